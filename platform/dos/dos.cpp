@@ -1,0 +1,200 @@
+#include "platform/dos/dos.h"
+
+#include "platform/pc/machine.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+
+namespace dos {
+
+namespace {
+
+Dos* g_current = nullptr;
+std::atomic<bool> g_break_requested{false};
+
+bool write_standard_output(std::string_view text)
+{
+    while (true) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == static_cast<ssize_t>(text.size());
+    }
+}
+
+}  // namespace
+
+Dos::Dos(const pc::Settings& settings, pc::PhysicalMemory& memory_)
+    : memory(memory_),
+      drives(settings.drive_folders),
+      disk(settings.disk_free_bytes),
+      files(drives, disk),
+      conventional(settings.memory_start.value_or(kDefaultMemoryStart)),
+      standard_output(write_standard_output),
+      break_handler([] { terminate(kBreakExitCode); })
+{
+}
+
+Dos& current()
+{
+    assert(g_current != nullptr);
+    return *g_current;
+}
+
+void make_current(Dos* dos) { g_current = dos; }
+
+void request_break() { g_break_requested = true; }
+
+void poll_break()
+{
+    if (g_break_requested.exchange(false))
+        current().break_handler();
+}
+
+Result<Handle> open(const std::string& path, Access access, Share share)
+{
+    poll_break();
+    return current().files.open(path, access, share);
+}
+
+Result<Handle> create(const std::string& path)
+{
+    poll_break();
+    return current().files.create(path);
+}
+
+Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count)
+{
+    poll_break();
+    return current().files.read(handle, buffer, count);
+}
+
+Result<std::uint16_t> write(Handle handle, const void* buffer, std::uint16_t count)
+{
+    poll_break();
+    return current().files.write(handle, buffer, count);
+}
+
+Result<std::uint32_t> seek(Handle handle, std::int32_t offset, SeekOrigin origin)
+{
+    poll_break();
+    return current().files.seek(handle, offset, origin);
+}
+
+Result<std::uint32_t> file_size(Handle handle)
+{
+    poll_break();
+    return current().files.size(handle);
+}
+
+Status close(Handle handle)
+{
+    poll_break();
+    return current().files.close(handle);
+}
+
+Status remove(const std::string& path)
+{
+    poll_break();
+    return current().files.remove(path);
+}
+
+std::uint8_t current_drive() { return current().drives.current_drive(); }
+
+Status set_current_drive(std::uint8_t drive)
+{
+    poll_break();
+    return current().drives.set_current_drive(drive);
+}
+
+std::string current_directory() { return current().drives.current_directory(); }
+
+Status change_directory(const std::string& path)
+{
+    poll_break();
+    return current().drives.change_directory(path);
+}
+
+std::int32_t disk_free(std::uint8_t drive)
+{
+    poll_break();
+    Dos& d = current();
+    const std::uint8_t index = drive == 0 ? d.drives.current_drive() : static_cast<std::uint8_t>(drive - 1);
+    if (!d.drives.is_mapped(index))
+        return -1;
+    std::uint64_t free_bytes = 0;
+    if (d.disk.is_limited()) {
+        free_bytes = d.disk.free_bytes();
+    } else {
+        struct statvfs fs {};
+        if (statvfs(d.drives.host_folder(index).c_str(), &fs) != 0)
+            return -1;
+        free_bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    }
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(free_bytes, INT32_MAX));
+}
+
+void disk_reset()
+{
+    // The layer keeps no buffers of its own: every write has reached the
+    // host's file system when it returns, so there is nothing to flush.
+    poll_break();
+}
+
+pc::FarPtr get_vector(std::uint8_t number)
+{
+    poll_break();
+    return pc::machine().vector(number);
+}
+
+void set_vector(std::uint8_t number, pc::FarPtr handler)
+{
+    poll_break();
+    pc::machine().set_vector(number, handler);
+}
+
+Result<std::uint16_t> allocate(std::uint16_t paragraphs)
+{
+    poll_break();
+    return current().conventional.allocate(paragraphs);
+}
+
+Status release(std::uint16_t segment)
+{
+    poll_break();
+    return current().conventional.release(segment);
+}
+
+std::uint16_t largest_free_block() { return current().conventional.largest_free_block(); }
+
+std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length)
+{
+    return current().memory.at(pc::physical_address(segment, 0), length);
+}
+
+void console_write(std::string_view text)
+{
+    poll_break();
+    if (!current().standard_output(text))
+        runtime_error(kRuntimeDiskWriteError);
+}
+
+void console_write_line(std::string_view text)
+{
+    std::string line(text);
+    line += "\r\n";
+    console_write(line);
+}
+
+void add_exit_procedure(std::function<void()> procedure) { current().exit_chain.add(std::move(procedure)); }
+
+void terminate(int exit_code) { throw ProgramEnd{exit_code, false}; }
+
+void runtime_error(int number) { throw ProgramEnd{number, true}; }
+
+}  // namespace dos

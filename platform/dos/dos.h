@@ -1,0 +1,93 @@
+// The DOS services that the programs call. Every service first looks for a
+// pending Ctrl-C, as DOS does on its calls, and hands it to the break
+// handler (DOS's own ends the program with exit code 255).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/conventional_memory.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/exit_chain.h"
+#include "platform/dos/files.h"
+#include "platform/dos/result.h"
+#include "platform/pc/cpu.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/settings.h"
+
+namespace dos {
+
+inline constexpr int kBreakExitCode = 255;
+
+// Everything DOS keeps for one running program.
+class Dos {
+public:
+    Dos(const pc::Settings& settings, pc::PhysicalMemory& memory);
+    Dos(const Dos&) = delete;
+    Dos& operator=(const Dos&) = delete;
+
+    pc::PhysicalMemory& memory;
+    Drives drives;
+    DiskSpace disk;
+    FileTable files;
+    ConventionalMemory conventional;
+    ExitChain exit_chain;
+
+    // Standard output; false when the write failed or came back short.
+    std::function<bool(std::string_view)> standard_output;
+    // What DOS does on Ctrl-C: by default ends the program with 255.
+    std::function<void()> break_handler;
+};
+
+// The Dos of the program that runs now; a Session makes one current.
+Dos& current();
+void make_current(Dos* dos);
+
+// Files.
+Result<Handle> open(const std::string& path, Access access, Share share = Share::compatibility);
+Result<Handle> create(const std::string& path);
+Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count);
+Result<std::uint16_t> write(Handle handle, const void* buffer, std::uint16_t count);
+Result<std::uint32_t> seek(Handle handle, std::int32_t offset, SeekOrigin origin);
+Result<std::uint32_t> file_size(Handle handle);
+Status close(Handle handle);
+Status remove(const std::string& path);
+
+// Drives and directories; drive numbers count from 0 for A:.
+std::uint8_t current_drive();
+Status set_current_drive(std::uint8_t drive);
+std::string current_directory();
+Status change_directory(const std::string& path);
+// Free bytes of a drive (0 the current one, 1 A:, 3 C:), or -1 for an
+// invalid drive, as a signed 32-bit number.
+std::int32_t disk_free(std::uint8_t drive);
+void disk_reset();
+
+// Interrupt vectors (int 21h AH=35h and 25h).
+pc::FarPtr get_vector(std::uint8_t number);
+void set_vector(std::uint8_t number, pc::FarPtr handler);
+
+// Conventional memory in paragraphs.
+Result<std::uint16_t> allocate(std::uint16_t paragraphs);
+Status release(std::uint16_t segment);
+std::uint16_t largest_free_block();
+// The bytes of a block handed out by allocate.
+std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length);
+
+// Console: standard output. A write that fails or comes back short is the
+// fatal run-time error 101.
+void console_write(std::string_view text);
+void console_write_line(std::string_view text);
+
+// Ending.
+void add_exit_procedure(std::function<void()> procedure);
+[[noreturn]] void terminate(int exit_code);
+[[noreturn]] void runtime_error(int number);
+
+// Ctrl-C from the host (SIGINT) waits here until the next DOS call.
+void request_break();
+void poll_break();
+
+}  // namespace dos

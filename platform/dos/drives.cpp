@@ -1,0 +1,178 @@
+#include "platform/dos/drives.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace dos {
+
+namespace {
+
+std::vector<std::string> split_parts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty())
+                parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    return parts;
+}
+
+std::string join_host(const std::string& root, const std::vector<std::string>& parts)
+{
+    std::string host = root;
+    for (const std::string& part : parts) {
+        if (host.empty() || host.back() != '/')
+            host += '/';
+        host += part;
+    }
+    return host.empty() ? "/" : host;
+}
+
+bool exists(const std::string& host)
+{
+    struct stat st {};
+    return lstat(host.c_str(), &st) == 0;
+}
+
+// The name of an entry of the folder that equals the wanted one but for case.
+std::optional<std::string> find_case_free(const std::string& folder, const std::string& wanted)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, wanted.c_str()) == 0)
+            matches.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    if (matches.empty())
+        return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    return matches.front();
+}
+
+std::optional<std::uint8_t> drive_letter(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A');
+    return std::nullopt;
+}
+
+}  // namespace
+
+Drives::Drives(const std::array<std::optional<std::string>, 26>& folders) : m_roots(folders)
+{
+    if (!m_roots[kDriveC])
+        m_roots[kDriveC] = "/";
+    std::string root = *m_roots[kDriveC];
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    m_roots[kDriveC] = root;
+
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return;
+    const std::string host_cwd = buffer;
+    if (root == "/") {
+        m_cwd[kDriveC] = split_parts(host_cwd);
+    } else if (host_cwd == root || host_cwd.rfind(root + "/", 0) == 0) {
+        m_cwd[kDriveC] = split_parts(host_cwd.substr(root.size()));
+    }
+}
+
+Status Drives::set_current_drive(std::uint8_t drive)
+{
+    if (!is_mapped(drive))
+        return Status::failure(kInvalidDrive);
+    m_current = drive;
+    return {};
+}
+
+std::string Drives::current_directory() const
+{
+    std::string text(1, static_cast<char>('A' + m_current));
+    text += ":\\";
+    const auto& parts = m_cwd[m_current];
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += '\\';
+        text += parts[i];
+    }
+    return text;
+}
+
+Result<std::uint8_t> Drives::drive_of(const std::string& dos_path) const
+{
+    const std::uint8_t drive = drive_letter(dos_path).value_or(m_current);
+    if (!is_mapped(drive))
+        return Result<std::uint8_t>::failure(kInvalidDrive);
+    return drive;
+}
+
+Result<ResolvedPath> Drives::resolve(const std::string& dos_path) const
+{
+    const auto drive = drive_of(dos_path);
+    if (!drive.ok())
+        return Result<ResolvedPath>::failure(drive.error());
+    std::string rest = drive_letter(dos_path) ? dos_path.substr(2) : dos_path;
+
+    ResolvedPath resolved;
+    resolved.drive = drive.value();
+    std::vector<std::string> wanted;
+    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
+        wanted = m_cwd[resolved.drive];
+    for (const std::string& part : split_parts(rest)) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (!wanted.empty())
+                wanted.pop_back();
+            continue;
+        }
+        wanted.push_back(part);
+    }
+
+    const std::string& root = *m_roots[resolved.drive];
+    bool found_so_far = true;
+    for (const std::string& part : wanted) {
+        const std::string folder = join_host(root, resolved.parts);
+        std::string name = part;
+        if (found_so_far && !exists(join_host(folder, {part}))) {
+            if (auto match = find_case_free(folder, part))
+                name = *match;
+            else
+                found_so_far = false;
+        }
+        resolved.parts.push_back(name);
+    }
+    resolved.host = join_host(root, resolved.parts);
+    return resolved;
+}
+
+Status Drives::change_directory(const std::string& dos_path)
+{
+    const auto resolved = resolve(dos_path);
+    if (!resolved.ok())
+        return Status::failure(resolved.error());
+    struct stat st {};
+    if (stat(resolved.value().host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Status::failure(kPathNotFound);
+    m_cwd[resolved.value().drive] = resolved.value().parts;
+    return {};
+}
+
+}  // namespace dos

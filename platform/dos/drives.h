@@ -1,0 +1,59 @@
+// Drive letters, the current drive and each drive's current directory, and
+// the translation of DOS paths into host paths.
+//
+// "\" and "/" both separate directory parts, "X:" names a drive, and an
+// existing file or directory is found whatever the case of its name, since
+// DOS names are case-free. Parts that do not exist yet keep the case typed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/result.h"
+
+namespace dos {
+
+// Drive numbers here count from 0: 0 is A:, 2 is C:.
+inline constexpr std::uint8_t kDriveC = 2;
+
+struct ResolvedPath {
+    std::uint8_t drive = kDriveC;
+    std::vector<std::string> parts;  // from the drive's root, as found on disk
+    std::string host;                // the host path
+};
+
+class Drives {
+public:
+    // Each drive maps to a host folder; C: is "/" unless a setting says
+    // otherwise. C:'s current directory starts as the host's, when the host's
+    // lies inside C:'s folder.
+    explicit Drives(const std::array<std::optional<std::string>, 26>& folders);
+
+    std::uint8_t current_drive() const { return m_current; }
+    Status set_current_drive(std::uint8_t drive);
+    bool is_mapped(std::uint8_t drive) const { return drive < 26 && m_roots[drive].has_value(); }
+
+    // "C:\SOUNDS": drive letter, colon, backslash, path.
+    std::string current_directory() const;
+
+    // Changes the current directory of the drive the path names (or of the
+    // current drive); the current drive itself stays.
+    Status change_directory(const std::string& dos_path);
+
+    Result<ResolvedPath> resolve(const std::string& dos_path) const;
+
+    // The drive a path names, or the current one.
+    Result<std::uint8_t> drive_of(const std::string& dos_path) const;
+
+    std::string host_folder(std::uint8_t drive) const { return *m_roots[drive]; }
+
+private:
+    std::array<std::optional<std::string>, 26> m_roots;
+    std::array<std::vector<std::string>, 26> m_cwd;
+    std::uint8_t m_current = kDriveC;
+};
+
+}  // namespace dos

@@ -1,0 +1,72 @@
+#include "platform/dos/program.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/session.h"
+
+namespace dos {
+
+namespace {
+
+void on_interrupt_signal(int) { request_break(); }
+
+void install_break_signal()
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void report_runtime_error(int number)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "Runtime error %03d\r\n", number);
+    const ssize_t ignored = ::write(STDERR_FILENO, line, std::char_traits<char>::length(line));
+    (void)ignored;
+}
+
+}  // namespace
+
+std::string command_tail(int argc, char** argv)
+{
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+int run_program(int argc, char** argv, const ProgramMain& program)
+{
+    const pc::SettingsResult settings = pc::read_settings(pc::process_environment());
+    if (!settings.error.empty()) {
+        std::fprintf(stderr, "%s\n", settings.error.c_str());
+        return 2;
+    }
+    Session session(settings.settings);
+    install_break_signal();
+
+    ProgramEnd outcome;
+    try {
+        program(command_tail(argc, argv));
+    } catch (const ProgramEnd& end) {
+        outcome = end;
+    } catch (const std::bad_alloc&) {
+        outcome = ProgramEnd{kRuntimeHeapOverflow, true};
+    }
+    outcome = session.dos.exit_chain.run(outcome);
+    if (outcome.runtime_error)
+        report_runtime_error(outcome.exit_code);
+    return outcome.exit_code;
+}
+
+}  // namespace dos

@@ -1,0 +1,21 @@
+// A program's entry on the host: the command tail from the arguments, the
+// machine's settings, the break key, the exit chain and the exit code.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace dos {
+
+// The host arguments joined by single blanks, as DOS hands a program its
+// command tail; each program splits it itself, with no quoting.
+std::string command_tail(int argc, char** argv);
+
+using ProgramMain = std::function<void(const std::string& command_tail)>;
+
+// Runs a program to its end and gives its exit code: 2 without running it
+// when a setting is bad; the error number after "Runtime error NNN" on
+// standard error for a fatal run-time error.
+int run_program(int argc, char** argv, const ProgramMain& program);
+
+}  // namespace dos

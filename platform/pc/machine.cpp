@@ -1,0 +1,142 @@
+#include "platform/pc/machine.h"
+
+#include <cassert>
+
+namespace pc {
+
+namespace {
+Machine* g_machine = nullptr;
+}
+
+Machine& machine()
+{
+    assert(g_machine != nullptr);
+    return *g_machine;
+}
+
+void make_current(Machine* m) { g_machine = m; }
+
+Machine::Machine(PhysicalMemory& memory) : m_memory(memory)
+{
+    for (int number = 0; number < 256; ++number)
+        set_vector(static_cast<std::uint8_t>(number), kDummyIret);
+}
+
+void Machine::map_ports(std::uint16_t first, std::uint16_t last, PortRead read, PortWrite write)
+{
+    m_ports.push_back({first, last, std::move(read), std::move(write)});
+}
+
+std::uint8_t Machine::in(std::uint16_t port)
+{
+    std::uint8_t value = 0xFF;
+    for (const PortRange& range : m_ports) {
+        if (port >= range.first && port <= range.last && range.read) {
+            value = range.read(port);
+            break;
+        }
+    }
+    deliver_interrupts();
+    return value;
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value)
+{
+    for (const PortRange& range : m_ports) {
+        if (port >= range.first && port <= range.last && range.write) {
+            range.write(port, value);
+            break;
+        }
+    }
+    deliver_interrupts();
+}
+
+FarPtr Machine::install_handler(Handler handler, std::uint16_t segment)
+{
+    std::uint16_t& next = m_next_offset[segment];
+    const FarPtr address{segment, next};
+    next = static_cast<std::uint16_t>(next + 0x10);
+    install_handler_at(address, std::move(handler));
+    return address;
+}
+
+void Machine::install_handler_at(FarPtr address, Handler handler) { m_code[address.physical()] = std::move(handler); }
+
+void Machine::call(FarPtr target, Regs& regs)
+{
+    const auto it = m_code.find(target.physical());
+    if (it == m_code.end())
+        return;
+    // Copied, so that code which replaces itself while it runs stays valid.
+    const Handler handler = it->second;
+    handler(regs);
+}
+
+FarPtr Machine::vector(std::uint8_t number) const
+{
+    const std::uint32_t entry = static_cast<std::uint32_t>(number) * 4;
+    return FarPtr{m_memory.read16(entry + 2), m_memory.read16(entry)};
+}
+
+void Machine::set_vector(std::uint8_t number, FarPtr target)
+{
+    const std::uint32_t entry = static_cast<std::uint32_t>(number) * 4;
+    m_memory.write16(entry, target.offset);
+    m_memory.write16(entry + 2, target.segment);
+}
+
+void Machine::interrupt(std::uint8_t number, Regs& regs)
+{
+    const bool saved = m_interrupts_enabled;
+    m_interrupts_enabled = false;
+    call(vector(number), regs);
+    m_interrupts_enabled = saved;
+    deliver_interrupts();
+}
+
+void Machine::sti()
+{
+    m_interrupts_enabled = true;
+    deliver_interrupts();
+}
+
+void Machine::deliver_interrupts()
+{
+    if (m_delivering || !m_acknowledge)
+        return;
+    m_delivering = true;
+    while (m_interrupts_enabled) {
+        const std::optional<std::uint8_t> number = m_acknowledge();
+        if (!number)
+            break;
+        // The handler runs with the interrupt flag clear; its IRET sets it.
+        Regs regs;
+        m_interrupts_enabled = false;
+        call(vector(*number), regs);
+        m_interrupts_enabled = true;
+    }
+    m_delivering = false;
+}
+
+void Machine::pause()
+{
+    if (m_pause_action)
+        m_pause_action();
+    deliver_interrupts();
+}
+
+std::uint8_t inb(std::uint16_t port) { return machine().in(port); }
+void outb(std::uint16_t port, std::uint8_t value) { machine().out(port, value); }
+void cli() { machine().cli(); }
+void sti() { machine().sti(); }
+bool interrupts_enabled() { return machine().interrupts_enabled(); }
+void int86(std::uint8_t vector, Regs& regs) { machine().interrupt(vector, regs); }
+void pause() { machine().pause(); }
+FarPtr install_handler(Handler handler) { return machine().install_handler(std::move(handler)); }
+void far_call(FarPtr target, Regs& regs) { machine().call(target, regs); }
+std::uint8_t peek(std::uint32_t physical) { return machine().memory().read8(physical); }
+void poke(std::uint32_t physical, std::uint8_t value) { machine().memory().write8(physical, value); }
+std::uint16_t peek16(std::uint32_t physical) { return machine().memory().read16(physical); }
+void poke16(std::uint32_t physical, std::uint16_t value) { machine().memory().write16(physical, value); }
+
+}  // namespace pc

@@ -1,0 +1,66 @@
+// The virtual machine's configuration, read once at start from VPC_*
+// environment variables, like an emulator's configuration file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+enum class ClockMode { real, virtual_time };
+enum class Model { tl, sl, at, shim };
+
+enum class DacInputKind { host, silence, tone, wav };
+enum class DacOutputKind { host, null, wav };
+
+struct DacInputSetting {
+    DacInputKind kind = DacInputKind::host;
+    bool is_default = true;  // host was not asked for, only taken as the default
+    double tone_hz = 0;
+    double tone_peak = 127;  // peak deviation from 80h, 0..127
+    std::string path;
+};
+
+struct DacOutputSetting {
+    DacOutputKind kind = DacOutputKind::host;
+    bool is_default = true;
+    std::string path;
+};
+
+// One scripted keyboard entry of VPC_KEYS: text typed at a machine time.
+struct ScriptedKeys {
+    double at_seconds = 0;
+    enum class Kind { text, ctrl_c, ctrl_break } kind = Kind::text;
+    std::string text;  // escapes already decoded: \r is Enter, \x1B is Esc ...
+};
+
+struct Settings {
+    ClockMode clock = ClockMode::real;
+    Model model = Model::tl;
+    DacInputSetting dac_in;
+    DacOutputSetting dac_out;
+    std::vector<ScriptedKeys> keys;
+    double dac_ppm = 0;
+    std::optional<std::uint16_t> memory_start;  // first free paragraph
+    std::optional<std::uint64_t> disk_free_bytes;
+    std::optional<double> disk_rate_bytes_per_second;
+    std::array<std::optional<std::string>, 26> drive_folders;  // A: .. Z:
+    std::string screen_dump_path;
+};
+
+// Looks a variable up; the default reads the process environment.
+using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+Environment process_environment();
+
+struct SettingsResult {
+    Settings settings;
+    std::string error;  // one line naming the variable; empty when all were good
+};
+
+SettingsResult read_settings(const Environment& env);
+
+}  // namespace pc
