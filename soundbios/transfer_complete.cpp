@@ -1,0 +1,63 @@
+#include "soundbios/transfer_complete.h"
+
+#include "platform/dos/dos.h"
+#include "soundbios/sound_bios.h"
+
+namespace soundbios {
+
+TransferCompleteHook::TransferCompleteHook() : m_state(std::make_shared<State>())
+{
+    m_code = pc::install_handler([state = m_state](pc::Regs& regs) {
+        if (regs.ax == kTransferCompleteCall) {
+            state->flag = 1;
+            return;
+        }
+        pc::far_call(state->previous, regs);
+    });
+}
+
+void TransferCompleteHook::install()
+{
+    if (m_installed)
+        return;
+    m_state->previous = dos::get_vector(kSystemServicesVector);
+    dos::set_vector(kSystemServicesVector, m_code);
+    m_installed = true;
+}
+
+void TransferCompleteHook::remove()
+{
+    if (!m_installed)
+        return;
+    dos::set_vector(kSystemServicesVector, m_state->previous);
+    m_installed = false;
+}
+
+void TransferCompleteHook::wait_for_flag() const
+{
+    while (!flag_set())
+        pc::pause();
+}
+
+void wait_for_dac_idle(TransferCompleteHook& hook)
+{
+    hook.clear_flag();
+    while (true) {
+        stop_sound();
+        while (sound_status().busy)
+            pc::pause();
+        if (hook.flag_set())
+            return;
+        pc::pause();
+    }
+}
+
+void wait_for_dac_idle()
+{
+    TransferCompleteHook hook;
+    hook.install();
+    wait_for_dac_idle(hook);
+    hook.remove();
+}
+
+}  // namespace soundbios

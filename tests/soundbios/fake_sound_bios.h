@@ -1,0 +1,47 @@
+// A scripted stand-in for the sound BIOS on interrupt 1Ah, installed on a
+// fresh session, that records every call it gets.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/dos/session.h"
+#include "platform/pc/cpu.h"
+
+namespace soundbios_test {
+
+inline pc::Settings quiet_settings()
+{
+    pc::Settings settings;
+    settings.clock = pc::ClockMode::virtual_time;
+    settings.dac_in.kind = pc::DacInputKind::silence;
+    settings.dac_in.is_default = false;
+    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.is_default = false;
+    return settings;
+}
+
+struct FakeSoundBios {
+    std::vector<pc::Regs> calls;
+    // Answers a call; the default acts as a BIOS without sound services.
+    std::function<void(pc::Regs&)> answer = [](pc::Regs&) {};
+
+    void install()
+    {
+        pc::machine().set_vector(0x1A, pc::install_handler([this](pc::Regs& regs) {
+            calls.push_back(regs);
+            answer(regs);
+        }));
+    }
+};
+
+// The BIOS's call-out at the end of a transfer.
+inline void transfer_complete_call_out()
+{
+    pc::Regs regs;
+    regs.ax = 0x91FB;
+    pc::int86(0x15, regs);
+}
+
+}  // namespace soundbios_test
