@@ -264,6 +264,8 @@ Status FileTable::remove(const std::string& dos_path)
         return Status::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !has_write_bits(st)))
         return Status::failure(kAccessDenied);
+    if (!S_ISLNK(st.st_mode) && held_with_writing_denied(st.st_dev, st.st_ino))
+        return Status::failure(kSharingViolation);
     if (::unlink(host.c_str()) != 0)
         return Status::failure(error_from_errno(errno));
     return {};

@@ -41,6 +41,7 @@ TEST_F(FilesTest, NoPathToAFileHeldWithWritingDeniedCanCreateIt)
         EXPECT_EQ(files.create(name).error(), dos::kAccessDenied) << name;
         EXPECT_EQ(files.open(name, dos::Access::write).error(), dos::kAccessDenied) << name;
     }
+    EXPECT_EQ(files.remove("D:\\hard.wav").error(), dos::kSharingViolation);
     EXPECT_EQ(dir.read("in.wav"), "input bytes");
     ASSERT_TRUE(files.close(input.value()).ok());
     EXPECT_TRUE(files.create("D:\\in.wav").ok()) << "free again once closed";
