@@ -1,0 +1,55 @@
+#include "wav/wav_header.h"
+
+#include <algorithm>
+
+namespace wav {
+
+namespace {
+
+void put_id(std::uint8_t* bytes, const ChunkId& id) { std::copy(id.begin(), id.end(), bytes); }
+
+ChunkId get_id(const std::uint8_t* bytes) { return ChunkId{bytes[0], bytes[1], bytes[2], bytes[3]}; }
+
+}  // namespace
+
+std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header)
+{
+    std::array<std::uint8_t, kHeaderSize> bytes{};
+    std::uint8_t* b = bytes.data();
+    put_id(b + 0, header.riff_id);
+    put_u32(b + 4, header.riff_size);
+    put_id(b + 8, header.wave_id);
+    put_id(b + 12, header.fmt_id);
+    put_u32(b + 16, header.fmt_size);
+    put_u16(b + 20, header.format_tag);
+    put_u16(b + 22, header.channels);
+    put_u32(b + 24, header.sample_rate);
+    put_u32(b + 28, header.byte_rate);
+    put_u16(b + 32, header.block_align);
+    put_u16(b + 34, header.bits_per_sample);
+    put_id(b + 36, header.data_id);
+    put_u32(b + 40, header.data_size);
+    return bytes;
+}
+
+WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes)
+{
+    const std::uint8_t* b = bytes.data();
+    WavHeader header{};
+    header.riff_id = get_id(b + 0);
+    header.riff_size = get_u32(b + 4);
+    header.wave_id = get_id(b + 8);
+    header.fmt_id = get_id(b + 12);
+    header.fmt_size = get_u32(b + 16);
+    header.format_tag = get_u16(b + 20);
+    header.channels = get_u16(b + 22);
+    header.sample_rate = get_u32(b + 24);
+    header.byte_rate = get_u32(b + 28);
+    header.block_align = get_u16(b + 32);
+    header.bits_per_sample = get_u16(b + 34);
+    header.data_id = get_id(b + 36);
+    header.data_size = get_u32(b + 40);
+    return header;
+}
+
+}  // namespace wav

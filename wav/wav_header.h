@@ -1,0 +1,103 @@
+// The 44-byte RIFF WAVE header in front of every .wav file the tools write:
+// a 12-byte preamble, a plain PCM "fmt " chunk of 16 bytes and the header
+// of the "data" chunk, whose body (the sample frames) follows at once.
+//
+//   offset  width  field            content
+//        0      4  riff_id          "RIFF"
+//        4      4  riff_size        data_size + 36
+//        8      4  wave_id          "WAVE"
+//       12      4  fmt_id           "fmt " (the fourth character is a blank)
+//       16      4  fmt_size         16
+//       20      2  format_tag       1, plain PCM
+//       22      2  channels         samples per frame
+//       24      4  sample_rate      frames per second
+//       28      4  byte_rate        sample_rate * block_align, modulo 2^32
+//       32      2  block_align      bytes per frame
+//       34      2  bits_per_sample  significant bits of one sample
+//       36      4  data_id          "data"
+//       40      4  data_size        bytes of sample frames that follow
+//
+// Every number is unsigned and little-endian. A sample of one byte is
+// unsigned with 128 as silence; a wider sample is signed two's complement,
+// least significant byte first, its significant bits the high ones.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace wav {
+
+using ChunkId = std::array<std::uint8_t, 4>;
+
+inline constexpr ChunkId kRiffId{'R', 'I', 'F', 'F'};
+inline constexpr ChunkId kWaveId{'W', 'A', 'V', 'E'};
+inline constexpr ChunkId kFmtId{'f', 'm', 't', ' '};
+inline constexpr ChunkId kDataId{'d', 'a', 't', 'a'};
+
+inline constexpr std::uint32_t kFmtSize = 16;
+inline constexpr std::uint16_t kFormatPcm = 1;
+inline constexpr std::size_t kHeaderSize = 44;
+// riff_size counts everything after its own field: the rest of the header
+// (36 bytes) and the sample frames.
+inline constexpr std::uint32_t kRiffSizeBeyondData = 36;
+
+struct WavHeader {
+    ChunkId riff_id;
+    std::uint32_t riff_size;
+    ChunkId wave_id;
+    ChunkId fmt_id;
+    std::uint32_t fmt_size;
+    std::uint16_t format_tag;
+    std::uint16_t channels;
+    std::uint32_t sample_rate;
+    std::uint32_t byte_rate;
+    std::uint16_t block_align;
+    std::uint16_t bits_per_sample;
+    ChunkId data_id;
+    std::uint32_t data_size;
+};
+
+// The constant fields set, every variable field 0.
+inline constexpr WavHeader kHeaderTemplate{kRiffId, 0, kWaveId, kFmtId, kFmtSize, kFormatPcm, 0, 0, 0, 0, 0, kDataId, 0};
+
+std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header);
+WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes);
+
+// Bytes that one channel's sample occupies: 1 for 1 to 8 bits, 2 for 9 to
+// 16 and so on.
+constexpr std::uint16_t bytes_per_sample(std::uint16_t bits_per_sample)
+{
+    return static_cast<std::uint16_t>((bits_per_sample + 7u) / 8u);
+}
+
+// Little-endian numbers in a byte buffer.
+constexpr std::uint16_t get_u16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+constexpr std::uint32_t get_u32(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+constexpr void put_u16(std::uint8_t* bytes, std::uint16_t value)
+{
+    bytes[0] = static_cast<std::uint8_t>(value);
+    bytes[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+constexpr void put_u32(std::uint8_t* bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+constexpr bool same_id(const std::uint8_t* bytes, const ChunkId& id)
+{
+    return bytes[0] == id[0] && bytes[1] == id[1] && bytes[2] == id[2] && bytes[3] == id[3];
+}
+
+}  // namespace wav
