@@ -1,0 +1,136 @@
+#include "pellora/tester.h"
+
+#include <memory>
+
+#include "pellora/console.h"
+#include "pellora/menu.h"
+#include "pellora/number_entry.h"
+#include "pellora/settings.h"
+#include "pellora/sound_actions.h"
+#include "platform/dos/dos.h"
+#include "soundbios/sound_bios.h"
+#include "soundbios/transfer_complete.h"
+
+namespace pellora {
+
+namespace {
+
+constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+constexpr std::uint8_t kCtrlCVector = 0x23;
+
+enum MenuItem : std::uint16_t {
+    kRecord = 1,
+    kPlay,
+    kSetBufferSize,
+    kSetPlaybackDivider,
+    kSetRecordingDivider,
+    kWriteBuffer,
+    kIncrementAndPlay,
+    kDecrementAndPlay,
+    kHalt,
+};
+
+// What the clean-up needs. It runs after run_tester has returned, so it is
+// owned by the exit procedure.
+struct Hooks {
+    soundbios::TransferCompleteHook transfer_complete;
+    pc::FarPtr saved_ctrl_break;
+    pc::FarPtr saved_ctrl_c;
+    bool dac_present = false;
+};
+
+void clean_up(Hooks& hooks)
+{
+    if (hooks.dac_present)
+        soundbios::wait_for_dac_idle(hooks.transfer_complete);
+    hooks.transfer_complete.remove();
+    dos::set_vector(kCtrlBreakVector, hooks.saved_ctrl_break);
+    dos::set_vector(kCtrlCVector, hooks.saved_ctrl_c);
+}
+
+pc::FarPtr obtain_sound_buffer()
+{
+    const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kSoundBufferBytes));
+    if (!block.ok())
+        dos::runtime_error(dos::kRuntimeHeapOverflow);
+    return pc::FarPtr{block.value(), 0};
+}
+
+void run_menu(Console& console, soundbios::TransferCompleteHook& hook, pc::FarPtr buffer)
+{
+    TesterSettings settings;
+    while (true) {
+        draw_menu(console, settings);
+        switch (enter_number(console, kRecord, kHalt)) {
+        case kRecord:
+            console.write("Press return to begin recording.");
+            console.read_line();
+            record(hook, buffer, settings.buffer_size, settings.recording_divider);
+            break;
+        case kPlay:
+            play(hook, buffer, settings.buffer_size, settings.playback_divider);
+            break;
+        case kSetBufferSize:
+            console.write_line("Enter sound buffer size:");
+            settings.buffer_size = enter_number(console, 1, kSoundBufferBytes);
+            break;
+        case kSetPlaybackDivider:
+            console.write_line("Enter new playback divider:");
+            settings.playback_divider = enter_number(console, 1, kMaxDivider);
+            break;
+        case kSetRecordingDivider:
+            console.write_line("Enter new recording divider:");
+            settings.recording_divider = enter_number(console, 1, kMaxDivider);
+            break;
+        case kWriteBuffer:
+            console.write_line("Writing raw sound to file:  TESTSND.UB");
+            write_buffer(console, buffer, settings.buffer_size);
+            break;
+        case kIncrementAndPlay:
+            if (settings.playback_divider < kMaxDivider)
+                ++settings.playback_divider;
+            play(hook, buffer, settings.buffer_size, settings.playback_divider);
+            break;
+        case kDecrementAndPlay:
+            if (settings.playback_divider > 1)
+                --settings.playback_divider;
+            play(hook, buffer, settings.buffer_size, settings.playback_divider);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void run_tester()
+{
+    Console console = Console::open();
+
+    const auto hooks = std::make_shared<Hooks>();
+    hooks->saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
+    hooks->saved_ctrl_c = dos::get_vector(kCtrlCVector);
+    hooks->transfer_complete.install();
+    const pc::FarPtr ignore_key = pc::install_handler([](pc::Regs&) {});
+    dos::set_vector(kCtrlBreakVector, ignore_key);
+    dos::set_vector(kCtrlCVector, ignore_key);
+    dos::add_exit_procedure([hooks] { clean_up(*hooks); });
+
+    if (!soundbios::dac_present()) {
+        console.write_line("This program requires a Tandy DAC.");
+        dos::terminate(0);
+    }
+    hooks->dac_present = true;
+    soundbios::wait_for_dac_idle(hooks->transfer_complete);
+
+    if (std::uint32_t{dos::largest_free_block()} * 16 < kSoundBufferBytes) {
+        console.write_line("Insufficient memory.");
+        dos::terminate(0);
+    }
+    const pc::FarPtr buffer = obtain_sound_buffer();
+
+    run_menu(console, hooks->transfer_complete, buffer);
+}
+
+}  // namespace pellora
