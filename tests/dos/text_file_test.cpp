@@ -1,0 +1,57 @@
+#include "platform/dos/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class TextFileTest : public testing::Test {
+protected:
+    dos::TextFile create_with_room(std::uint64_t free_bytes)
+    {
+        pc::Settings settings;
+        settings.disk_free_bytes = free_bytes;
+        session.emplace(settings);
+        const auto handle = dos::create(dir.file("T.TXT"));
+        EXPECT_TRUE(handle.ok());
+        return dos::TextFile(handle.value());
+    }
+
+    test_support::TempDir dir;
+    std::optional<dos::Session> session;
+};
+
+TEST_F(TextFileTest, LinesEndWithCrLfAndReachTheDiskAtTheClose)
+{
+    dos::TextFile file = create_with_room(1000);
+    EXPECT_TRUE(file.write_line("one").ok());
+    EXPECT_TRUE(file.write_line("").ok());
+    EXPECT_EQ(dir.read("T.TXT"), "");
+    EXPECT_TRUE(file.close().ok());
+    EXPECT_EQ(dir.read("T.TXT"), "one\r\n\r\n");
+}
+
+TEST_F(TextFileTest, AFullBufferGoesOutAtOnce)
+{
+    dos::TextFile file = create_with_room(1000);
+    const std::string line(dos::TextFile::kBufferBytes - 2, 'x');
+    EXPECT_TRUE(file.write_line(line).ok());
+    EXPECT_EQ(dir.read("T.TXT").size(), dos::TextFile::kBufferBytes);
+    EXPECT_TRUE(file.close().ok());
+}
+
+TEST_F(TextFileTest, AFullDiskShowsAtTheFlushThatMeetsIt)
+{
+    dos::TextFile late = create_with_room(10);
+    EXPECT_TRUE(late.write_line("twelve bytes").ok());
+    EXPECT_EQ(late.close().error(), dos::kRuntimeDiskWriteError);
+    EXPECT_EQ(dir.read("T.TXT"), "twelve byt");
+
+    dos::TextFile early = create_with_room(10);
+    EXPECT_EQ(early.write_line(std::string(200, 'y')).error(), dos::kRuntimeDiskWriteError);
+}
+
+}  // namespace

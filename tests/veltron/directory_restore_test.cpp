@@ -1,0 +1,90 @@
+// The starting drive and directory are current again at every end: after a
+// stop, after Ctrl-C while writing, and after a normal end. Run in process,
+// so that the DOS layer's current directory can be looked at afterwards.
+#include <gtest/gtest.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/veltron/snd_builder.h"
+#include "veltron/driver.h"
+
+namespace {
+
+class DirectoryRestore : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        snd_builder::File file;
+        file.notes.push_back(snd_builder::note(snd_builder::ramp(100)));
+        file.notes.push_back(snd_builder::note(snd_builder::ramp(100)));
+        dir.write("IN.SND", snd_builder::compact(file));
+        settings.drive_folders[3] = dir.path();  // D:
+    }
+
+    // Runs the converter to its end, exit chain included, and gives the
+    // exit code.
+    int convert(const std::string& command_tail)
+    {
+        dos::ProgramEnd outcome;
+        try {
+            veltron::run_veltron(command_tail);
+        } catch (const dos::ProgramEnd& end) {
+            outcome = end;
+        }
+        return dos::current().exit_chain.run(outcome).exit_code;
+    }
+
+    void capture_output(dos::Session& session)
+    {
+        session.dos.standard_output = [this](std::string_view text) {
+            out += text;
+            return true;
+        };
+    }
+
+    test_support::TempDir dir;
+    pc::Settings settings;
+    std::string out;
+};
+
+TEST_F(DirectoryRestore, AfterAnInvalidOutputDirectory)
+{
+    dos::Session session(settings);
+    capture_output(session);
+    const std::string start = dos::current_directory();
+    EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\missing"), 0);
+    EXPECT_NE(out.find("Invalid sample directory:"), std::string::npos);
+    EXPECT_EQ(dos::current_directory(), start);
+}
+
+TEST_F(DirectoryRestore, AfterNormalEndOnAnotherDrive)
+{
+    dos::Session session(settings);
+    capture_output(session);
+    const std::string start = dos::current_directory();
+    EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\"), 0);
+    EXPECT_NE(out.find("Done."), std::string::npos);
+    EXPECT_EQ(dos::current_directory(), start);
+    EXPECT_TRUE(dir.exists("IN2.not"));
+}
+
+TEST_F(DirectoryRestore, AfterCtrlCWhileWriting)
+{
+    dos::Session session(settings);
+    // Ctrl-C arrives as the first sample file is announced; the next DOS
+    // call hands it to DOS's break handler.
+    session.dos.standard_output = [this](std::string_view text) {
+        out += text;
+        if (text.find("Writing file IN.sam") != std::string_view::npos)
+            dos::request_break();
+        return true;
+    };
+    const std::string start = dos::current_directory();
+    EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\"), dos::kBreakExitCode);
+    EXPECT_EQ(dos::current_directory(), start);
+    EXPECT_EQ(out.find("IN.not"), std::string::npos);
+    EXPECT_EQ(out.find("Done."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "veltron/driver.h"
+
+#include <cctype>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "veltron/error_stop.h"
+#include "veltron/output_names.h"
+#include "veltron/sample_writer.h"
+#include "veltron/snd_reader.h"
+
+namespace veltron {
+
+namespace {
+
+// Blanks and control characters separate the words of the command tail.
+bool is_separator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::vector<std::string> split_words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (is_separator(c)) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+bool starts_with_drive(const std::string& path)
+{
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+std::uint8_t drive_number(char letter)
+{
+    return static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A');
+}
+
+// Makes the start directory current again at every end; a failure is
+// ignored, since the program is ending anyway.
+void restore_directory(const std::string& start_directory)
+{
+    dos::set_current_drive(drive_number(start_directory[0]));
+    dos::change_directory(start_directory);
+}
+
+void enter_output_directory(const std::string& output_directory)
+{
+    const bool names_drive = starts_with_drive(output_directory);
+    bool entered = true;
+    if (names_drive)
+        entered = dos::set_current_drive(drive_number(output_directory[0])).ok();
+    const bool only_drive = names_drive && output_directory.size() == 2;
+    if (entered && !only_drive)
+        entered = dos::change_directory(output_directory).ok();
+    if (!entered)
+        error_stop("Invalid sample directory:", "  " + output_directory);
+}
+
+void read_snd(const std::string& input_name, SndContents& contents)
+{
+    if (detect_layout(input_name) == Layout::linked)
+        read_linked_snd(input_name, contents);
+    else
+        read_compact_snd(input_name, contents);
+}
+
+}  // namespace
+
+Arguments parse_arguments(const std::string& command_tail)
+{
+    const std::vector<std::string> words = split_words(command_tail);
+    if (words.empty() || words.size() > 2)
+        error_stop("Syntax:", "  VELTRON <.snd file> [<output directory>]");
+    Arguments arguments;
+    arguments.input_name = words[0];
+    if (arguments.input_name.find('.') == std::string::npos)
+        arguments.input_name += ".snd";
+    arguments.output_directory = words.size() == 2 ? words[1] : ".";
+    return arguments;
+}
+
+void run_veltron(const std::string& command_tail)
+{
+    dos::console_write_line("");
+    dos::console_write_line("Veltron - DeskMate .snd to Amiga .mod sample conversion program");
+    dos::console_write_line("");
+
+    const std::string start_directory = dos::current_directory();
+    dos::add_exit_procedure([start_directory] { restore_directory(start_directory); });
+
+    const Arguments arguments = parse_arguments(command_tail);
+    SndContents contents;
+    read_snd(arguments.input_name, contents);
+
+    enter_output_directory(arguments.output_directory);
+    dos::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
+    const std::string base = base_name(arguments.input_name);
+    for (int index = 1; index <= contents.note_count; ++index)
+        process_note(arguments.output_directory, note_file_name(base, index), contents.note_table[index - 1]);
+    dos::console_write_line("Done.");
+}
+
+}  // namespace veltron

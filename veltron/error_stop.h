@@ -1,0 +1,12 @@
+// The one way in which the converter stops on a fatal problem.
+#pragma once
+
+#include <string_view>
+
+namespace veltron {
+
+// Writes the first text as a line and the second, when not empty, as a
+// second line, then ends the program with exit code 0 (after its clean-up).
+[[noreturn]] void error_stop(std::string_view first, std::string_view second);
+
+}  // namespace veltron

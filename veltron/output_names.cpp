@@ -1,0 +1,56 @@
+#include "veltron/output_names.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace veltron {
+
+namespace {
+
+// A base of this length gets the index character in its last place, so
+// that the name still fits the eight characters of a DOS file name.
+constexpr std::size_t kDosNameLength = 8;
+
+char index_character(int index)
+{
+    assert(index >= 2 && index <= 16);
+    if (index <= 9)
+        return static_cast<char>('0' + index);
+    return static_cast<char>('A' + index - 10);
+}
+
+}  // namespace
+
+std::size_t last_pos(char c, std::string_view text)
+{
+    const std::size_t found = text.rfind(c);
+    return found == std::string_view::npos ? 0 : found + 1;
+}
+
+std::string base_name(std::string_view path)
+{
+    // On this host "/" separates directories too, as DOS itself accepts;
+    // without it a name such as sounds/piano.snd would give output names
+    // with a directory in them.
+    const std::size_t directory_end =
+        std::max({last_pos(':', path), last_pos('\\', path), last_pos('/', path)});
+    std::string_view name = path.substr(directory_end);
+    const std::size_t dot = last_pos('.', name);
+    if (dot > 0)
+        name = name.substr(0, dot - 1);
+    return std::string(name);
+}
+
+std::string note_file_name(std::string_view base, int index)
+{
+    std::string name(base);
+    if (index == 1)
+        return name;
+    if (name.size() == kDosNameLength)
+        name.back() = index_character(index);
+    else
+        name += index_character(index);
+    return name;
+}
+
+}  // namespace veltron
