@@ -1,0 +1,96 @@
+#include "murlek/driver.h"
+
+#include <string>
+
+#include "murlek/capture_engine.h"
+#include "murlek/options.h"
+#include "murlek/rate_selection.h"
+#include "platform/dos/dos.h"
+#include "soundbios/sound_bios.h"
+#include "soundbios/transfer_complete.h"
+
+namespace murlek {
+
+namespace {
+
+inline constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+inline constexpr std::uint8_t kCtrlCVector = 0x23;
+inline constexpr std::uint8_t kCriticalErrorVector = 0x24;
+// The critical-error answer that makes DOS fail the call.
+inline constexpr std::uint8_t kFailTheCall = 3;
+
+void install_harmless_handlers()
+{
+    const pc::FarPtr saved_break = dos::get_vector(kCtrlBreakVector);
+    const pc::FarPtr ignore = pc::install_handler([](pc::Regs&) {});
+    dos::set_vector(kCtrlBreakVector, ignore);
+    dos::set_vector(kCtrlCVector, ignore);
+    dos::set_vector(kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
+
+    // The exit chain runs newest first, so this runs ahead of every end
+    // step registered before it and then hands on to them.
+    dos::add_exit_procedure([saved_break] {
+        dos::set_vector(kCtrlBreakVector, saved_break);
+        soundbios::wait_for_dac_idle();
+    });
+}
+
+pc::FarPtr reserve_capture_buffer()
+{
+    const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kCaptureBufferBytes));
+    if (!block.ok())
+        dos::runtime_error(dos::kRuntimeHeapOverflow);
+    return pc::FarPtr{block.value(), 0};
+}
+
+}  // namespace
+
+void print_result(RecordResult result, std::string_view output_name)
+{
+    switch (result) {
+    case RecordResult::complete:
+        dos::console_write_line("Recording complete.");
+        break;
+    case RecordResult::disk_error:
+        dos::console_write_line("Disk error - recording deleted.");
+        break;
+    case RecordResult::disk_full:
+        dos::console_write_line("Disk full - recording halted.");
+        break;
+    case RecordResult::input_overflow:
+        dos::console_write("Input overflow - unable to maintain sampling ");
+        dos::console_write_line("rate.  Record to a hard disk");
+        dos::console_write("or RAM disk, or specify a lower rate.  ");
+        dos::console_write_line("Recording deleted.");
+        break;
+    case RecordResult::cannot_create:
+        dos::console_write_line("Unable to create file \"" + std::string(output_name) + "\".");
+        break;
+    }
+}
+
+void murlek_main(std::string_view command_tail)
+{
+    if (!soundbios::dac_present()) {
+        dos::console_write_line("This program requires a Tandy DAC chip.");
+        dos::terminate(0);
+    }
+    install_harmless_handlers();
+
+    RecorderOptions options = read_options(command_tail);
+    options.drive = drive_of(options.output_name);
+    add_default_extension(options.output_name);
+    dos::console_write_line(options.adjust_rate ? "Adjusting sampling rate...." : "Sampling rate not adjusted.");
+    select_rate(options);
+    dos::console_write_line("Recording RIFF WAVE file at " + std::to_string(options.rate) + "Hz.");
+
+    CaptureBuffers buffers;
+    buffers.buffer[0] = reserve_capture_buffer();
+    buffers.buffer[1] = reserve_capture_buffer();
+    soundbios::wait_for_dac_idle();
+    print_result(record_to_file(options.divider, options.rate, buffers, options.output_name, options.drive),
+                 options.output_name);
+    dos::terminate(0);
+}
+
+}  // namespace murlek
