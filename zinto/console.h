@@ -1,0 +1,29 @@
+// The program's console: texts to standard output, and the one way every
+// failure ends.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zinto {
+
+inline constexpr std::string_view kUsageMessage =
+    "Usage:  ZINTO <input file> <output file>\r\n- see docs for details.\r\n";
+inline constexpr std::string_view kOpenInputMessage = "Error opening input file.\r\n";
+inline constexpr std::string_view kCreateOutputMessage = "Unable to create output file.\r\n";
+inline constexpr std::string_view kReadErrorMessage = "Error reading input .wav file.\r\n";
+inline constexpr std::string_view kWriteErrorMessage = "Error writing output .wav file.\r\n";
+inline constexpr std::string_view kInvalidInputMessage = "Input .wav file invalid or unsupported type.\r\n";
+
+// Standard output may be a full disk or a closed pipe; there is no one to
+// tell about that, so the text is simply lost and the program goes on.
+void write_text(std::string_view text);
+void write_char(char c);
+// Decimal digits, no sign, no leading zeros, at least one digit.
+void print_decimal(std::uint32_t value);
+
+// Writes the message and ends the program with exit code 1. The system
+// closes both files; an output already created stays as far as written.
+[[noreturn]] void fatal(std::string_view message);
+
+}  // namespace zinto
