@@ -3,8 +3,8 @@
 
 #include <random>
 
+#include "tests/zinto/reference_conversion.h"
 #include "tests/zinto/wav_builder.h"
-#include "tests/zinto/wide_int.h"
 #include "tests/zinto/zinto_runner.h"
 #include "wav/wav_header.h"
 
@@ -36,43 +36,6 @@ wav::WavHeader header_of(const std::string& file)
 }
 
 std::string sample_data(const std::string& file) { return file.size() < 44 ? "" : file.substr(44); }
-
-// The output a plain, frame-by-frame reading of the conversion gives.
-std::string expected_output(const Format& f, const std::string& data, bool mix, bool narrow, bool halve)
-{
-    const unsigned width = (f.bits_per_sample + 7u) / 8u;
-    const unsigned frame_size = width * f.channels;
-    std::string out;
-    for (std::size_t at = 0; at + frame_size <= data.size(); at += frame_size * (halve ? 2 : 1)) {
-        std::vector<Wide> values;
-        for (unsigned ch = 0; ch < f.channels; ++ch) {
-            const auto* s = reinterpret_cast<const std::uint8_t*>(data.data() + at + ch * width);
-            if (narrow || width == 1) {
-                values.push_back(width == 1 ? s[0] : (s[width - 1] ^ 0x80));
-            } else {
-                Wide v = static_cast<std::int8_t>(s[width - 1]);
-                for (unsigned i = width - 1; i-- > 0;)
-                    v = v * 256 + s[i];
-                values.push_back(v);
-            }
-        }
-        const unsigned out_width = narrow ? 1 : width;
-        if (mix) {
-            Wide sum = 0;
-            for (auto v : values)
-                sum += v;
-            Wide mean = sum / f.channels;
-            if (sum % f.channels != 0 && sum < 0)
-                --mean;
-            values = {mean};
-        }
-        for (auto v : values) {
-            for (unsigned i = 0; i < out_width; ++i)
-                out += static_cast<char>(static_cast<std::uint8_t>(static_cast<UWide>(v) >> (8 * i)));
-        }
-    }
-    return out;
-}
 
 std::string random_bytes(std::size_t count, unsigned seed)
 {
