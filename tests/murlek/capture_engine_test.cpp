@@ -55,14 +55,7 @@ protected:
     {
         murlek::start_capture(31, at(buffer0), at(buffer1), flags);
     }
-    // Lets the DAC deliver bytes, serving each block's interrupt at once.
-    void run(std::uint32_t bytes)
-    {
-        for (std::uint32_t i = 0; i < bytes; ++i) {
-            board.samples(1);
-            board.deliver();
-        }
-    }
+    void run(std::uint32_t bytes) { board.run(bytes); }
     pc::Regs call_15h(std::uint16_t ax)
     {
         pc::Regs regs;
@@ -115,12 +108,10 @@ TEST(CaptureStop, AKeyCountsTheBytesOfTheCurrentBuffer)
         FakeBoard fresh;
         CaptureFlags f;
         murlek::start_capture(31, at(c.buffer0), at(0x28000), f);
-        for (std::uint32_t i = 0; i < c.bytes_before_key; ++i) {
-            fresh.samples(1);
-            fresh.deliver();
-            if (i == 0x8000 + 5)
-                f.ready[0] = 0;  // the loop wrote buffer 0
-        }
+        fresh.run(std::min<std::uint32_t>(c.bytes_before_key, 0x8000 + 5));
+        f.ready[0] = 0;  // the loop wrote buffer 0
+        if (c.bytes_before_key > 0x8000 + 5)
+            fresh.run(c.bytes_before_key - (0x8000 + 5));
         pc::Regs regs;
         regs.ax = 0x9102;
         regs.carry = true;
@@ -266,10 +257,7 @@ TEST(CaptureBlocks, FollowTheBuffersAndNeverLeaveThem)
         murlek::start_capture(31, at(c.buffer0), at(c.buffer1), flags);
         std::vector<int> ready_order;
         for (int turn = 0; turn < 5; ++turn) {
-            for (std::uint32_t i = 0; i < 0x8000; ++i) {
-                board.samples(1);
-                board.deliver();
-            }
+            board.run(0x8000);
             for (int b = 0; b < 2; ++b)
                 if (flags.ready[b]) {
                     ready_order.push_back(b);

@@ -28,6 +28,14 @@ public:
     // The DAC delivers this many bytes (as far as DMA lets it), numbered on
     // from the last one.
     void samples(std::uint32_t count);
+    // The same, one byte at a time, serving the interrupts as they come.
+    void run(std::uint32_t count)
+    {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            samples(1);
+            deliver();
+        }
+    }
     // The timer's IRQ 0 comes due; served at the next delivery point.
     void tick() { m_tick_pending = true; }
     // Serves what is pending while the interrupt flag is set.
