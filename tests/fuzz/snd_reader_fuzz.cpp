@@ -1,0 +1,80 @@
+// Feeds arbitrary bytes to the .snd reader as a file, in a fresh DOS session
+// each time, and checks what the reader accepts against the loop region
+// rules. The only file written is the input, inside a private temp folder.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/session.h"
+#include "veltron/loop_region.h"
+#include "veltron/snd_reader.h"
+
+namespace {
+
+struct InputFile {
+    InputFile()
+    {
+        char pattern[] = "/tmp/snd_reader_fuzz.XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        folder = pattern;
+        path = folder + "/input.snd";
+    }
+    ~InputFile()
+    {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
+
+    void write(const std::uint8_t* data, std::size_t size) const
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+            std::abort();
+    }
+
+    std::string folder;
+    std::string path;
+};
+
+void check_accepted_note(const veltron::NoteRecord& note)
+{
+    if (note.data_length < 1 || note.data_length > veltron::kMaxNoteBytes)
+        std::abort();
+    veltron::NoteRecord working = note;
+    const veltron::LoopRegion loop = veltron::loop_region(working);
+    if (working.data_length % 2 != 0 || working.data_length > note.data_length)
+        std::abort();
+    // A repeat ends with the last word of the .sam file.
+    if (loop.looped && loop.repeat_start + loop.repeat_length - 1 != working.data_length / 2)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const InputFile input;
+    input.write(data, size);
+
+    dos::Session session{pc::Settings{}};
+    session.dos.standard_output = [](std::string_view) { return true; };
+    veltron::SndContents contents;
+    try {
+        if (veltron::detect_layout(input.path) == veltron::Layout::linked)
+            veltron::read_linked_snd(input.path, contents);
+        else
+            veltron::read_compact_snd(input.path, contents);
+    } catch (const dos::ProgramEnd&) {
+        return 0;
+    }
+    for (int i = 0; i < contents.note_count; ++i) {
+        if (contents.note_table[i].valid)
+            check_accepted_note(contents.note_table[i]);
+    }
+    return 0;
+}
