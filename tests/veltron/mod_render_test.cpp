@@ -1,0 +1,164 @@
+// Outside check: a tracker library plays the .sam files in a four-channel
+// "M.K." module, with the repeat taken from the .not report. A looped note
+// goes on sounding with the period of its repeat after the sample's end; a
+// one-shot falls silent.
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/outside_tool.h"
+#include "tests/veltron/snd_builder.h"
+#include "tests/veltron/veltron_fixture.h"
+
+namespace {
+
+constexpr int kPeriod = 428;             // Amiga period of C-3 in a tracker
+constexpr double kPalClock = 3546895.0;  // Paula's clock: sample rate = clock / period
+constexpr int kRenderRate = 48000;
+constexpr std::size_t kLoopBytes = 64;   // one cycle of a square wave
+constexpr std::size_t kLoopStart = 1000;
+
+struct Repeat {
+    std::uint16_t start_words = 0;
+    std::uint16_t length_words = 1;  // a tracker's "no repeat"
+};
+
+// The repeat that the report gives, in words.
+Repeat repeat_from_report(const std::string& report)
+{
+    Repeat repeat;
+    int bytes = 0;
+    int words = 0;
+    const std::size_t start = report.find("Repeat start:  ");
+    if (start != std::string::npos && std::sscanf(report.c_str() + start, "Repeat start:  %d (%d words)", &bytes, &words) == 2)
+        repeat.start_words = static_cast<std::uint16_t>(words);
+    const std::size_t length = report.find("Repeat length:  ");
+    if (length != std::string::npos &&
+        std::sscanf(report.c_str() + length, "Repeat length:  %d (%d words)", &bytes, &words) == 2)
+        repeat.length_words = static_cast<std::uint16_t>(words);
+    return repeat;
+}
+
+void put_u16_be(std::string& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// One instrument, one pattern: the note at row 0 at the slowest speed, then
+// a break that ends the song after that row (31 ticks of 20 ms).
+std::string module_with(const std::string& sam, const Repeat& repeat)
+{
+    std::string mod(20 + 31 * 30 + 2 + 128 + 4 + 64 * 4 * 4, '\0');
+    for (std::size_t i = 0; i < 31; ++i)
+        put_u16_be(mod, 20 + i * 30 + 28, 1);  // unused instruments: repeat length 1
+    const std::size_t instrument = 20;
+    put_u16_be(mod, instrument + 22, static_cast<std::uint16_t>(sam.size() / 2));
+    mod[instrument + 25] = 64;  // volume
+    put_u16_be(mod, instrument + 26, repeat.start_words);
+    put_u16_be(mod, instrument + 28, repeat.length_words);
+    mod[950] = 1;      // song length
+    mod[951] = 127;
+    mod.replace(1080, 4, "M.K.");
+    const std::size_t row0 = 1084;
+    mod[row0 + 0] = static_cast<char>(kPeriod >> 8);  // instrument 1, period
+    mod[row0 + 1] = static_cast<char>(kPeriod & 0xFF);
+    mod[row0 + 2] = 0x1F;  // instrument low nibble 1, effect F: speed
+    mod[row0 + 3] = 0x1F;  // 31 ticks a row
+    mod[row0 + 4 + 2] = 0x0D;  // channel 2: pattern break
+    return mod + sam;
+}
+
+std::vector<std::int16_t> render(const std::string& mod_path)
+{
+    // Raw 16-bit mono on standard output; no interpolation between samples.
+    test_support::ProcessOptions options;
+    options.args = {"openmpt123", "--batch", "--quiet", "--stdout", "--channels", "1", "--no-float",
+                    "--filter", "1", "--samplerate", std::to_string(kRenderRate), mod_path};
+    const auto result = test_support::run_process("/usr/bin/env", options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::int16_t> samples(result.out.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(result.out[2 * i]) |
+                                               (static_cast<unsigned char>(result.out[2 * i + 1]) << 8));
+    return samples;
+}
+
+int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
+{
+    int largest = 0;
+    for (std::size_t i = from; i < to && i < samples.size(); ++i)
+        largest = std::max(largest, std::abs(int{samples[i]}));
+    return largest;
+}
+
+// The mean distance between rising zero crossings, in output samples.
+double mean_period(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
+{
+    std::vector<std::size_t> rising;
+    for (std::size_t i = from + 1; i < to && i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            rising.push_back(i);
+    }
+    if (rising.size() < 2)
+        return 0;
+    return static_cast<double>(rising.back() - rising.front()) / static_cast<double>(rising.size() - 1);
+}
+
+// Square waves: a period of 16 bytes before the repeat, one cycle of 64
+// bytes in it, so the period after the end tells which part repeats.
+std::string note_data()
+{
+    std::string data;
+    for (std::size_t i = 0; i < kLoopStart; ++i)
+        data += (i % 16) < 8 ? '\xE0' : '\x20';
+    for (std::size_t i = 0; i < kLoopBytes; ++i)
+        data += i < kLoopBytes / 2 ? '\xE0' : '\x20';
+    return data;
+}
+
+class ModRender : public veltron_test::VeltronRun {
+protected:
+    std::vector<std::int16_t> convert_and_render(std::int32_t sustain_start, std::int32_t sustain_end)
+    {
+        snd_builder::File file;
+        file.notes.push_back(snd_builder::note(note_data()).with_sustain(sustain_start, sustain_end));
+        dir.write("TONE.SND", snd_builder::compact(file));
+        EXPECT_EQ(run({"TONE"}).exit_code, 0);
+        const std::string sam = dir.read("TONE.sam");
+        dir.write("tone.mod", module_with(sam, repeat_from_report(dir.read("TONE.not"))));
+        sam_seconds = static_cast<double>(sam.size()) * kPeriod / kPalClock;
+        return render(dir.file("tone.mod"));
+    }
+
+    double sam_seconds = 0;
+};
+
+TEST_F(ModRender, LoopedNoteRepeatsWithTheLoopPeriodAfterTheSampleEnds)
+{
+    REQUIRE_TOOL("openmpt123");
+    const auto samples = convert_and_render(kLoopStart, kLoopStart + kLoopBytes - 1);
+    const auto after_end = static_cast<std::size_t>((sam_seconds + 0.1) * kRenderRate);
+    const std::size_t tail_end = after_end + kRenderRate / 4;
+    ASSERT_GT(samples.size(), tail_end);
+    EXPECT_GT(peak(samples, after_end, tail_end), 4000);
+    const double expected = kLoopBytes * kPeriod / kPalClock * kRenderRate;
+    EXPECT_NEAR(mean_period(samples, after_end, tail_end), expected, expected * 0.02);
+}
+
+TEST_F(ModRender, OneShotNoteFallsSilentAfterTheSampleEnds)
+{
+    REQUIRE_TOOL("openmpt123");
+    const auto samples = convert_and_render(0, 0);
+    const auto sample_end = static_cast<std::size_t>(sam_seconds * kRenderRate);
+    ASSERT_GT(samples.size(), sample_end + kRenderRate / 4);
+    EXPECT_GT(peak(samples, 0, sample_end), 4000);
+    const double early_period = 16.0 * kPeriod / kPalClock * kRenderRate;
+    EXPECT_NEAR(mean_period(samples, 0, sample_end / 2), early_period, early_period * 0.05);
+    // The player's output filter lets the last level die away within
+    // a few milliseconds; after that nothing sounds.
+    EXPECT_LT(peak(samples, sample_end + kRenderRate / 20, samples.size()), 50);
+}
+
+}  // namespace
