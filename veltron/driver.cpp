@@ -73,7 +73,10 @@ void read_snd(const std::string& input_name, SndContents& contents)
         read_compact_snd(input_name, contents);
 }
 
-}  // namespace
+struct Arguments {
+    std::string input_name;
+    std::string output_directory;
+};
 
 Arguments parse_arguments(const std::string& command_tail)
 {
@@ -87,6 +90,8 @@ Arguments parse_arguments(const std::string& command_tail)
     arguments.output_directory = words.size() == 2 ? words[1] : ".";
     return arguments;
 }
+
+}  // namespace
 
 void run_veltron(const std::string& command_tail)
 {

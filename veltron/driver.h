@@ -7,15 +7,8 @@
 
 namespace veltron {
 
-struct Arguments {
-    std::string input_name;
-    std::string output_directory;
-};
-
-// The words of the command tail: "VELTRON <.snd file> [<output directory>]".
-// Any other number of words stops with the syntax lines.
-Arguments parse_arguments(const std::string& command_tail);
-
+// The command tail is "<.snd file> [<output directory>]"; any other number
+// of words stops with the syntax lines.
 void run_veltron(const std::string& command_tail);
 
 }  // namespace veltron
