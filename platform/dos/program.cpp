@@ -8,12 +8,15 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/session.h"
+#include "platform/pc/board.h"
 
 namespace dos {
 
 namespace {
 
 void on_interrupt_signal(int) { request_break(); }
+
+void on_terminate_signal(int) { pc::request_stop_key(); }
 
 void install_break_signal()
 {
@@ -22,6 +25,16 @@ void install_break_signal()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+}
+
+void install_stop_key_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = on_terminate_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void report_runtime_error(int number)
@@ -45,7 +58,7 @@ std::string command_tail(int argc, char** argv)
     return tail;
 }
 
-int run_program(int argc, char** argv, const ProgramMain& program)
+int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
     const pc::SettingsResult settings = pc::read_settings(pc::process_environment());
     if (!settings.error.empty()) {
@@ -54,6 +67,8 @@ int run_program(int argc, char** argv, const ProgramMain& program)
     }
     Session session(settings.settings);
     install_break_signal();
+    if (options.terminate_signals_press_a_key)
+        install_stop_key_signals();
 
     ProgramEnd outcome;
     try {

@@ -1,11 +1,34 @@
 #include "platform/dos/session.h"
 
+#include <cstdio>
+
+#include "platform/dos/dos_interrupts.h"
+
 namespace dos {
 
-Session::Session(const pc::Settings& settings_) : settings(settings_), machine(memory), dos(settings, memory)
+Session::Session(const pc::Settings& settings_)
+    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings)
 {
     pc::make_current(&machine);
     make_current(&dos);
+    install_interrupts(machine);
+    machine.sti();
+    // DOS hands Ctrl-C to whatever int 23h holds now.
+    dos.break_handler = [] {
+        pc::Regs regs;
+        pc::int86(0x23, regs);
+    };
+    if (settings.disk_rate_bytes_per_second) {
+        const double rate = *settings.disk_rate_bytes_per_second;
+        dos.files.on_transfer([this, rate](std::size_t bytes) {
+            board.run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
+        });
+    }
+    bios.keyboard().on_no_key_can_come([] {
+        std::fprintf(stderr, "The program waits for a key, but no key can come: no key of VPC_KEYS is left "
+                             "and there is no terminal.\n");
+        terminate(kNoKeyExitCode);
+    });
 }
 
 Session::~Session()

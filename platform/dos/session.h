@@ -1,14 +1,23 @@
 // Everything one run of a program owns below the seam: the settings, the
-// machine and DOS. Making a Session makes its DOS current; tests
-// make a fresh one each.
+// machine with its board and ROM BIOS, and DOS. Making a Session makes its
+// machine and DOS current; tests make a fresh one each.
+//
+// A test scripts keys through Settings::keys (as VPC_KEYS does), feeds and
+// drains the DAC with board.set_dac_input/set_dac_output, and reads what
+// the program did from machine.trace() (see platform/pc/trace.h).
 #pragma once
 
 #include "platform/dos/dos.h"
+#include "platform/pc/bios.h"
+#include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/settings.h"
 
 namespace dos {
+
+// The exit code of a run that waits for a key that can never come.
+inline constexpr int kNoKeyExitCode = 3;
 
 class Session {
 public:
@@ -21,6 +30,8 @@ public:
     pc::PhysicalMemory memory;
     pc::Machine machine;
     Dos dos;
+    pc::Board board;
+    pc::RomBios bios;
 };
 
 }  // namespace dos

@@ -17,6 +17,7 @@ namespace pc {
 
 struct Regs {
     std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, es = 0;
+    std::uint16_t ds = 0;  // DS:DX of the DOS calls that take an address
     bool carry = false;
     bool zero = false;
 

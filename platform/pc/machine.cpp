@@ -36,12 +36,16 @@ std::uint8_t Machine::in(std::uint16_t port)
             break;
         }
     }
+    if (m_trace.on())
+        m_trace.add({TraceEvent::Kind::port_read, port, value});
     deliver_interrupts();
     return value;
 }
 
 void Machine::out(std::uint16_t port, std::uint8_t value)
 {
+    if (m_trace.on())
+        m_trace.add({TraceEvent::Kind::port_write, port, value});
     for (const PortRange& range : m_ports) {
         if (port >= range.first && port <= range.last && range.write) {
             range.write(port, value);
@@ -80,6 +84,8 @@ FarPtr Machine::vector(std::uint8_t number) const
 
 void Machine::set_vector(std::uint8_t number, FarPtr target)
 {
+    if (m_trace.on())
+        m_trace.add({TraceEvent::Kind::vector_set, number, 0, target});
     const std::uint32_t entry = static_cast<std::uint32_t>(number) * 4;
     m_memory.write16(entry, target.offset);
     m_memory.write16(entry + 2, target.segment);
@@ -87,6 +93,8 @@ void Machine::set_vector(std::uint8_t number, FarPtr target)
 
 void Machine::interrupt(std::uint8_t number, Regs& regs)
 {
+    if (m_trace.on())
+        m_trace.add({TraceEvent::Kind::software_interrupt, number, regs.ax});
     const bool saved = m_interrupts_enabled;
     m_interrupts_enabled = false;
     call(vector(number), regs);
@@ -110,6 +118,8 @@ void Machine::deliver_interrupts()
         if (!number)
             break;
         // The handler runs with the interrupt flag clear; its IRET sets it.
+        if (m_trace.on())
+            m_trace.add({TraceEvent::Kind::hardware_interrupt, *number});
         Regs regs;
         m_interrupts_enabled = false;
         call(vector(*number), regs);
@@ -135,8 +145,30 @@ void pause() { machine().pause(); }
 FarPtr install_handler(Handler handler) { return machine().install_handler(std::move(handler)); }
 void far_call(FarPtr target, Regs& regs) { machine().call(target, regs); }
 std::uint8_t peek(std::uint32_t physical) { return machine().memory().read8(physical); }
-void poke(std::uint32_t physical, std::uint8_t value) { machine().memory().write8(physical, value); }
+namespace {
+
+constexpr std::uint32_t kVectorTableEnd = 0x400;
+
+void trace_table_write(std::uint32_t physical, std::uint8_t value)
+{
+    Trace& trace = machine().trace();
+    if (trace.on() && physical < kVectorTableEnd)
+        trace.add({TraceEvent::Kind::vector_table_write, physical, value});
+}
+
+}  // namespace
+
+void poke(std::uint32_t physical, std::uint8_t value)
+{
+    trace_table_write(physical, value);
+    machine().memory().write8(physical, value);
+}
 std::uint16_t peek16(std::uint32_t physical) { return machine().memory().read16(physical); }
-void poke16(std::uint32_t physical, std::uint16_t value) { machine().memory().write16(physical, value); }
+void poke16(std::uint32_t physical, std::uint16_t value)
+{
+    trace_table_write(physical, Regs::low(value));
+    trace_table_write(physical + 1, Regs::high(value));
+    machine().memory().write16(physical, value);
+}
 
 }  // namespace pc

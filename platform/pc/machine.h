@@ -12,6 +12,7 @@
 
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/trace.h"
 
 namespace pc {
 
@@ -66,6 +67,8 @@ public:
     void set_pause_action(std::function<void()> action) { m_pause_action = std::move(action); }
     void pause();
 
+    Trace& trace() { return m_trace; }
+
 private:
     PhysicalMemory& m_memory;
     struct PortRange {
@@ -80,6 +83,7 @@ private:
     bool m_delivering = false;
     std::function<std::optional<std::uint8_t>()> m_acknowledge;
     std::function<void()> m_pause_action;
+    Trace m_trace;
 };
 
 // The machine that the running program sees.

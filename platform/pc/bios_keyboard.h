@@ -1,0 +1,51 @@
+// The keyboard BIOS: int 09h turns scan codes from port 60h into key
+// words in the key buffer, and int 16h hands them to programs.
+//
+// int 09h: reads the code, acknowledges it through port 61h, offers it to
+// int 15h AH=4Fh (carry set on the way in; carry clear on return drops
+// the code), keeps the Shift, Ctrl, Alt and Caps Lock state, stores the
+// key word of a make code and, after its EOI, calls int 15h AX=9102h. Ctrl-Break
+// empties the buffer, sets bit 7 of 0040:0071, calls int 1Bh and stores
+// the word 0000h. Every code gets a non-specific EOI.
+//
+// int 16h: AH=00h (and 10h) waits for a key and removes it, AX the key
+// word; AH=01h (and 11h) reports one without removing it, zero flag clear
+// and AX the word when there is one; AH=02h gives the shift flags in AL.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/pc/board.h"
+
+namespace pc {
+
+class KeyboardBios {
+public:
+    explicit KeyboardBios(Board& board);
+    void install();
+
+    // Called before int 16h waits for a key (the screen is shown then).
+    void on_wait(std::function<void()> action) { m_on_wait = std::move(action); }
+    // Called when int 16h would wait for a key that can never come; it
+    // ends the run and does not return.
+    void on_no_key_can_come(std::function<void()> action) { m_no_key = std::move(action); }
+
+    // The key buffer, as int 16h sees it.
+    std::optional<std::uint16_t> peek_key() const;
+    void store_key(std::uint16_t word);
+
+private:
+    void keyboard_interrupt(Regs& regs);
+    void keyboard_service(Regs& regs);
+    std::uint16_t take_key();
+    // Keeps the shift state; true when a key word was stored.
+    bool handle_code(std::uint8_t code);
+
+    Board& m_board;
+    std::function<void()> m_on_wait;
+    std::function<void()> m_no_key;
+};
+
+}  // namespace pc

@@ -1,0 +1,241 @@
+#include "platform/pc/board.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/pc/scan_codes.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint16_t kDmaFirstPort = 0x00;
+constexpr std::uint16_t kDmaLastPort = 0x0F;
+constexpr std::uint16_t kDmaPage1Port = 0x83;
+constexpr std::uint16_t kPicFirstPort = 0x20;
+constexpr std::uint16_t kPicLastPort = 0x21;
+constexpr std::uint16_t kPitFirstPort = 0x40;
+constexpr std::uint16_t kPitLastPort = 0x43;
+constexpr std::uint16_t kKeyboardFirstPort = 0x60;
+constexpr std::uint16_t kKeyboardLastPort = 0x61;
+constexpr std::uint16_t kDacLastPort = kDacBasePort + 3;
+
+std::atomic<bool> g_stop_key_requested{false};
+
+std::uint8_t offset_of(std::uint16_t port, std::uint16_t first) { return static_cast<std::uint8_t>(port - first); }
+
+}  // namespace
+
+void request_stop_key() { g_stop_key_requested = true; }
+
+TandyDac::Kind dac_kind(Model model) { return model == Model::sl ? TandyDac::Kind::S : TandyDac::Kind::T; }
+
+Board::Board(Machine& machine, const Settings& settings)
+    : m_machine(machine),
+      m_clock(settings.clock == ClockMode::virtual_time ? MachineClock::Mode::virtual_time : MachineClock::Mode::real),
+      m_dma(machine.memory()),
+      m_script(settings.keys)
+{
+    // Interrupts stay off until the ROM BIOS has set the machine up.
+    m_machine.cli();
+    g_stop_key_requested = false;
+    if (settings.model != Model::at)
+        m_dac = std::make_unique<TandyDac>(dac_kind(settings.model), settings.dac_ppm);
+    m_pit.on_output0([this] { m_pic.raise(kTimerIrq); });
+    m_keyboard.on_interrupt([this](bool level) {
+        if (level)
+            m_pic.raise(kKeyboardIrq);
+        else
+            m_pic.lower(kKeyboardIrq);
+    });
+    connect_dac();
+    map_ports();
+    m_machine.set_interrupt_acknowledge([this] { return acknowledge(); });
+    m_machine.set_pause_action([this] { pause_turn(); });
+    m_machine.trace().set_clock([this] { return now(); });
+}
+
+void Board::connect_dac()
+{
+    if (!m_dac)
+        return;
+    m_dma.on_terminal_count([this](int channel) {
+        if (channel == kDacDmaChannel)
+            m_dac->terminal_count();
+    });
+    TandyDac::Lines lines;
+    lines.dma_available = [this](bool to_memory) {
+        return m_dma.transfers_available(kDacDmaChannel, to_memory ? Dma8237::Direction::to_memory
+                                                                   : Dma8237::Direction::from_memory);
+    };
+    lines.dma_write_to_memory = [this](const std::uint8_t* bytes, std::size_t count) {
+        return m_dma.write_to_memory(kDacDmaChannel, bytes, count);
+    };
+    lines.dma_read_from_memory = [this](std::uint8_t* bytes, std::size_t count) {
+        return m_dma.read_from_memory(kDacDmaChannel, bytes, count);
+    };
+    lines.interrupt = [this](bool level) {
+        if (level)
+            m_pic.raise(kDacIrq);
+        else
+            m_pic.lower(kDacIrq);
+    };
+    lines.input = [this](std::uint8_t* out, std::size_t count, double rate_hz) {
+        if (m_input)
+            m_input(out, count, rate_hz);
+        else
+            std::memset(out, 0x80, count);
+    };
+    lines.output = [this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
+        if (m_output)
+            m_output(samples, count, rate_hz);
+    };
+    m_dac->connect(std::move(lines));
+}
+
+void Board::map_ports()
+{
+    // The DMA controller's registers change with the transfers that fell
+    // due, so the DAC runs to the present before either is looked at.
+    m_machine.map_ports(
+        kDmaFirstPort, kDmaLastPort,
+        [this](std::uint16_t port) {
+            run_chips_to(now());
+            return m_dma.read(offset_of(port, kDmaFirstPort));
+        },
+        [this](std::uint16_t port, std::uint8_t value) {
+            run_chips_to(now());
+            m_dma.write(offset_of(port, kDmaFirstPort), value);
+        });
+    m_machine.map_ports(
+        kDmaPage1Port, kDmaPage1Port, [this](std::uint16_t) { return m_dma.page(kDacDmaChannel); },
+        [this](std::uint16_t, std::uint8_t value) {
+            run_chips_to(now());
+            m_dma.set_page(kDacDmaChannel, value);
+        });
+    m_machine.map_ports(
+        kPicFirstPort, kPicLastPort,
+        [this](std::uint16_t port) {
+            run_chips_to(now());
+            return m_pic.read(offset_of(port, kPicFirstPort));
+        },
+        [this](std::uint16_t port, std::uint8_t value) {
+            run_chips_to(now());
+            m_pic.write(offset_of(port, kPicFirstPort), value);
+        });
+    m_machine.map_ports(
+        kPitFirstPort, kPitLastPort,
+        [this](std::uint16_t port) { return m_pit.read(offset_of(port, kPitFirstPort), now()); },
+        [this](std::uint16_t port, std::uint8_t value) {
+            run_chips_to(now());
+            m_pit.write(offset_of(port, kPitFirstPort), value, now());
+        });
+    m_machine.map_ports(
+        kKeyboardFirstPort, kKeyboardLastPort,
+        [this](std::uint16_t port) { return m_keyboard.read(offset_of(port, kKeyboardFirstPort)); },
+        [this](std::uint16_t port, std::uint8_t value) { m_keyboard.write(offset_of(port, kKeyboardFirstPort), value); });
+    if (m_dac) {
+        m_machine.map_ports(
+            kDacBasePort, kDacLastPort,
+            [this](std::uint16_t port) {
+                run_chips_to(now());
+                return m_dac->read(offset_of(port, kDacBasePort), now());
+            },
+            [this](std::uint16_t port, std::uint8_t value) {
+                run_chips_to(now());
+                m_dac->write(offset_of(port, kDacBasePort), value, now());
+            });
+    }
+}
+
+Picoseconds Board::next_event() const
+{
+    Picoseconds next = std::min(m_pit.next_event(), m_script.next_time());
+    if (m_dac)
+        next = std::min(next, m_dac->next_event());
+    return next;
+}
+
+void Board::run_chips_to(Picoseconds t)
+{
+    while (true) {
+        // Events in order: each chip runs to the next one, so that what one
+        // event changes (a terminal count masks the channel) is in place
+        // for the later ones.
+        const Picoseconds step = std::min(next_event(), t);
+        if (m_dac)
+            m_dac->run_to(step);
+        m_pit.run_to(step);
+        if (m_script.next_time() <= step) {
+            for (std::uint8_t code : m_script.take_due(step))
+                m_keyboard.receive(code);
+        }
+        if (step >= t)
+            return;
+    }
+}
+
+std::optional<std::uint8_t> Board::acknowledge()
+{
+    while (true) {
+        if (const std::optional<std::uint8_t> vector = m_pic.acknowledge())
+            return vector;
+        // Nothing to serve yet: bring the chips forward one event at a
+        // time, so that each request is served at the state of its event.
+        const Picoseconds present = now();
+        const Picoseconds next = next_event();
+        if (next > present) {
+            run_chips_to(present);
+            return m_pic.acknowledge();
+        }
+        run_chips_to(next);
+    }
+}
+
+void Board::receive_scan_codes(const std::vector<std::uint8_t>& codes)
+{
+    for (std::uint8_t code : codes)
+        m_keyboard.receive(code);
+}
+
+void Board::poll_key_source()
+{
+    if (g_stop_key_requested.exchange(false))
+        receive_scan_codes({kScanEnter, static_cast<std::uint8_t>(kScanEnter | kBreakBit)});
+    if (m_key_source.poll)
+        receive_scan_codes(m_key_source.poll());
+}
+
+bool Board::key_can_arrive() const
+{
+    return m_keyboard.has_codes() || !m_script.finished() || m_key_source.poll != nullptr ||
+           g_stop_key_requested.load();
+}
+
+void Board::pause_turn()
+{
+    poll_key_source();
+    if (m_machine.interrupts_enabled() && m_pic.pending())
+        return;  // a request waits to be served now
+    m_clock.wait_until(next_event(), m_key_source.input_fd);
+    poll_key_source();
+    if (!m_machine.interrupts_enabled())
+        run_chips_to(now());
+}
+
+void Board::run_for(Picoseconds duration)
+{
+    const Picoseconds end = now() + duration;
+    const bool enabled = m_machine.interrupts_enabled();
+    m_machine.sti();
+    while (now() < end) {
+        m_clock.wait_until(std::min(next_event(), end), m_key_source.input_fd);
+        poll_key_source();
+        m_machine.deliver_interrupts();
+    }
+    run_chips_to(now());
+    if (!enabled)
+        m_machine.cli();
+}
+
+}  // namespace pc

@@ -1,0 +1,123 @@
+// The Tandy 1000's system board: the chips on the port bus, the lines
+// between them, the machine clock, and the run of time.
+//
+//   ports      chip
+//   00h-0Fh    8237 DMA controller
+//   20h-21h    8259 interrupt controller
+//   40h-43h    8253 timer
+//   60h-61h    keyboard interface
+//   83h        DMA page register of channel 1
+//   C4h-C7h    Tandy DAC (not on the model without one)
+//
+// Lines: timer output 0 -> IRQ 0, keyboard -> IRQ 1, DAC -> IRQ 7, DMA
+// terminal count of channel 1 -> DAC.
+//
+// Time runs event by event. Only what a program can observe is an event:
+// a timer tick, the terminal count of a running DAC transfer, a scripted
+// key; everything else (the samples themselves) is worked out lazily when
+// a chip is touched or an event comes. Between two events every request
+// that has come is served (when the interrupt flag allows), so handlers
+// see the machine exactly as it stood at their event.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/dma8237.h"
+#include "platform/pc/key_script.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pic8259.h"
+#include "platform/pc/pit8253.h"
+#include "platform/pc/settings.h"
+#include "platform/pc/tandy_dac.h"
+
+namespace pc {
+
+inline constexpr int kDacDmaChannel = 1;
+inline constexpr int kTimerIrq = 0;
+inline constexpr int kKeyboardIrq = 1;
+inline constexpr int kDacIrq = 7;
+inline constexpr std::uint16_t kDacBasePort = 0xC4;
+
+class Board {
+public:
+    using SampleInput = std::function<void(std::uint8_t*, std::size_t, double rate_hz)>;
+    using SampleOutput = std::function<void(const std::uint8_t*, std::size_t, double rate_hz)>;
+
+    Board(Machine& machine, const Settings& settings);
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    Machine& machine() { return m_machine; }
+    MachineClock& clock() { return m_clock; }
+    Picoseconds now() const { return m_clock.now(); }
+    bool has_dac() const { return m_dac != nullptr; }
+
+    Dma8237& dma() { return m_dma; }
+    Pic8259& pic() { return m_pic; }
+    Pit8253& pit() { return m_pit; }
+    Keyboard& keyboard() { return m_keyboard; }
+    TandyDac* dac() { return m_dac.get(); }
+
+    // The analogue side of the DAC; silence and nothing until set.
+    void set_dac_input(SampleInput input) { m_input = std::move(input); }
+    void set_dac_output(SampleOutput output) { m_output = std::move(output); }
+
+    // Keys from outside the script (the terminal, a signal): scan codes
+    // that arrive now.
+    void receive_scan_codes(const std::vector<std::uint8_t>& codes);
+    // Something that may have keys to give, asked at every turn of a wait
+    // (the terminal): it gives their scan codes, and says whether more can
+    // ever come.
+    struct KeySource {
+        std::function<std::vector<std::uint8_t>()> poll;
+        int input_fd = -1;
+    };
+    void set_key_source(KeySource source) { m_key_source = std::move(source); }
+    // Whether a key can still arrive: codes waiting, scripted keys left, or
+    // a live source of keys.
+    bool key_can_arrive() const;
+
+    // The time of the next event.
+    Picoseconds next_event() const;
+    // Runs every chip to time t, handling the events on the way but serving
+    // no interrupt.
+    void run_chips_to(Picoseconds t);
+    // One turn of a polling loop: time runs to the next event (virtual) or
+    // sleeps until it (real).
+    void pause_turn();
+    // Lets machine time pass with interrupts enabled, as a slow disk does.
+    void run_for(Picoseconds duration);
+
+private:
+    std::optional<std::uint8_t> acknowledge();
+    void poll_key_source();
+    void map_ports();
+    void connect_dac();
+
+    Machine& m_machine;
+    MachineClock m_clock;
+    Dma8237 m_dma;
+    Pic8259 m_pic;
+    Pit8253 m_pit;
+    Keyboard m_keyboard;
+    std::unique_ptr<TandyDac> m_dac;
+    KeyScript m_script;
+    KeySource m_key_source;
+    SampleInput m_input;
+    SampleOutput m_output;
+};
+
+// From a signal handler: a key press (Enter) arrives at the next turn of
+// the machine, as a stop key would. Safe to call from a signal handler.
+void request_stop_key();
+
+// Machine kind of the DAC's record formula on a model.
+TandyDac::Kind dac_kind(Model model);
+
+}  // namespace pc

@@ -1,0 +1,66 @@
+#include "platform/pc/key_script.h"
+
+#include <algorithm>
+
+#include "platform/pc/not_handled.h"
+#include "platform/pc/scan_codes.h"
+
+namespace pc {
+
+namespace {
+
+std::vector<std::uint8_t> held_with(std::uint8_t modifier, std::uint8_t key)
+{
+    return {modifier, key, static_cast<std::uint8_t>(key | kBreakBit), static_cast<std::uint8_t>(modifier | kBreakBit)};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> scan_codes_for_character(char c)
+{
+    const std::optional<KeyStroke> stroke = stroke_for_character(c);
+    if (!stroke)
+        return {};
+    if (stroke->shift)
+        return held_with(kScanLeftShift, stroke->scan);
+    if (stroke->ctrl)
+        return held_with(kScanCtrl, stroke->scan);
+    return {stroke->scan, static_cast<std::uint8_t>(stroke->scan | kBreakBit)};
+}
+
+KeyScript::KeyScript(const std::vector<ScriptedKeys>& keys)
+{
+    for (const ScriptedKeys& key : keys) {
+        TimedScanCodes entry;
+        entry.at = seconds_to_picoseconds(key.at_seconds);
+        switch (key.kind) {
+        case ScriptedKeys::Kind::ctrl_c: entry.codes = held_with(kScanCtrl, kScanC); break;
+        case ScriptedKeys::Kind::ctrl_break: entry.codes = held_with(kScanCtrl, kScanScrollLock); break;
+        case ScriptedKeys::Kind::text:
+            for (char c : key.text) {
+                const std::vector<std::uint8_t> codes = scan_codes_for_character(c);
+                if (codes.empty())
+                    log_not_handled("a scripted key that no key types");
+                entry.codes.insert(entry.codes.end(), codes.begin(), codes.end());
+            }
+            break;
+        }
+        m_entries.push_back(std::move(entry));
+    }
+    // Entries in the order of their times; those of one time as written.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const TimedScanCodes& a, const TimedScanCodes& b) { return a.at < b.at; });
+}
+
+std::vector<std::uint8_t> KeyScript::take_due(Picoseconds t)
+{
+    std::vector<std::uint8_t> codes;
+    while (!finished() && m_entries[m_next].at <= t) {
+        const std::vector<std::uint8_t>& due = m_entries[m_next].codes;
+        codes.insert(codes.end(), due.begin(), due.end());
+        ++m_next;
+    }
+    return codes;
+}
+
+}  // namespace pc

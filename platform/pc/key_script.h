@@ -1,0 +1,39 @@
+// The keys of VPC_KEYS as scan codes at machine times: each character
+// becomes the make and break codes of its key, with Shift or Ctrl held
+// around it where the character needs them; ^C and ^Break are Ctrl with
+// C and Ctrl with Scroll Lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/settings.h"
+
+namespace pc {
+
+struct TimedScanCodes {
+    Picoseconds at = 0;
+    std::vector<std::uint8_t> codes;
+};
+
+// The make and break codes that type one character; empty when no key
+// types it.
+std::vector<std::uint8_t> scan_codes_for_character(char c);
+
+class KeyScript {
+public:
+    explicit KeyScript(const std::vector<ScriptedKeys>& keys);
+
+    bool finished() const { return m_next == m_entries.size(); }
+    Picoseconds next_time() const { return finished() ? kNever : m_entries[m_next].at; }
+    // The codes of every entry due by time t, in order.
+    std::vector<std::uint8_t> take_due(Picoseconds t);
+
+private:
+    std::vector<TimedScanCodes> m_entries;
+    std::size_t m_next = 0;
+};
+
+}  // namespace pc
