@@ -1,6 +1,7 @@
 #include "zinto/conversion.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -42,17 +43,110 @@ std::uint32_t seek_or_fail(std::int32_t offset, dos::SeekOrigin origin)
     return position.value();
 }
 
-void fetch_frame()
+// The frame at read_pos of input_buffer into frame_buffer, as one 16-byte
+// copy whatever the frame's size (the buffer has slack for it).
+[[gnu::always_inline]] inline void fetch_frame(unsigned& read_pos, unsigned frame_size)
 {
-    std::memcpy(frame_buffer, input_buffer + block.read_pos, input_format.frame_size);
-    block.read_pos = static_cast<std::uint16_t>(block.read_pos + input_format.frame_size);
+    std::memcpy(frame_buffer, input_buffer + read_pos, kFrameBufferSize);
+    read_pos += frame_size;
 }
 
-void store_frame()
+// The first block_align bytes of frame_buffer to write_pos of
+// output_buffer. A frame untouched by the passes goes as one 16-byte copy
+// (the buffer has slack for it). One that the passes have just rewritten in
+// bytes goes byte by byte, since a wider load of bytes just stored would
+// wait for those stores to drain.
+[[gnu::always_inline]] inline void store_frame(unsigned& write_pos, unsigned block_align, bool rewritten)
 {
-    const std::uint16_t block_align = output_format.header.block_align;
-    std::memcpy(output_buffer + block.write_pos, frame_buffer, block_align);
-    block.write_pos = static_cast<std::uint16_t>(block.write_pos + block_align);
+    std::uint8_t* out = output_buffer + write_pos;
+    write_pos += block_align;
+    if (!rewritten) {
+        std::memcpy(out, frame_buffer, kFrameBufferSize);
+        return;
+    }
+    switch (block_align) {
+    case 16: out[15] = frame_buffer[15]; [[fallthrough]];
+    case 15: out[14] = frame_buffer[14]; [[fallthrough]];
+    case 14: out[13] = frame_buffer[13]; [[fallthrough]];
+    case 13: out[12] = frame_buffer[12]; [[fallthrough]];
+    case 12: out[11] = frame_buffer[11]; [[fallthrough]];
+    case 11: out[10] = frame_buffer[10]; [[fallthrough]];
+    case 10: out[9] = frame_buffer[9]; [[fallthrough]];
+    case 9: out[8] = frame_buffer[8]; [[fallthrough]];
+    case 8: out[7] = frame_buffer[7]; [[fallthrough]];
+    case 7: out[6] = frame_buffer[6]; [[fallthrough]];
+    case 6: out[5] = frame_buffer[5]; [[fallthrough]];
+    case 5: out[4] = frame_buffer[4]; [[fallthrough]];
+    case 4: out[3] = frame_buffer[3]; [[fallthrough]];
+    case 3: out[2] = frame_buffer[2]; [[fallthrough]];
+    case 2: out[1] = frame_buffer[1]; [[fallthrough]];
+    default: out[0] = frame_buffer[0];
+    }
+}
+
+// What the frame loop needs, copied out of the records: every byte the loop
+// stores could otherwise stand for any of them, and they would be read again
+// from memory for every frame.
+struct FrameShape {
+    std::uint16_t bytes_per_sample;
+    std::uint16_t channels;
+    std::uint16_t out_bytes_per_sample;
+    std::uint16_t block_align;
+    bool to_8bit;
+    bool mix_to_mono;
+    bool halve_rate;
+};
+
+// Converts the frames of one block in input_buffer into output_buffer and
+// returns the bytes stored. A width or channel count given as a template
+// argument (0: taken from the shape) lets the compiler unroll the passes for
+// the usual formats; the passes and their results are the same.
+template <unsigned kBytesPerSample, unsigned kChannels>
+unsigned convert_frames(unsigned frames, const FrameShape& shape)
+{
+    const auto bytes_per_sample = static_cast<std::uint16_t>(kBytesPerSample ? kBytesPerSample : shape.bytes_per_sample);
+    const auto channels = static_cast<std::uint16_t>(kChannels ? kChannels : shape.channels);
+    const unsigned frame_size = bytes_per_sample * channels;
+    const bool to_8bit = shape.to_8bit;
+    const bool mix_to_mono = shape.mix_to_mono;
+    const bool halve_rate = shape.halve_rate;
+    const auto out_bytes_per_sample = static_cast<std::uint16_t>(to_8bit ? 1 : bytes_per_sample);
+    const unsigned block_align = mix_to_mono ? out_bytes_per_sample : out_bytes_per_sample * channels;
+    assert(out_bytes_per_sample == shape.out_bytes_per_sample && block_align == shape.block_align);
+
+    // Narrowing rewrites the frame whenever its samples are wider than a
+    // byte, mixing whenever it has two or more channels.
+    const bool rewritten = (to_8bit && bytes_per_sample > 1) || (mix_to_mono && channels > 1);
+    unsigned read_pos = 0;
+    unsigned write_pos = 0;
+    for (unsigned n = 0; n < frames; ++n) {
+        fetch_frame(read_pos, frame_size);
+        if (to_8bit)
+            narrow_to_8bit(frame_buffer, bytes_per_sample, channels);
+        if (mix_to_mono)
+            mix_frame(frame_buffer, out_bytes_per_sample, channels);
+        store_frame(write_pos, block_align, rewritten);
+        if (halve_rate)
+            read_pos += frame_size;
+    }
+    return write_pos;
+}
+
+using FrameLoop = unsigned (*)(unsigned frames, const FrameShape& shape);
+
+FrameLoop frame_loop_for(const FrameShape& shape)
+{
+    if (shape.channels == 2) {
+        switch (shape.bytes_per_sample) {
+        case 1: return convert_frames<1, 2>;
+        case 2: return convert_frames<2, 2>;
+        case 3: return convert_frames<3, 2>;
+        default: break;
+        }
+    }
+    if (shape.channels == 1)
+        return convert_frames<0, 1>;
+    return convert_frames<0, 0>;
 }
 
 }  // namespace
@@ -76,24 +170,16 @@ void convert_data()
     block.frames_per_block = answers.halve_rate ? kFramesPerHalvedBlock : kFramesPerBlock;
     block.read_size = static_cast<std::uint16_t>(block.frames_per_block * input_format.frame_size);
 
-    const std::uint16_t input_frame_size = input_format.frame_size;
-    const std::uint16_t channels = input_format.channels;
+    const FrameShape shape{input_format.bytes_per_sample, input_format.channels, output_format.out_bytes_per_sample,
+                           output_format.header.block_align,   answers.to_8bit,   answers.mix_to_mono,
+                           answers.halve_rate};
+    const FrameLoop convert_frames = frame_loop_for(shape);
     while (true) {
         const std::uint16_t frames = read_block();
         if (frames == 0)
             break;
         block.read_pos = 0;
-        block.write_pos = 0;
-        for (std::uint16_t n = 0; n < frames; ++n) {
-            fetch_frame();
-            if (answers.to_8bit)
-                narrow_to_8bit(frame_buffer, input_format.bytes_per_sample, channels);
-            if (answers.mix_to_mono)
-                mix_frame(frame_buffer, output_format.out_bytes_per_sample, channels);
-            store_frame();
-            if (answers.halve_rate)
-                block.read_pos = static_cast<std::uint16_t>(block.read_pos + input_frame_size);
-        }
+        block.write_pos = static_cast<std::uint16_t>(convert_frames(frames, shape));
         write_block();
     }
 }
