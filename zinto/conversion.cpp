@@ -1,8 +1,10 @@
 #include "zinto/conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "zinto/console.h"
@@ -84,6 +86,11 @@ std::uint32_t seek_or_fail(std::int32_t offset, dos::SeekOrigin origin)
     }
 }
 
+inline constexpr unsigned kNarrowPass = 1;
+inline constexpr unsigned kMixPass = 2;
+inline constexpr unsigned kHalvePass = 4;
+inline constexpr unsigned kAllPasses = kNarrowPass | kMixPass | kHalvePass;
+
 // What the frame loop needs, copied out of the records: every byte the loop
 // stores could otherwise stand for any of them, and they would be read again
 // from memory for every frame.
@@ -101,18 +108,19 @@ struct FrameShape {
 // returns the bytes stored. A width or channel count given as a template
 // argument (0: taken from the shape) lets the compiler unroll the passes for
 // the usual formats; the passes and their results are the same.
-template <unsigned kBytesPerSample, unsigned kChannels>
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 unsigned convert_frames(unsigned frames, const FrameShape& shape)
 {
     const auto bytes_per_sample = static_cast<std::uint16_t>(kBytesPerSample ? kBytesPerSample : shape.bytes_per_sample);
     const auto channels = static_cast<std::uint16_t>(kChannels ? kChannels : shape.channels);
     const unsigned frame_size = bytes_per_sample * channels;
-    const bool to_8bit = shape.to_8bit;
-    const bool mix_to_mono = shape.mix_to_mono;
-    const bool halve_rate = shape.halve_rate;
+    constexpr bool to_8bit = (kPasses & kNarrowPass) != 0;
+    constexpr bool mix_to_mono = (kPasses & kMixPass) != 0;
+    constexpr bool halve_rate = (kPasses & kHalvePass) != 0;
     const auto out_bytes_per_sample = static_cast<std::uint16_t>(to_8bit ? 1 : bytes_per_sample);
     const unsigned block_align = mix_to_mono ? out_bytes_per_sample : out_bytes_per_sample * channels;
     assert(out_bytes_per_sample == shape.out_bytes_per_sample && block_align == shape.block_align);
+    assert(to_8bit == shape.to_8bit && mix_to_mono == shape.mix_to_mono && halve_rate == shape.halve_rate);
 
     // Narrowing rewrites the frame whenever its samples are wider than a
     // byte, mixing whenever it has two or more channels.
@@ -134,19 +142,36 @@ unsigned convert_frames(unsigned frames, const FrameShape& shape)
 
 using FrameLoop = unsigned (*)(unsigned frames, const FrameShape& shape);
 
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned... kPasses>
+constexpr std::array<FrameLoop, sizeof...(kPasses)> loops_for_passes(std::integer_sequence<unsigned, kPasses...>)
+{
+    return {convert_frames<kBytesPerSample, kChannels, kPasses>...};
+}
+
+// One loop for each set of answers, so that the answers cost no test per frame.
+template <unsigned kBytesPerSample, unsigned kChannels>
+FrameLoop loop_for_passes(const FrameShape& shape)
+{
+    static constexpr auto loops =
+        loops_for_passes<kBytesPerSample, kChannels>(std::make_integer_sequence<unsigned, kAllPasses + 1>{});
+    const unsigned passes = (shape.to_8bit ? kNarrowPass : 0) | (shape.mix_to_mono ? kMixPass : 0) |
+                            (shape.halve_rate ? kHalvePass : 0);
+    return loops[passes];
+}
+
 FrameLoop frame_loop_for(const FrameShape& shape)
 {
     if (shape.channels == 2) {
         switch (shape.bytes_per_sample) {
-        case 1: return convert_frames<1, 2>;
-        case 2: return convert_frames<2, 2>;
-        case 3: return convert_frames<3, 2>;
+        case 1: return loop_for_passes<1, 2>(shape);
+        case 2: return loop_for_passes<2, 2>(shape);
+        case 3: return loop_for_passes<3, 2>(shape);
         default: break;
         }
     }
     if (shape.channels == 1)
-        return convert_frames<0, 1>;
-    return convert_frames<0, 0>;
+        return loop_for_passes<0, 1>(shape);
+    return loop_for_passes<0, 0>(shape);
 }
 
 }  // namespace
