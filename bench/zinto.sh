@@ -5,7 +5,7 @@
 # before timing); every output goes to a tmpfs. Each command runs five
 # times; the fastest run counts. Peak memory is the largest resident set.
 #
-# usage: bench/zinto_bench [zinto binary]   (default: a Release build made
+# usage: bench/zinto.sh [zinto binary]   (default: a Release build made
 #        into build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
