@@ -19,20 +19,25 @@ inline constexpr std::uint8_t kCriticalErrorVector = 0x24;
 // The critical-error answer that makes DOS fail the call.
 inline constexpr std::uint8_t kFailTheCall = 3;
 
+// The Ctrl-Break vector as found at start, put back by exit_cleanup.
+pc::FarPtr g_saved_ctrl_break;
+
+// Ctrl-Break and Ctrl-C return at once; a critical error fails the DOS
+// call that met it instead of asking the user. DOS itself puts back 23h
+// and 24h when the program ends.
 void install_harmless_handlers()
 {
-    const pc::FarPtr saved_break = dos::get_vector(kCtrlBreakVector);
+    g_saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
     const pc::FarPtr ignore = pc::install_handler([](pc::Regs&) {});
     dos::set_vector(kCtrlBreakVector, ignore);
     dos::set_vector(kCtrlCVector, ignore);
     dos::set_vector(kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
+}
 
-    // The exit chain runs newest first, so this runs ahead of every end
-    // step registered before it and then hands on to them.
-    dos::add_exit_procedure([saved_break] {
-        dos::set_vector(kCtrlBreakVector, saved_break);
-        soundbios::wait_for_dac_idle();
-    });
+void exit_cleanup()
+{
+    dos::set_vector(kCtrlBreakVector, g_saved_ctrl_break);
+    soundbios::wait_for_dac_idle();
 }
 
 pc::FarPtr reserve_capture_buffer()
@@ -76,6 +81,9 @@ void murlek_main(std::string_view command_tail)
         dos::terminate(0);
     }
     install_harmless_handlers();
+    // The exit chain runs newest first, so the clean-up runs ahead of every
+    // end step registered before it and then hands on to them.
+    dos::add_exit_procedure(exit_cleanup);
 
     RecorderOptions options = read_options(command_tail);
     options.drive = drive_of(options.output_name);
@@ -84,12 +92,13 @@ void murlek_main(std::string_view command_tail)
     select_rate(options);
     dos::console_write_line("Recording RIFF WAVE file at " + std::to_string(options.rate) + "Hz.");
 
-    CaptureBuffers buffers;
-    buffers.buffer[0] = reserve_capture_buffer();
-    buffers.buffer[1] = reserve_capture_buffer();
+    CaptureBuffers capture_buffers;
+    capture_buffers.buffer[0] = reserve_capture_buffer();
+    capture_buffers.buffer[1] = reserve_capture_buffer();
     soundbios::wait_for_dac_idle();
-    print_result(record_to_file(options.divider, options.rate, buffers, options.output_name, options.drive),
-                 options.output_name);
+    print_result(
+        record_to_file(options.divider, options.rate, capture_buffers, options.output_name, options.drive),
+        options.output_name);
     dos::terminate(0);
 }
 
