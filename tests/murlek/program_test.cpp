@@ -64,7 +64,8 @@ TEST(MurlekProgram, RefusesAndExplainsWithExitCode0)
 TEST(MurlekProgram, RecordsFromTheStartKeyToTheStopKey)
 {
     TempDir dir;
-    const ProcessResult r = murlek(dir, {"/N", "take"}, {{"VPC_KEYS", "0.5:x;3.5:y"}});
+    dir.write("take.wav", std::string(200000, 'z'));
+    const ProcessResult r = murlek(dir, {"/N", "c:take"}, {{"VPC_KEYS", "0.5:x;3.5:y"}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, kUnadjusted + kPrompts + "Recording complete.\r\n");
     const std::string bytes = dir.read("take.wav");
@@ -122,6 +123,8 @@ TEST(MurlekProgram, FailuresDeleteTheRecordingAndSaySo)
          "take.wav"},
         {"missing directory", {"/N", "nowhere/take"}, {{"VPC_KEYS", "0.5:x;3:y"}},
          kUnadjusted + "Unable to create file \"nowhere/take.wav\".\r\n", "nowhere"},
+        {"drive without a disk", {"/N", "q:take"}, {{"VPC_KEYS", "0.5:x;3:y"}},
+         kUnadjusted + "Unable to create file \"q:take.wav\".\r\n", "q:take.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
