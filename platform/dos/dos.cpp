@@ -179,6 +179,8 @@ std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length)
 
 void console_write(std::string_view text)
 {
+    if (current().take_console_break && current().take_console_break())
+        request_break();
     poll_break();
     if (!current().standard_output(text))
         runtime_error(kRuntimeDiskWriteError);

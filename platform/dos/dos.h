@@ -39,6 +39,9 @@ public:
     std::function<bool(std::string_view)> standard_output;
     // What DOS does on Ctrl-C: by default ends the program with 255.
     std::function<void()> break_handler;
+    // Whether a Ctrl-C waits at the head of the keyboard buffer, taking it
+    // if so: DOS looks there on console output, as it does on a PC.
+    std::function<bool()> take_console_break;
 };
 
 // The Dos of the program that runs now; a Session makes one current.

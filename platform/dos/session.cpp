@@ -6,6 +6,10 @@
 
 namespace dos {
 
+namespace {
+constexpr std::uint8_t kCtrlC = 0x03;
+}
+
 Session::Session(const pc::Settings& settings_)
     : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings)
 {
@@ -17,6 +21,13 @@ Session::Session(const pc::Settings& settings_)
     dos.break_handler = [] {
         pc::Regs regs;
         pc::int86(0x23, regs);
+    };
+    dos.take_console_break = [this] {
+        const std::optional<std::uint16_t> key = bios.keyboard().peek_key();
+        if (!key || pc::Regs::low(*key) != kCtrlC)
+            return false;
+        bios.keyboard().take_key();
+        return true;
     };
     if (settings.disk_rate_bytes_per_second) {
         const double rate = *settings.disk_rate_bytes_per_second;

@@ -34,12 +34,13 @@ public:
 
     // The key buffer, as int 16h sees it.
     std::optional<std::uint16_t> peek_key() const;
+    // Removes the key at the head of the buffer, which must hold one.
+    std::uint16_t take_key();
     void store_key(std::uint16_t word);
 
 private:
     void keyboard_interrupt(Regs& regs);
     void keyboard_service(Regs& regs);
-    std::uint16_t take_key();
     // Keeps the shift state; true when a key word was stored.
     bool handle_code(std::uint8_t code);
 

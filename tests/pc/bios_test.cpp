@@ -353,3 +353,22 @@ TEST(DiskRate, AWriteLetsMachineTimePassWithInterrupts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DosInterrupts, CtrlCTypedReachesDosOnConsoleOutput)
+{
+    pc::Settings settings = virtual_settings();
+    settings.keys = {{0, pc::ScriptedKeys::Kind::ctrl_c, ""}};
+    dos::Session session(settings);
+    session.dos.standard_output = [](std::string_view) { return true; };
+    try {
+        dos::console_write("x");
+        FAIL() << "Ctrl-C did not end the program";
+    } catch (const dos::ProgramEnd& end) {
+        EXPECT_EQ(end.exit_code, 255);
+    }
+    EXPECT_FALSE(session.bios.keyboard().peek_key());
+}
+
+}  // namespace
