@@ -22,7 +22,7 @@ inline constexpr std::uint16_t kFramesPerHalvedBlock = 2048;
 struct BlockState {
     std::uint16_t frames_per_block;
     std::uint16_t read_size;
-    std::uint16_t read_pos;
+    // At the end of a block, the bytes of output_buffer to write.
     std::uint16_t write_pos;
     // Sample bytes not yet read, up to where the sample data end.
     std::uint32_t bytes_left;
@@ -203,7 +203,6 @@ void convert_data()
         const std::uint16_t frames = read_block();
         if (frames == 0)
             break;
-        block.read_pos = 0;
         block.write_pos = static_cast<std::uint16_t>(convert_frames(frames, shape));
         write_block();
     }
