@@ -1,0 +1,116 @@
+#include "platform/host/alsa_pcm.h"
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kDeviceName = "default";
+constexpr unsigned kLatencyMicroseconds = 100000;  // four periods of 25 ms
+constexpr double kLowestPlugRateHz = 4000;
+constexpr double kHighestDeviceRateHz = 384000;
+constexpr unsigned kMultiplesTried = 8;
+
+// The rate itself first, then the smallest multiples that reach the lowest
+// rate a plug device converts.
+std::vector<unsigned> repeats_to_try(double rate_hz)
+{
+    std::vector<unsigned> repeats{1};
+    const auto first = static_cast<unsigned>(std::max(2.0, std::ceil(kLowestPlugRateHz / rate_hz)));
+    for (unsigned k = first; k < first + kMultiplesTried && k * rate_hz <= kHighestDeviceRateHz; ++k)
+        repeats.push_back(k);
+    return repeats;
+}
+
+}  // namespace
+
+std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, std::string& why)
+{
+    const alsa::Library* library = alsa::library(why);
+    if (library == nullptr)
+        return nullptr;
+    alsa::Pcm* pcm = nullptr;
+    // Not blocking while it opens, so a busy device does not hang the start;
+    // blocking for the transfers.
+    int error = library->pcm_open(&pcm, kDeviceName, stream, alsa::kOpenNonblocking);
+    if (error == 0) {
+        error = library->pcm_nonblock(pcm, 0);
+        if (error != 0)
+            library->pcm_close(pcm);
+    }
+    if (error != 0) {
+        why = std::string("cannot open the ALSA device ") + kDeviceName + ": " + library->strerror(error);
+        return nullptr;
+    }
+    return std::unique_ptr<AlsaPcm>(new AlsaPcm(library, pcm));
+}
+
+AlsaPcm::~AlsaPcm() { m_library->pcm_close(m_pcm); }
+
+std::string AlsaPcm::describe(int error) const
+{
+    return std::string("ALSA device ") + kDeviceName + ": " + m_library->strerror(error);
+}
+
+bool AlsaPcm::configure(double rate_hz, std::string& why)
+{
+    int error = -EINVAL;
+    for (unsigned k : repeats_to_try(rate_hz)) {
+        const auto device_rate = static_cast<unsigned>(std::lround(k * rate_hz));
+        error = m_library->pcm_set_params(m_pcm, alsa::kFormatU8, alsa::kAccessReadWriteInterleaved, 1, device_rate,
+                                          1, kLatencyMicroseconds);
+        if (error == 0) {
+            unsigned long buffer_frames = 0;
+            unsigned long period_frames = 0;
+            error = m_library->pcm_get_params(m_pcm, &buffer_frames, &period_frames);
+            if (error != 0 || period_frames == 0)
+                break;
+            m_repeat = k;
+            m_device_rate_hz = device_rate;
+            m_period_frames = period_frames;
+            return true;
+        }
+    }
+    why = describe(error) + " (unsigned 8-bit mono at " + std::to_string(std::lround(rate_hz)) +
+          " Hz or a multiple of it)";
+    return false;
+}
+
+bool AlsaPcm::write_all(const std::uint8_t* frames, std::size_t count, std::string& why)
+{
+    while (count > 0) {
+        long n = m_library->pcm_writei(m_pcm, frames, count);
+        if (n < 0)
+            n = m_library->pcm_recover(m_pcm, static_cast<int>(n), 1);
+        if (n < 0) {
+            why = describe(static_cast<int>(n));
+            return false;
+        }
+        frames += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AlsaPcm::read_all(std::uint8_t* frames, std::size_t count, std::string& why)
+{
+    while (count > 0) {
+        long n = m_library->pcm_readi(m_pcm, frames, count);
+        if (n < 0)
+            n = m_library->pcm_recover(m_pcm, static_cast<int>(n), 1);
+        if (n < 0) {
+            why = describe(static_cast<int>(n));
+            return false;
+        }
+        frames += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void AlsaPcm::drain() { m_library->pcm_drain(m_pcm); }
+
+}  // namespace host

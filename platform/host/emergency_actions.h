@@ -1,0 +1,20 @@
+// What must be put right even when the process does not end in order: the
+// terminal's modes, the header of a WAV file being written.
+//
+// Registered actions run once, from the first of: a fatal signal (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT), an ending signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) whose disposition was the default, or exit(). Where the
+// program handles an ending signal itself, its handler is called instead and
+// nothing else happens: the program then ends in order. The actions must be
+// async-signal-safe (write, pwrite, tcsetattr).
+#pragma once
+
+namespace host {
+
+using EmergencyAction = void (*)(void* context);
+
+// A slot to hand back to remove_emergency_action; -1 when all are taken.
+int add_emergency_action(EmergencyAction action, void* context);
+void remove_emergency_action(int slot);
+
+}  // namespace host

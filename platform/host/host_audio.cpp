@@ -1,0 +1,245 @@
+#include "platform/host/host_audio.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/host/byte_ring.h"
+#include "platform/host/rate_multiple.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kRingSeconds = 0.5;
+constexpr std::size_t kSmallestRing = 4096;
+constexpr auto kLongestWait = std::chrono::milliseconds(20);
+constexpr auto kStallLimit = std::chrono::seconds(2);
+constexpr unsigned kIdleTurnsBeforeShortWrite = 4;  // quarter periods
+
+std::size_t ring_bytes(double rate_hz) { return std::max(kSmallestRing, static_cast<std::size_t>(rate_hz * kRingSeconds)); }
+
+// A quarter of a period, the host thread's turn while it waits on the ring.
+std::chrono::microseconds quarter_period(const AlsaPcm& pcm)
+{
+    const double seconds = static_cast<double>(pcm.period_frames()) / pcm.device_rate_hz() / 4;
+    return std::chrono::microseconds(std::max<long>(500, static_cast<long>(seconds * 1e6)));
+}
+
+// How long samples still missing take to arrive (or to make room), within
+// sensible bounds.
+std::chrono::microseconds time_for(std::size_t samples, double rate_hz)
+{
+    const auto wanted = std::chrono::microseconds(static_cast<long>(static_cast<double>(samples) / rate_hz * 1e6));
+    return std::clamp<std::chrono::microseconds>(wanted, std::chrono::microseconds(500), kLongestWait);
+}
+
+}  // namespace
+
+// One set-up capture stream and its host thread.
+class CaptureRun {
+public:
+    CaptureRun(std::unique_ptr<AlsaPcm> pcm, double rate_hz)
+        : m_pcm(std::move(pcm)), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
+    {
+    }
+
+    ~CaptureRun()
+    {
+        m_closing.store(true);
+        m_thread.join();
+    }
+
+    ByteRing& ring() { return m_ring; }
+    bool failed() const { return m_failed.load(); }
+    const std::string& why() const { return m_why; }  // once failed() is true
+
+private:
+    void loop()
+    {
+        const std::size_t period = m_pcm->period_frames();
+        const unsigned k = m_pcm->repeat();
+        std::vector<std::uint8_t> device(period);
+        std::vector<std::uint8_t> dac(period / k + 1);
+        GroupAverager averager(k);
+        while (!m_closing.load()) {
+            // Waits for room rather than losing samples. A real device that
+            // is not read runs over in the meantime, and is recovered.
+            if (m_ring.writable() < dac.size()) {
+                std::this_thread::sleep_for(quarter_period(*m_pcm));
+                continue;
+            }
+            if (!m_pcm->read_all(device.data(), period, m_why)) {
+                m_failed.store(true);
+                return;
+            }
+            const std::size_t n = averager.average(device.data(), period, dac.data());
+            m_ring.push(dac.data(), n);
+        }
+    }
+
+    std::unique_ptr<AlsaPcm> m_pcm;
+    ByteRing m_ring;
+    std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_failed{false};
+    std::string m_why;
+    std::thread m_thread;  // last: it starts once everything else is there
+};
+
+// One set-up playback stream and its host thread.
+class PlaybackRun {
+public:
+    PlaybackRun(std::unique_ptr<AlsaPcm> pcm, double rate_hz)
+        : m_pcm(std::move(pcm)), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
+    {
+    }
+
+    // Plays what is still in the ring, then lets the device play out.
+    ~PlaybackRun()
+    {
+        m_closing.store(true);
+        m_thread.join();
+    }
+
+    ByteRing& ring() { return m_ring; }
+    bool failed() const { return m_failed.load(); }
+    const std::string& why() const { return m_why; }
+
+private:
+    void loop()
+    {
+        const unsigned k = m_pcm->repeat();
+        const std::size_t period = std::max<std::size_t>(1, m_pcm->period_frames() / k);
+        std::vector<std::uint8_t> dac(period);
+        std::vector<std::uint8_t> device(period * k);
+        unsigned idle_turns = 0;
+        for (;;) {
+            const bool closing = m_closing.load();
+            const std::size_t ready = m_ring.readable();
+            if (ready >= period || (ready > 0 && (closing || idle_turns >= kIdleTurnsBeforeShortWrite))) {
+                const std::size_t n = m_ring.pop(dac.data(), std::min(ready, period));
+                repeat_samples(dac.data(), n, k, device.data());
+                if (!m_pcm->write_all(device.data(), n * k, m_why)) {
+                    m_failed.store(true);
+                    return;
+                }
+                idle_turns = 0;
+                continue;
+            }
+            if (closing)
+                break;
+            if (ready > 0)
+                ++idle_turns;
+            std::this_thread::sleep_for(quarter_period(*m_pcm));
+        }
+        m_pcm->drain();
+    }
+
+    std::unique_ptr<AlsaPcm> m_pcm;
+    ByteRing m_ring;
+    std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_failed{false};
+    std::string m_why;
+    std::thread m_thread;
+};
+
+HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened) : m_opened(std::move(opened)) {}
+
+HostCapture::~HostCapture() = default;
+
+void HostCapture::give_up(const std::string& why)
+{
+    std::fprintf(stderr, "VPC_DAC_IN: %s; the DAC's input is silent from here on\n", why.c_str());
+    m_run.reset();
+    m_silent = true;
+}
+
+void HostCapture::start(double rate_hz)
+{
+    m_run.reset();
+    std::string why;
+    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamCapture, why);
+    if (pcm && pcm->configure(rate_hz, why))
+        m_run = std::make_unique<CaptureRun>(std::move(pcm), rate_hz);
+    else
+        give_up(why);
+    m_rate_hz = rate_hz;
+}
+
+void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
+{
+    if (!m_silent && rate_hz != m_rate_hz)
+        start(rate_hz);
+    std::size_t got = 0;
+    auto last_progress = std::chrono::steady_clock::now();
+    while (!m_silent && got < count) {
+        const std::size_t n = m_run->ring().pop(out + got, count - got);
+        got += n;
+        if (got == count)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (n > 0)
+            last_progress = now;
+        if (m_run->failed())
+            give_up(m_run->why());
+        else if (now - last_progress > kStallLimit)
+            give_up("the capture device delivers nothing");
+        else
+            std::this_thread::sleep_for(time_for(count - got, rate_hz));
+    }
+    std::memset(out + got, kSilentSample, count - got);
+}
+
+HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened) : m_opened(std::move(opened)) {}
+
+HostPlayback::~HostPlayback() { finish(); }
+
+void HostPlayback::give_up(const std::string& why)
+{
+    std::fprintf(stderr, "VPC_DAC_OUT: %s; the DAC's output is not played from here on\n", why.c_str());
+    m_run.reset();
+    m_dropping = true;
+}
+
+void HostPlayback::start(double rate_hz)
+{
+    m_run.reset();  // plays out what the old rate left
+    std::string why;
+    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamPlayback, why);
+    if (pcm && pcm->configure(rate_hz, why))
+        m_run = std::make_unique<PlaybackRun>(std::move(pcm), rate_hz);
+    else
+        give_up(why);
+    m_rate_hz = rate_hz;
+}
+
+void HostPlayback::write(const std::uint8_t* samples, std::size_t count, double rate_hz)
+{
+    if (!m_dropping && rate_hz != m_rate_hz)
+        start(rate_hz);
+    std::size_t put = 0;
+    while (!m_dropping && put < count) {
+        put += m_run->ring().push(samples + put, count - put);
+        if (put == count)
+            break;
+        if (m_run->failed())
+            give_up(m_run->why());
+        else
+            std::this_thread::sleep_for(time_for(count - put, rate_hz));
+    }
+}
+
+void HostPlayback::finish()
+{
+    if (m_run && m_run->failed())
+        give_up(m_run->why());
+    m_run.reset();
+    m_opened.reset();
+    m_dropping = true;
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// The 80x25 colour text screen as ANSI output for a host terminal.
+//
+// Cells are character and attribute pairs as in the adapter's memory at
+// B800h. Characters are code page 437, written as UTF-8 (the glyphs of the
+// control range included). An attribute is foreground in bits 0-3 (bit 3
+// bright), background in bits 4-6 and blink in bit 7; the adapter's colour
+// order (blue 1, green 2, red 4) is mapped to the terminal's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+std::string cp437_to_utf8(std::uint8_t character);
+// A complete SGR sequence that sets this attribute's colours.
+std::string ansi_attribute(std::uint8_t attribute);
+
+// Remembers what the terminal shows and writes only what changes.
+class ScreenMirror {
+public:
+    // The bytes that take the terminal from what it showed to these cells
+    // and this cursor (hidden when outside the screen); everything the first
+    // time. Empty when nothing changed.
+    std::string update(const std::uint8_t* cells, int cursor_row, int cursor_column);
+
+private:
+    std::vector<std::uint8_t> m_shown;  // empty until the first update
+    int m_cursor_row = -1;
+    int m_cursor_column = -1;
+};
+
+}  // namespace host

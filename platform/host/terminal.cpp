@@ -1,0 +1,130 @@
+#include "platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host/emergency_actions.h"
+#include "platform/host/key_decoder.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kEscapeWaitMilliseconds = 50;
+// Alternate screen on, automatic wrap off (the last column of the last row
+// must not scroll), then clear it.
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
+// Attributes, cursor and wrap as they were, then back to the normal screen.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+void write_fully(int fd, const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+termios raw_mode(termios mode)
+{
+    mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open()
+{
+    termios saved {};
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
+        return nullptr;
+    int output_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const bool owns_output = output_fd >= 0;
+    if (!owns_output)
+        output_fd = STDIN_FILENO;
+    std::unique_ptr<Terminal> terminal(new Terminal(STDIN_FILENO, output_fd, owns_output, saved));
+    const termios raw = raw_mode(saved);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
+        return nullptr;
+    return terminal;
+}
+
+Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved)
+    : m_input_fd(input_fd), m_output_fd(output_fd), m_owns_output(owns_output), m_saved(saved)
+{
+    m_emergency_slot = add_emergency_action(on_emergency, this);
+}
+
+Terminal::~Terminal()
+{
+    remove_emergency_action(m_emergency_slot);
+    restore();
+    if (m_owns_output)
+        ::close(m_output_fd);
+}
+
+// Only async-signal-safe calls: it also runs from a signal handler.
+void Terminal::restore()
+{
+    if (m_restored.exchange(true))
+        return;
+    if (m_on_alternate_screen.load())
+        write_fully(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    tcsetattr(m_input_fd, TCSANOW, &m_saved);
+}
+
+void Terminal::on_emergency(void* terminal) { static_cast<Terminal*>(terminal)->restore(); }
+
+bool Terminal::read_available()
+{
+    bool got = false;
+    char bytes[256];
+    for (;;) {
+        const ssize_t n = ::read(m_input_fd, bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return got;
+        m_pending.append(bytes, static_cast<std::size_t>(n));
+        got = true;
+    }
+}
+
+std::vector<TerminalKey> Terminal::read_keys()
+{
+    read_available();
+    DecodedKeys decoded = decode_keys(m_pending, true);
+    if (decoded.consumed < m_pending.size()) {
+        // An ESC at the end: the rest of a sequence comes at once, a lone Esc
+        // key has nothing behind it.
+        pollfd wait {m_input_fd, POLLIN, 0};
+        const bool more = poll(&wait, 1, kEscapeWaitMilliseconds) > 0 && read_available();
+        decoded = decode_keys(m_pending, more);
+    }
+    m_pending.erase(0, decoded.consumed);
+    return decoded.keys;
+}
+
+void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column)
+{
+    std::string out;
+    if (!m_on_alternate_screen.exchange(true))
+        out = kEnterScreen;
+    out += m_mirror.update(cells, cursor_row, cursor_column);
+    write_all(out);
+}
+
+void Terminal::write_all(const std::string& bytes) { write_fully(m_output_fd, bytes.data(), bytes.size()); }
+
+}  // namespace host

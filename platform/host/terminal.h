@@ -1,0 +1,61 @@
+// The host's terminal as the machine's keyboard and screen.
+//
+// While a Terminal lives, standard input is in raw mode: no echo, no line
+// editing, no signals from typed keys (Ctrl-C is a key). Output processing
+// is left on, so lines that a program writes to standard output still end
+// where they should. The text screen, once shown, is drawn on the alternate
+// screen of the controlling terminal. Both are undone when the Terminal
+// ends, and also on exit(), on a fatal signal and on an ending signal that
+// the program does not handle (see emergency_actions.h).
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/screen_mirror.h"
+#include "platform/host/terminal_key.h"
+
+namespace host {
+
+class Terminal {
+public:
+    // Null when standard input is not a terminal.
+    static std::unique_ptr<Terminal> open();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // To wait on with poll().
+    int input_fd() const { return m_input_fd; }
+
+    // What was typed, without waiting; only an ESC that may start an escape
+    // sequence waits up to 50 ms for the rest of it.
+    std::vector<TerminalKey> read_keys();
+
+    // cells: 80x25 character and attribute pairs, code page 437.
+    void show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column);
+
+private:
+    Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved);
+    bool read_available();
+    void write_all(const std::string& bytes);
+    void restore();
+    static void on_emergency(void* terminal);
+
+    int m_input_fd;
+    int m_output_fd;
+    bool m_owns_output;
+    termios m_saved;
+    std::string m_pending;  // the start of an escape sequence
+    ScreenMirror m_mirror;
+    std::atomic<bool> m_on_alternate_screen{false};
+    std::atomic<bool> m_restored{false};
+    int m_emergency_slot = -1;
+};
+
+}  // namespace host

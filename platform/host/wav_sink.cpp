@@ -1,0 +1,174 @@
+#include "platform/host/wav_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/emergency_actions.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 44;
+// The largest data size whose RIFF size still fits 32 bits.
+constexpr std::uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
+
+void put_u16(std::uint8_t* at, std::uint32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put_u32(std::uint8_t* at, std::uint32_t value)
+{
+    put_u16(at, value & 0xFFFFu);
+    put_u16(at + 2, value >> 16);
+}
+
+// Mono, 8 bits: one byte per frame, so the byte rate is the sample rate.
+void make_header(std::uint8_t* header, std::uint32_t rate_hz, std::uint32_t data_bytes)
+{
+    std::memcpy(header, "RIFF", 4);
+    put_u32(header + 4, data_bytes + (kHeaderBytes - 8));
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    put_u32(header + 16, 16);
+    put_u16(header + 20, 1);
+    put_u16(header + 22, 1);
+    put_u32(header + 24, rate_hz);
+    put_u32(header + 28, rate_hz);
+    put_u16(header + 32, 1);
+    put_u16(header + 34, 8);
+    std::memcpy(header + 36, "data", 4);
+    put_u32(header + 40, data_bytes);
+}
+
+bool pwrite_all(int fd, const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
+{
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<WavFileSink> sink(new WavFileSink(fd, path));
+    if (!sink->write_header()) {
+        sink->m_failed = true;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return sink;
+}
+
+WavFileSink::WavFileSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path))
+{
+    m_emergency_slot = add_emergency_action(on_emergency, this);
+}
+
+WavFileSink::~WavFileSink()
+{
+    finish();
+}
+
+void WavFileSink::write(const std::uint8_t* samples, std::size_t count, double rate_hz)
+{
+    if (m_finished || m_failed || count == 0)
+        return;
+    if (!m_position) {
+        m_position.emplace(rate_hz);
+        m_header_rate_hz = static_cast<std::uint32_t>(std::lround(rate_hz));
+    }
+    m_position->set_source_rate(rate_hz);
+    for (std::size_t i = 0; i < count && !m_failed; ++i) {
+        // Each file sample takes the value held at its own instant.
+        const auto due = static_cast<std::uint64_t>(std::ceil(m_position->position_after(1)));
+        while (m_samples_out < due && !m_failed)
+            append(samples[i]);
+        m_position->advance(1);
+    }
+}
+
+void WavFileSink::append(std::uint8_t sample)
+{
+    if (m_samples_out == kMostDataBytes) {
+        std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n", m_path.c_str());
+        m_failed = true;
+        return;
+    }
+    m_buffer[m_buffered++] = sample;
+    ++m_samples_out;
+    if (m_buffered == sizeof m_buffer && !flush())
+        fail(errno);
+}
+
+bool WavFileSink::flush()
+{
+    if (!pwrite_all(m_fd, m_buffer, m_buffered, kHeaderBytes + m_flushed))
+        return false;
+    m_flushed += m_buffered;
+    m_buffered = 0;
+    return write_header();
+}
+
+bool WavFileSink::write_header()
+{
+    std::uint8_t header[kHeaderBytes];
+    make_header(header, m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
+    return pwrite_all(m_fd, header, sizeof header, 0);
+}
+
+void WavFileSink::fail(int error_number)
+{
+    std::fprintf(stderr, "VPC_DAC_OUT: cannot write %s: %s; the rest of the sound is not written\n",
+                 m_path.c_str(), std::strerror(error_number));
+    m_failed = true;
+}
+
+void WavFileSink::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    remove_emergency_action(m_emergency_slot);
+    if (!m_failed && !flush())
+        fail(errno);
+    ::close(m_fd);
+}
+
+// Runs from a signal handler or exit(): only pwrite. Writing the buffer at
+// its own offset makes this right even if it cut into a flush.
+void WavFileSink::on_emergency(void* context)
+{
+    auto* sink = static_cast<WavFileSink*>(context);
+    if (sink->m_finished || sink->m_failed)
+        return;
+    const std::size_t buffered = sink->m_buffered;
+    const std::uint64_t flushed = sink->m_flushed;
+    if (!pwrite_all(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed))
+        return;
+    std::uint8_t header[kHeaderBytes];
+    make_header(header, sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
+    pwrite_all(sink->m_fd, header, sizeof header, 0);
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// A WAV file that receives what the DAC played: unsigned 8-bit mono at the
+// DAC's playing rate.
+//
+// The file's rate is the rate of the first write. Samples written later at
+// another rate (the divider was changed) are held for as long as they last
+// at their own rate, so the file stays true to time: it sounds as the DAC
+// did. The header's sizes are brought up to date every time buffered samples
+// go to disk and at finish(), and also when the process ends abnormally, so
+// a file cut short still reads as far as it got. A run that plays nothing
+// leaves an empty file that says 8000 Hz.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host/dac_io.h"
+#include "platform/host/rate_converter.h"
+
+namespace host {
+
+constexpr std::uint32_t kRateOfEmptyRecording = 8000;
+
+class WavFileSink final : public SampleSink {
+public:
+    // Creates or replaces the file; error: one line, null then.
+    static std::unique_ptr<WavFileSink> create(const std::string& path, std::string& error);
+    ~WavFileSink() override;
+    WavFileSink(const WavFileSink&) = delete;
+    WavFileSink& operator=(const WavFileSink&) = delete;
+
+    void write(const std::uint8_t* samples, std::size_t count, double rate_hz) override;
+    void finish() override;
+
+private:
+    WavFileSink(int fd, std::string path);
+    void append(std::uint8_t sample);
+    bool flush();
+    bool write_header();
+    void fail(int error_number);
+    static void on_emergency(void* sink);
+
+    int m_fd;
+    std::string m_path;
+    std::uint32_t m_header_rate_hz = kRateOfEmptyRecording;
+    std::optional<RateConverter> m_position;  // from the first write on
+    std::uint64_t m_samples_out = 0;          // flushed and buffered
+    std::uint64_t m_flushed = 0;
+    std::uint8_t m_buffer[16384];
+    std::size_t m_buffered = 0;
+    bool m_failed = false;
+    bool m_finished = false;
+    int m_emergency_slot = -1;
+};
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// A WAV file at the DAC's input: any PCM WAV of 1 to 4 bytes per sample and
+// any number of channels, mixed to mono and narrowed to unsigned 8 bits, and
+// played to the DAC at whatever rate it samples by holding each file sample
+// for as long as it lasts. Past the end of the file the input is silent.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/dac_io.h"
+#include "platform/host/rate_converter.h"
+
+namespace host {
+
+struct WavInputFormat {
+    std::uint16_t channels = 0;
+    std::uint32_t rate_hz = 0;
+    std::uint16_t bytes_per_sample = 0;
+    std::uint64_t data_offset = 0;
+    std::uint64_t frames = 0;
+};
+
+// Walks the RIFF chunks up to "data". The data chunk's size is used where it
+// is set and fits the file; a size of 0 (a recording never completed) means
+// everything up to the end of the file. why: what is wrong, when nothing.
+std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why);
+
+// One frame as an unsigned 8-bit mono sample: the mean of its channels
+// (rounded down), then its top 8 bits.
+std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, std::uint16_t bytes_per_sample);
+
+class WavFileSource final : public SampleSource {
+public:
+    // error: one line that says what is wrong with the file; null then.
+    static std::unique_ptr<WavFileSource> open(const std::string& path, std::string& error);
+    ~WavFileSource() override;
+    WavFileSource(const WavFileSource&) = delete;
+    WavFileSource& operator=(const WavFileSource&) = delete;
+
+    void read(std::uint8_t* out, std::size_t count, double rate_hz) override;
+
+private:
+    WavFileSource(std::FILE* file, const WavInputFormat& format);
+    std::uint8_t sample_at(std::uint64_t frame);
+    void load_chunk_at(std::uint64_t frame);
+
+    std::FILE* m_file;
+    WavInputFormat m_format;
+    RateConverter m_position;
+    std::vector<std::uint8_t> m_chunk;  // mono samples from m_chunk_first on
+    std::uint64_t m_chunk_first = 0;
+};
+
+}  // namespace host

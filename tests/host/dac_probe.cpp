@@ -1,0 +1,96 @@
+// Runs the host sources and sinks in a process of its own, so that each test
+// can give ALSA its own configuration (the library reads it once a process).
+//
+//   dac_probe play RATE [default] [virtual]          plays standard input
+//   dac_probe capture RATE COUNT [default] [virtual] captures COUNT samples to standard output
+//
+// `default` takes the device as a default rather than asked for; `virtual`
+// runs with the virtual clock. Notices go to standard error; a refusal
+// exits with 2.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/host/dac_io.h"
+
+namespace {
+
+int play(double rate_hz, bool is_default, pc::ClockMode clock)
+{
+    pc::DacOutputSetting setting;
+    setting.kind = pc::DacOutputKind::host;
+    setting.is_default = is_default;
+    std::string notice;
+    std::string error;
+    std::unique_ptr<host::SampleSink> sink = host::open_dac_output(setting, clock, notice, error);
+    if (!notice.empty())
+        std::cerr << notice << '\n';
+    if (!sink) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    const std::vector<std::uint8_t> samples((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    // In uneven pieces, as the DAC hands them over.
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < samples.size(); piece = piece * 3 % 1000 + 1) {
+        const std::size_t n = std::min(piece, samples.size() - at);
+        sink->write(samples.data() + at, n, rate_hz);
+        at += n;
+    }
+    sink->finish();
+    return 0;
+}
+
+int capture(double rate_hz, std::size_t count, bool is_default, pc::ClockMode clock)
+{
+    pc::DacInputSetting setting;
+    setting.kind = pc::DacInputKind::host;
+    setting.is_default = is_default;
+    std::string notice;
+    std::string error;
+    std::unique_ptr<host::SampleSource> source = host::open_dac_input(setting, clock, notice, error);
+    if (!notice.empty())
+        std::cerr << notice << '\n';
+    if (!source) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    std::vector<std::uint8_t> samples(count);
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < count; piece = piece * 3 % 1000 + 1) {
+        const std::size_t n = std::min(piece, count - at);
+        source->read(samples.data() + at, n, rate_hz);
+        at += n;
+    }
+    std::fwrite(samples.data(), 1, samples.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    bool is_default = false;
+    pc::ClockMode clock = pc::ClockMode::real;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "default")
+            is_default = true;
+        else if (arg == "virtual")
+            clock = pc::ClockMode::virtual_time;
+        else
+            args.push_back(arg);
+    }
+    if (args.size() == 2 && args[0] == "play")
+        return play(std::atof(args[1].c_str()), is_default, clock);
+    if (args.size() == 3 && args[0] == "capture")
+        return capture(std::atof(args[1].c_str()), std::strtoul(args[2].c_str(), nullptr, 10), is_default, clock);
+    std::cerr << "usage: dac_probe play RATE | capture RATE COUNT, then [default] [virtual]\n";
+    return 1;
+}

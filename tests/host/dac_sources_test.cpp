@@ -1,0 +1,181 @@
+// The made-up inputs and the WAV file input of the DAC.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/host/generated_sources.h"
+#include "platform/host/wav_source.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes read_from(host::SampleSource& source, std::size_t count, double rate_hz)
+{
+    Bytes out(count);
+    source.read(out.data(), count, rate_hz);
+    return out;
+}
+
+std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string u32(std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+
+// A PCM WAV with the given format; frames are the raw sample bytes.
+// data_size_field: what the data chunk says (by default the real size).
+std::string wav_file(unsigned channels, std::uint32_t rate, unsigned bits, const std::string& frames,
+                     long data_size_field = -1, const std::string& extra_chunk = "")
+{
+    const unsigned block = channels * ((bits + 7) / 8);
+    std::string fmt = u16(1) + u16(channels) + u32(rate) + u32(rate * block) + u16(block) + u16(bits);
+    const auto data_size = data_size_field < 0 ? static_cast<std::uint32_t>(frames.size())
+                                               : static_cast<std::uint32_t>(data_size_field);
+    std::string body = "WAVE" + extra_chunk + "fmt " + u32(16) + fmt + "data" + u32(data_size) + frames;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+std::unique_ptr<host::WavFileSource> open_wav(const test_support::TempDir& dir, const std::string& bytes)
+{
+    dir.write("in.wav", bytes);
+    std::string error;
+    auto source = host::WavFileSource::open(dir.file("in.wav"), error);
+    EXPECT_TRUE(source) << error;
+    return source;
+}
+
+TEST(GeneratedSources, SilenceIs80h)
+{
+    host::SilenceSource silence;
+    EXPECT_EQ(read_from(silence, 5, 8000), Bytes(5, 0x80));
+}
+
+// The tone's phase carries on across reads and across a change of rate:
+// 1000 Hz is a quarter cycle per sample at 4000 Hz and an eighth at 8000 Hz.
+TEST(GeneratedSources, TonePhaseRunsOnAcrossReadsAndRates)
+{
+    host::ToneSource tone(1000, 100);
+    EXPECT_EQ(read_from(tone, 3, 4000), (Bytes{128, 228, 128}));
+    EXPECT_EQ(read_from(tone, 1, 4000), (Bytes{28}));
+    const auto r = static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(std::numbers::pi / 4)));
+    const auto l = static_cast<std::uint8_t>(std::lround(128 - 100 * std::sin(std::numbers::pi / 4)));
+    EXPECT_EQ(read_from(tone, 5, 8000), (Bytes{128, r, 228, r, 128}));
+    EXPECT_EQ(read_from(tone, 3, 8000), (Bytes{l, 28, l}));
+
+    host::ToneSource loud(1000, 127);
+    const Bytes peaks = read_from(loud, 4, 4000);
+    EXPECT_EQ(peaks, (Bytes{128, 255, 128, 1}));
+}
+
+struct MixCase {
+    const char* name;
+    unsigned channels;
+    unsigned bits;
+    std::string frame;
+    std::uint8_t expected;
+};
+
+TEST(WavSource, MixesChannelsAndNarrowsToUnsigned8Bits)
+{
+    const std::vector<MixCase> cases{
+        {"8-bit mono is taken as it is", 1, 8, "\x12", 0x12},
+        {"8-bit stereo mean", 2, 8, std::string("\x10\x20"), 0x18},
+        {"16-bit: top byte with the sign flipped", 1, 16, std::string("\xFF\x7F"), 0xFF},
+        {"16-bit most negative", 1, 16, std::string("\x00\x80", 2), 0x00},
+        {"16-bit -1 rounds down to 7Fh", 1, 16, std::string("\xFF\xFF"), 0x7F},
+        {"12 bits are stored in 2 bytes", 1, 12, std::string("\x00\x10", 2), 0x90},
+        {"16-bit stereo, opposite signs cancel", 2, 16, std::string("\x00\x40\x00\xC0", 4), 0x80},
+        {"16-bit stereo mean rounds down", 2, 16, std::string("\x01\x00\x00\x00", 4), 0x80},
+        {"24-bit", 1, 24, std::string("\x00\x00\x40", 3), 0xC0},
+        {"32-bit three channels", 3, 32, std::string("\0\0\0\x30\0\0\0\x30\0\0\0\x30", 12), 0xB0},
+    };
+    for (const MixCase& c : cases) {
+        const std::string frame = c.frame;
+        EXPECT_EQ(host::mix_frame_to_u8(reinterpret_cast<const std::uint8_t*>(frame.data()),
+                                        static_cast<std::uint16_t>(c.channels),
+                                        static_cast<std::uint16_t>((c.bits + 7) / 8)),
+                  c.expected)
+            << c.name;
+    }
+}
+
+// Held samples: at twice the file's rate each file sample comes twice, at
+// half of it every other one; past the end the input is silent.
+TEST(WavSource, HoldsSamplesAtTheDacRateAndIsSilentPastTheEnd)
+{
+    test_support::TempDir dir;
+    auto source = open_wav(dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04\x05\x06"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(read_from(*source, 3, 8000), (Bytes{1, 1, 2}));
+    EXPECT_EQ(read_from(*source, 1, 8000), (Bytes{2}));
+    EXPECT_EQ(read_from(*source, 2, 2000), (Bytes{3, 5}));
+    EXPECT_EQ(read_from(*source, 3, 4000), (Bytes{0x80, 0x80, 0x80}));
+}
+
+TEST(WavSource, ReadsAStereoFileWithOtherChunksLongerThanOneChunkOfFrames)
+{
+    test_support::TempDir dir;
+    std::string frames;
+    Bytes expected;
+    for (int i = 0; i < 10000; ++i) {
+        const auto high = static_cast<std::uint8_t>(i % 251);
+        frames += u16(static_cast<unsigned>(high) << 8) + u16(static_cast<unsigned>(high) << 8);
+        expected.push_back(static_cast<std::uint8_t>(high ^ 0x80));
+    }
+    auto source = open_wav(dir, wav_file(2, 22050, 16, frames, -1, "LIST" + u32(3) + std::string("abc\0", 4)));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(read_from(*source, 10000, 22050), expected);
+}
+
+// A recording whose header was never completed says 0 bytes of data; a
+// data size beyond the end of the file is cut to it.
+TEST(WavSource, DataSizeOfZeroOrTooLargeMeansUpToTheEnd)
+{
+    for (long size_field : {0L, 1000L}) {
+        test_support::TempDir dir;
+        auto source = open_wav(dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", size_field));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(read_from(*source, 4, 8000), (Bytes{0x0A, 0x0B, 0x0C, 0x80})) << size_field;
+    }
+    test_support::TempDir dir;
+    auto shorter = open_wav(dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", 2));
+    ASSERT_TRUE(shorter);
+    EXPECT_EQ(read_from(*shorter, 3, 8000), (Bytes{0x0A, 0x0B, 0x80}));
+}
+
+TEST(WavSource, RefusesWhatItCannotRead)
+{
+    const std::string pcm8 = wav_file(1, 8000, 8, "\x01");
+    std::string float_format = pcm8;
+    float_format[20] = 3;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "not a RIFF WAVE file"},
+        {"other RIFF", "RIFF" + u32(4) + "AVI ", "not a RIFF WAVE file"},
+        {"no chunks", "RIFF" + u32(4) + "WAVE", "no format chunk"},
+        {"no data", "RIFF" + u32(28) + "WAVEfmt " + u32(16) + pcm8.substr(20, 16), "no data chunk"},
+        {"data first", "RIFF" + u32(13) + "WAVEdata" + u32(1) + "x", "before its format chunk"},
+        {"float", float_format, "not PCM"},
+        {"40 bits", wav_file(1, 8000, 40, "\x01\x02\x03\x04\x05"), "40 bits"},
+        {"no channels", wav_file(0, 8000, 8, ""), "0 channels"},
+        {"rate 0", wav_file(1, 0, 8, "\x01"), "0 Hz"},
+    };
+    for (const auto& c : cases) {
+        test_support::TempDir dir;
+        dir.write("in.wav", c.bytes);
+        std::string error;
+        EXPECT_FALSE(host::WavFileSource::open(dir.file("in.wav"), error)) << c.name;
+        EXPECT_NE(error.find(dir.file("in.wav")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(host::WavFileSource::open("/nonexistent/in.wav", error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The host's sound devices through ALSA, run without sound hardware: each
+// test gives a child process its own ALSA configuration in which `default`
+// is a file-backed device, and compares the bytes that went through.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::ProcessResult;
+using test_support::TempDir;
+
+enum class Device { direct, plug };
+
+void write_asoundrc(const TempDir& dir, const std::string& text)
+{
+    mkdir(dir.file(".config").c_str(), 0755);
+    mkdir(dir.file(".config/alsa").c_str(), 0755);
+    dir.write(".config/alsa/asoundrc", text);
+}
+
+// `default` as an asym of a file playback PCM (over null, which runs faster
+// than real time) and a file capture PCM that reads `input.raw`. Behind a
+// plug, rates below 4000 Hz are refused, as on a real machine.
+void write_alsa_config(const TempDir& dir, Device device)
+{
+    const std::string play = "{ type file slave.pcm \"null\" file \"" + dir.file("played.raw") + "\" format \"raw\" }";
+    const std::string capture = "{ type file slave.pcm \"null\" file \"/dev/null\" infile \"" + dir.file("input.raw") +
+                                "\" format \"raw\" }";
+    const auto wrap = [device](const std::string& pcm) {
+        return device == Device::plug ? "{ type plug slave.pcm " + pcm + " }" : pcm;
+    };
+    write_asoundrc(dir, "pcm.!default {\n  type asym\n  playback.pcm " + wrap(play) +
+                                           "\n  capture.pcm " + wrap(capture) + "\n}\n");
+}
+
+ProcessResult run_probe(const TempDir& dir, std::vector<std::string> args, const std::string& input = "")
+{
+    test_support::ProcessOptions options;
+    options.args = std::move(args);
+    options.env = {{"XDG_CONFIG_HOME", dir.file(".config")}, {"HOME", dir.path()}};
+    options.stdin_data = input;
+    return test_support::run_process(DAC_PROBE_BINARY, options);
+}
+
+std::string pattern(std::size_t count)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += static_cast<char>((i * 37 + i / 256) % 256);
+    return bytes;
+}
+
+struct RateCase {
+    Device device;
+    double rate_hz;
+    unsigned repeat;  // the multiple of the rate that the device is opened at
+};
+
+// The lowest play rate of the DAC (divider 4095) and rates around the
+// plug's lower limit; a direct device takes them all as they are.
+const RateCase kRateCases[] = {
+    {Device::direct, 8000, 1}, {Device::direct, 2000, 1}, {Device::plug, 22050, 1}, {Device::plug, 4000, 1},
+    {Device::plug, 3999, 2},   {Device::plug, 2000, 2},   {Device::plug, 1500, 3},  {Device::plug, 3579545.0 / 4095, 5},
+};
+
+std::string describe(const RateCase& c)
+{
+    return std::string(c.device == Device::plug ? "plug" : "direct") + " at " + std::to_string(c.rate_hz) + " Hz";
+}
+
+TEST(HostAudio, PlaysEverySampleRepeatedWhereTheRateIsRaised)
+{
+    for (const RateCase& c : kRateCases) {
+        TempDir dir;
+        write_alsa_config(dir, c.device);
+        const std::string samples = pattern(5000);
+        const ProcessResult result = run_probe(dir, {"play", std::to_string(c.rate_hz)}, samples);
+        ASSERT_EQ(result.exit_code, 0) << describe(c) << ": " << result.err;
+        EXPECT_EQ(result.err, "") << describe(c);
+        std::string expected;
+        for (char sample : samples)
+            expected.append(c.repeat, sample);
+        EXPECT_TRUE(dir.read("played.raw") == expected)
+            << describe(c) << ": " << dir.read("played.raw").size() << " bytes played, " << expected.size() << " expected";
+    }
+}
+
+// Exactly as many device samples are read as the input holds: a file
+// capture device returns stale bytes after its end.
+TEST(HostAudio, CapturesEverySampleAveragedWhereTheRateIsRaised)
+{
+    for (const RateCase& c : kRateCases) {
+        TempDir dir;
+        write_alsa_config(dir, c.device);
+        const std::size_t count = 3000;
+        const std::string input = pattern(count * c.repeat);
+        dir.write("input.raw", input);
+        const ProcessResult result = run_probe(dir, {"capture", std::to_string(c.rate_hz), std::to_string(count)});
+        ASSERT_EQ(result.exit_code, 0) << describe(c) << ": " << result.err;
+        EXPECT_EQ(result.err, "") << describe(c);
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned sum = 0;
+            for (unsigned j = 0; j < c.repeat; ++j)
+                sum += static_cast<std::uint8_t>(input[i * c.repeat + j]);
+            expected += static_cast<char>((sum + c.repeat / 2) / c.repeat);
+        }
+        EXPECT_TRUE(result.out == expected) << describe(c) << ": " << result.out.size() << " bytes captured";
+    }
+}
+
+// With no device: asked for, the run is refused; as the default, it goes on
+// silent with one line; as the default with the virtual clock, silently.
+TEST(HostAudio, MissingDeviceRefusesOrFallsBack)
+{
+    TempDir dir;
+    write_asoundrc(dir, "pcm.!default { type hw card 31 }\n");
+    const std::string why = "cannot open the ALSA device default: ";
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string err_start;  // of the one line; empty: nothing at all
+    } cases[] = {
+        {{"play", "8000"}, 2, "VPC_DAC_OUT: no playback device: " + why},
+        {{"play", "8000", "default"}, 0, "VPC_DAC_OUT: no playback device (" + why},
+        {{"play", "8000", "virtual"}, 2, "VPC_DAC_OUT: no playback device: " + why},
+        {{"play", "8000", "default", "virtual"}, 0, ""},
+        {{"capture", "8000", "4"}, 2, "VPC_DAC_IN: no capture device: " + why},
+        {{"capture", "8000", "4", "default"}, 0, "VPC_DAC_IN: no capture device (" + why},
+        {{"capture", "8000", "4", "default", "virtual"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string name;
+        for (const std::string& arg : c.args)
+            name += arg + ' ';
+        const ProcessResult result = run_probe(dir, c.args, "abc");
+        EXPECT_EQ(result.exit_code, c.exit_code) << name;
+        if (c.err_start.empty()) {
+            EXPECT_EQ(result.err, "") << name;
+        } else {
+            EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << name << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << name << result.err;
+        }
+        if (c.args[0] == "capture" && c.exit_code == 0) {
+            EXPECT_EQ(result.out, "\x80\x80\x80\x80") << name;
+        }
+    }
+}
+
+}  // namespace

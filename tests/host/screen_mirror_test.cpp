@@ -1,0 +1,80 @@
+#include "platform/host/screen_mirror.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kCells = host::kTextColumns * host::kTextRows;
+
+std::vector<std::uint8_t> blank_screen(std::uint8_t attribute)
+{
+    std::vector<std::uint8_t> cells;
+    for (std::size_t i = 0; i < kCells; ++i) {
+        cells.push_back(' ');
+        cells.push_back(attribute);
+    }
+    return cells;
+}
+
+void put(std::vector<std::uint8_t>& cells, int row, int column, std::uint8_t character, std::uint8_t attribute)
+{
+    const auto at = 2 * static_cast<std::size_t>(row * host::kTextColumns + column);
+    cells[at] = character;
+    cells[at + 1] = attribute;
+}
+
+TEST(ScreenMirror, CodePage437GlyphsAsUtf8)
+{
+    EXPECT_EQ(host::cp437_to_utf8('A'), "A");
+    EXPECT_EQ(host::cp437_to_utf8(0x00), " ");
+    EXPECT_EQ(host::cp437_to_utf8(0x01), "\u263A");
+    EXPECT_EQ(host::cp437_to_utf8(0x7F), "\u2302");
+    EXPECT_EQ(host::cp437_to_utf8(0x80), "\u00C7");
+    EXPECT_EQ(host::cp437_to_utf8(0xB3), "\u2502");
+    EXPECT_EQ(host::cp437_to_utf8(0xDB), "\u2588");
+    EXPECT_EQ(host::cp437_to_utf8(0xFF), "\u00A0");
+}
+
+TEST(ScreenMirror, AttributesToAnsiColours)
+{
+    const struct {
+        std::uint8_t attribute;
+        const char* sgr;
+    } cases[] = {
+        {0x07, "\x1b[0;37;40m"},   // light grey on black
+        {0x1F, "\x1b[0;97;44m"},   // bright white on blue
+        {0x4E, "\x1b[0;93;41m"},   // yellow (bright brown) on red
+        {0x21, "\x1b[0;34;42m"},   // blue on green
+        {0x36, "\x1b[0;33;46m"},   // brown on cyan
+        {0xF0, "\x1b[0;30;47;5m"}, // blinking black on light grey
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::ansi_attribute(c.attribute), c.sgr) << int{c.attribute};
+}
+
+TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
+{
+    host::ScreenMirror mirror;
+    std::vector<std::uint8_t> cells = blank_screen(0x07);
+    const std::string first = mirror.update(cells.data(), 0, 0);
+    // Every cell once, the attribute once, the last cell at 25;80.
+    EXPECT_EQ(std::count(first.begin(), first.end(), ' '), static_cast<long>(kCells));
+    EXPECT_EQ(first.rfind("\x1b[0;37;40m"), first.find("\x1b[0;37;40m"));
+    EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);
+
+    EXPECT_EQ(mirror.update(cells.data(), 0, 0), "");
+
+    put(cells, 3, 10, 'A', 0x1F);
+    put(cells, 3, 11, 'B', 0x1F);
+    put(cells, 24, 79, 0xDB, 0x07);
+    EXPECT_EQ(mirror.update(cells.data(), 3, 12),
+              "\x1b[?25l\x1b[4;11H\x1b[0;97;44mAB\x1b[25;80H\x1b[0;37;40m\u2588\x1b[4;13H\x1b[?25h");
+
+    EXPECT_EQ(mirror.update(cells.data(), 5, 0), "\x1b[6;1H\x1b[?25h");
+    EXPECT_EQ(mirror.update(cells.data(), 25, 0), "\x1b[?25l");  // a cursor below the screen is hidden
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The WAV file that receives what the DAC played.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/wav_sink.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string u32(std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+
+std::string mono8_header(std::uint32_t rate, std::uint32_t data_bytes)
+{
+    return "RIFF" + u32(data_bytes + 36) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate) + u16(1) +
+           u16(8) + "data" + u32(data_bytes);
+}
+
+std::unique_ptr<host::WavFileSink> create_sink(const std::string& path)
+{
+    std::string error;
+    auto sink = host::WavFileSink::create(path, error);
+    EXPECT_TRUE(sink) << error;
+    return sink;
+}
+
+void write(host::SampleSink& sink, const std::string& bytes, double rate_hz)
+{
+    sink.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), rate_hz);
+}
+
+// More than one buffer's worth at a rate that is not a whole number: every
+// byte as written, the header rate rounded.
+TEST(WavSink, WritesTheSamplesAtTheirRateWithTheHeaderCompleted)
+{
+    test_support::TempDir dir;
+    std::string samples;
+    for (int i = 0; i < 40000; ++i)
+        samples += static_cast<char>(i * 7 % 256);
+    auto sink = create_sink(dir.file("out.wav"));
+    write(*sink, samples.substr(0, 1), 3579545.0 / 163);
+    write(*sink, samples.substr(1), 3579545.0 / 163);
+    sink->finish();
+    EXPECT_EQ(dir.read("out.wav"), mono8_header(21960, 40000) + samples);
+}
+
+// Later writes at another rate are held to the first rate, so the file keeps
+// to time: at twice the rate every other sample, at half each one twice
+// (each file sample takes the value held at its instant).
+TEST(WavSink, KeepsTheFirstRateAndHoldsSamplesOfOtherRatesToIt)
+{
+    test_support::TempDir dir;
+    auto sink = create_sink(dir.file("out.wav"));
+    write(*sink, "ab", 8000);
+    write(*sink, "cdef", 16000);
+    write(*sink, "gh", 4000);
+    write(*sink, "ij", 8000);
+    sink->finish();
+    EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 10) + "abcegghhij");
+}
+
+TEST(WavSink, EmptyRunLeavesAnEmptyFileAndCreateFailureIsOneLine)
+{
+    test_support::TempDir dir;
+    create_sink(dir.file("out.wav"))->finish();
+    EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 0));
+
+    std::string error;
+    EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), error));
+    EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
+}
+
+// A process that dies while it writes still leaves a file whose header
+// covers every sample that was written.
+TEST(WavSink, HeaderIsCompletedWhenTheProcessEndsAbnormally)
+{
+    const struct {
+        const char* name;
+        int signal_number;  // 0: exit() without finishing
+    } endings[] = {{"exit", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"abort", SIGABRT}, {"fault", SIGSEGV}};
+    for (const auto& ending : endings) {
+        test_support::TempDir dir;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto sink = create_sink(dir.file("out.wav"));
+            write(*sink, std::string(20000, 'x'), 11025);
+            write(*sink, "yz", 11025);
+            if (ending.signal_number == 0)
+                std::exit(0);
+            raise(ending.signal_number);
+            _exit(99);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (ending.signal_number != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal_number) << ending.name;
+        }
+        const std::string expected = mono8_header(11025, 20002) + std::string(20000, 'x') + "yz";
+        EXPECT_TRUE(dir.read("out.wav") == expected) << ending.name;
+    }
+}
+
+TEST(WavSink, SoxReadsTheFile)
+{
+    REQUIRE_TOOL("sox");
+    test_support::TempDir dir;
+    auto sink = create_sink(dir.file("out.wav"));
+    write(*sink, std::string(1000, '\x90'), 22050);
+    sink->finish();
+    test_support::ProcessOptions options;
+    options.args = {"sox", "--i", dir.file("out.wav")};
+    const test_support::ProcessResult info = test_support::run_process("/usr/bin/env", options);
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    EXPECT_NE(info.out.find("Sample Rate    : 22050"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("1000 samples"), std::string::npos) << info.out;
+}
+
+}  // namespace
