@@ -78,6 +78,28 @@ TEST(MurlekProgram, RecordsFromTheStartKeyToTheStopKey)
     EXPECT_NEAR(static_cast<double>(header.data_size), expected, expected * 0.002);
 }
 
+TEST(MurlekProgram, TheMachineKindChoosesTheDivider)
+{
+    struct Case {
+        const char* model;
+        const char* kind_switch;
+        double rate;  // the DAC's true rate at the divider chosen for 11000
+    };
+    const Case cases[] = {
+        {"sl", "/N", 3579545.0 / (11.5 * 27 + 13)},  // detected S: divider 27
+        {"sl", "/T", 3579545.0 / (11.5 * 31 + 13)},  // T on an SL: divider 31
+        {"tl", "/S", 3579545.0 / (10.0 * 27 + 13)},  // S on a TL: divider 27
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.kind_switch);
+        TempDir dir;
+        const ProcessResult r =
+            murlek(dir, {"/N", c.kind_switch, "take"}, {{"VPC_MODEL", c.model}, {"VPC_KEYS", "0.5:x;3.5:y"}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), 3.0 * c.rate, 3.0 * c.rate * 0.002);
+    }
+}
+
 TEST(MurlekProgram, KeysTypedBeforeThePromptDoNotStartTheRecording)
 {
     TempDir dir;
