@@ -1,4 +1,12 @@
+#include <signal.h>
+
 #include "platform/dos/program.h"
 #include "zinto/zinto.h"
 
-int main(int argc, char** argv) { return dos::run_program(argc, argv, zinto::run); }
+int main(int argc, char** argv)
+{
+    // Standard output that is a closed pipe fails its writes, as a full
+    // disk does, instead of ending the conversion halfway.
+    ::signal(SIGPIPE, SIG_IGN);
+    return dos::run_program(argc, argv, zinto::run);
+}

@@ -47,8 +47,12 @@ public:
         struct sigaction action {};
         action.sa_handler = restore_terminal_then_end;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-            sigaction(kEndingSignals[i], &action, &m_previous[i]);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            // A signal the program ignores does not end it, and stays ignored.
+            sigaction(kEndingSignals[i], nullptr, &m_previous[i]);
+            if (m_previous[i].sa_handler != SIG_IGN)
+                sigaction(kEndingSignals[i], &action, nullptr);
+        }
 
         termios raw = g_saved_terminal;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));

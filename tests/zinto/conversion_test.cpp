@@ -1,6 +1,10 @@
 // The answers, the output header and the converted samples, end to end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <random>
 
 #include "tests/zinto/reference_conversion.h"
@@ -214,6 +218,47 @@ TEST(WriteFailure, AWriteErrorIsReported)
     const auto r = run_zinto({"in.wav", "/dev/full"}, "\n\n\n", dir.path());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, report("in.wav", 1, 8000, 8) + kQuestions + kWriteError);
+}
+
+TEST(ConsoleFailure, AFailingStandardOutputDoesNotStopTheConversion)
+{
+    TempDir dir;
+    dir.write("in.wav", pcm_wav({1, 8000, 8}, bytes({1, 2, 3})));
+    test_support::ProcessOptions options;
+    options.args = {"in.wav", "out.wav"};
+    options.stdin_data = "\n\n\n";
+    options.cwd = dir.path();
+    options.stdout_to_dev_full = true;
+    const auto r = test_support::run_process(ZINTO_BINARY, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("out.wav").substr(44), bytes({1, 2, 3}));
+}
+
+TEST(ConsoleFailure, AClosedPipeAsStandardOutputDoesNotStopTheConversion)
+{
+    TempDir dir;
+    dir.write("in.wav", pcm_wav({1, 8000, 8}, bytes({1, 2, 3})));
+    dir.write("answers", "\n\n\n");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);  // nobody reads what the program writes
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int answers = open(dir.file("answers").c_str(), O_RDONLY);
+        dup2(answers, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        if (chdir(dir.path().c_str()) != 0)
+            _exit(126);
+        signal(SIGPIPE, SIG_DFL);
+        execl(ZINTO_BINARY, ZINTO_BINARY, "in.wav", "out.wav", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(dir.read("out.wav").substr(44), bytes({1, 2, 3}));
 }
 
 }  // namespace
