@@ -166,7 +166,7 @@ void KeyboardBios::keyboard_service(Regs& regs)
                 log_not_handled("a wait for a key that can never come");
                 break;
             }
-            pause();
+            m_board.key_wait_turn();
         }
         if (!enabled)
             cli();

@@ -131,6 +131,8 @@ void VideoBios::teletype(std::uint8_t character)
 void VideoBios::service(Regs& regs)
 {
     PhysicalMemory& memory = m_board.machine().memory();
+    if (regs.ah() != 0x03 && regs.ah() != 0x08 && regs.ah() != 0x0F)
+        m_used = true;
     switch (regs.ah()) {
     case 0x00: set_mode(regs.al()); return;
     case 0x01: memory.write16(kCursorShape, regs.cx); return;

@@ -30,6 +30,8 @@ public:
     explicit VideoBios(Board& board);
     void install();
 
+    // Whether a program has used the text services (beyond asking).
+    bool used() const { return m_used; }
     int columns() const;
     int cursor_row() const;
     int cursor_column() const;
@@ -50,6 +52,7 @@ private:
     void teletype(std::uint8_t character);
 
     Board& m_board;
+    bool m_used = false;
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/pc/board.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -221,6 +223,17 @@ void Board::pause_turn()
     poll_key_source();
     if (!m_machine.interrupts_enabled())
         run_chips_to(now());
+}
+
+void Board::key_wait_turn()
+{
+    constexpr int kOutsideKeyWaitMs = 50;
+    if (m_clock.mode() == MachineClock::Mode::virtual_time && m_script.finished() && !m_keyboard.has_codes() &&
+        m_key_source.input_fd >= 0) {
+        pollfd fd{m_key_source.input_fd, POLLIN, 0};
+        ::poll(&fd, 1, kOutsideKeyWaitMs);
+    }
+    m_machine.pause();
 }
 
 void Board::run_for(Picoseconds duration)

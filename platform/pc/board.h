@@ -91,6 +91,10 @@ public:
     // One turn of a polling loop: time runs to the next event (virtual) or
     // sleeps until it (real).
     void pause_turn();
+    // One turn of a wait for a key. On the virtual clock, once only an
+    // outside source (the terminal) can give one, the host waits a little
+    // for its input first, so that the wait does not spin through time.
+    void key_wait_turn();
     // Lets machine time pass with interrupts enabled, as a slow disk does.
     void run_for(Picoseconds duration);
 

@@ -372,3 +372,33 @@ TEST(DosInterrupts, CtrlCTypedReachesDosOnConsoleOutput)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealClock, ATransferEndsWithItsCalloutAndFillsTheBuffer)
+{
+    pc::Settings settings;
+    settings.clock = pc::ClockMode::real;
+    dos::Session session(settings);
+    std::uint8_t next = 1;
+    session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = next++;
+    });
+    CalloutWatch watch(session);
+    sound_call(0x82, 0x30000, 200, 70);  // about 40 ms
+    while (watch.times.empty())
+        pc::pause();
+    for (std::uint32_t i = 0; i < 200; ++i)
+        ASSERT_EQ(pc::peek(0x30000 + i), static_cast<std::uint8_t>(i + 1)) << i;
+    EXPECT_GE(watch.times[0], pc::Cadence(0, 3579545.0 / 713).time_of(200));
+}
+
+TEST(StopKey, ARequestFromASignalArrivesAsEnter)
+{
+    dos::Session session(virtual_settings());
+    pc::request_stop_key();
+    EXPECT_EQ(read_key(), 0x1C0D);
+}
+
+}  // namespace
