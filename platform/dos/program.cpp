@@ -66,6 +66,12 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         return 2;
     }
     Session session(settings.settings);
+    if (!session.host.start_error().empty()) {
+        std::fprintf(stderr, "%s\n", session.host.start_error().c_str());
+        return 2;
+    }
+    if (options.reads_keyboard)
+        session.host.open_terminal();
     install_break_signal();
     if (options.terminate_signals_press_a_key)
         install_stop_key_signals();

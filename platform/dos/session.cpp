@@ -11,7 +11,8 @@ constexpr std::uint8_t kCtrlC = 0x03;
 }
 
 Session::Session(const pc::Settings& settings_)
-    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings)
+    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings),
+      host(settings, board, bios)
 {
     pc::make_current(&machine);
     make_current(&dos);

@@ -2,12 +2,16 @@
 // machine with its board and ROM BIOS, and DOS. Making a Session makes its
 // machine and DOS current; tests make a fresh one each.
 //
-// A test scripts keys through Settings::keys (as VPC_KEYS does), feeds and
-// drains the DAC with board.set_dac_input/set_dac_output, and reads what
-// the program did from machine.trace() (see platform/pc/trace.h).
+// The DAC's input and output come from Settings::dac_in and dac_out (as
+// VPC_DAC_IN and VPC_DAC_OUT give them); a WAV output is complete when the
+// session ends. A test scripts keys through Settings::keys (as VPC_KEYS
+// does), may feed and drain the DAC itself with board.set_dac_input and
+// set_dac_output, and reads what the program did from machine.trace() (see
+// platform/pc/trace.h).
 #pragma once
 
 #include "platform/dos/dos.h"
+#include "platform/dos/host_devices.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
@@ -32,6 +36,7 @@ public:
     Dos dos;
     pc::Board board;
     pc::RomBios bios;
+    HostDevices host;
 };
 
 }  // namespace dos

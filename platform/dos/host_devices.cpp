@@ -1,0 +1,123 @@
+#include "platform/dos/host_devices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/pc/key_script.h"
+#include "platform/pc/scan_codes.h"
+
+namespace dos {
+
+namespace {
+
+void report(const std::string& line)
+{
+    if (!line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::vector<std::uint8_t> press(std::uint8_t scan)
+{
+    return {scan, static_cast<std::uint8_t>(scan | pc::kBreakBit)};
+}
+
+std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
+{
+    switch (key.special) {
+    case host::SpecialKey::enter: return press(pc::kScanEnter);
+    case host::SpecialKey::backspace: return press(pc::kScanBackspace);
+    case host::SpecialKey::escape: return press(pc::kScanEscape);
+    case host::SpecialKey::up: return press(pc::kScanUp);
+    case host::SpecialKey::down: return press(pc::kScanDown);
+    case host::SpecialKey::left: return press(pc::kScanLeft);
+    case host::SpecialKey::right: return press(pc::kScanRight);
+    case host::SpecialKey::ctrl_c: return pc::scan_codes_for_character('\x03');
+    case host::SpecialKey::none: return pc::scan_codes_for_character(key.character);
+    }
+    return {};
+}
+
+}  // namespace
+
+HostDevices::HostDevices(const pc::Settings& settings, pc::Board& board, pc::RomBios& bios)
+    : m_settings(settings), m_board(board), m_bios(bios)
+{
+    if (!m_board.has_dac())
+        return;
+    if (!settings.dac_in.is_default)
+        open_input();
+    if (m_start_error.empty() && !settings.dac_out.is_default)
+        open_output();
+    m_board.set_dac_input([this](std::uint8_t* out, std::size_t count, double rate_hz) {
+        if (!m_input_tried)
+            open_input();
+        if (m_input)
+            m_input->read(out, count, rate_hz);
+        else
+            std::memset(out, host::kSilentSample, count);
+    });
+    m_board.set_dac_output([this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
+        if (!m_output_tried)
+            open_output();
+        if (m_output)
+            m_output->write(samples, count, rate_hz);
+    });
+}
+
+HostDevices::~HostDevices()
+{
+    if (m_output)
+        m_output->finish();
+}
+
+void HostDevices::open_input()
+{
+    m_input_tried = true;
+    std::string notice, error;
+    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, notice, error);
+    report(notice);
+    if (!error.empty() && m_start_error.empty())
+        m_start_error = error;
+}
+
+void HostDevices::open_output()
+{
+    m_output_tried = true;
+    std::string notice, error;
+    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, notice, error);
+    report(notice);
+    if (!error.empty() && m_start_error.empty())
+        m_start_error = error;
+}
+
+void HostDevices::open_terminal()
+{
+    m_terminal = host::Terminal::open();
+    if (!m_terminal)
+        return;
+    pc::Board::KeySource source;
+    source.input_fd = m_terminal->input_fd();
+    source.poll = [this] {
+        std::vector<std::uint8_t> codes;
+        for (const host::TerminalKey& key : m_terminal->read_keys()) {
+            const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
+            codes.insert(codes.end(), key_codes.begin(), key_codes.end());
+        }
+        return codes;
+    };
+    m_board.set_key_source(std::move(source));
+    m_bios.on_keyboard_wait([this] { show_screen(); });
+}
+
+void HostDevices::show_screen()
+{
+    // Only a program that draws on the text screen gets it shown; one that
+    // writes to standard output keeps its lines on the terminal.
+    if (!m_terminal || !m_bios.video().used())
+        return;
+    const auto cells = m_bios.video().screen_cells();
+    m_terminal->show_text_screen(cells.data(), m_bios.video().cursor_row(), m_bios.video().cursor_column());
+}
+
+}  // namespace dos

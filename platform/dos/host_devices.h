@@ -1,0 +1,54 @@
+// What a session takes from the host below the machine: the DAC's input
+// and output behind VPC_DAC_IN and VPC_DAC_OUT, and the terminal as the
+// keyboard and screen of a program that reads keys.
+//
+// A DAC input or output that was asked for opens at the start, so that a
+// bad one refuses the run before anything else happens; the defaulted host
+// devices open only when the DAC first runs, so that a program that never
+// sounds the DAC never touches them. The output is completed (a WAV file's
+// header) when the session ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/dac_io.h"
+#include "platform/host/terminal.h"
+#include "platform/pc/bios.h"
+#include "platform/pc/board.h"
+#include "platform/pc/settings.h"
+
+namespace dos {
+
+class HostDevices {
+public:
+    HostDevices(const pc::Settings& settings, pc::Board& board, pc::RomBios& bios);
+    ~HostDevices();
+    HostDevices(const HostDevices&) = delete;
+    HostDevices& operator=(const HostDevices&) = delete;
+
+    // One line when an input or output that was asked for cannot be had.
+    const std::string& start_error() const { return m_start_error; }
+
+    // Where standard input is a terminal, its keys become the keyboard's
+    // and the text screen, once a program uses it, is shown on it.
+    void open_terminal();
+    bool has_terminal() const { return m_terminal != nullptr; }
+
+private:
+    void open_input();
+    void open_output();
+    void show_screen();
+
+    const pc::Settings& m_settings;
+    pc::Board& m_board;
+    pc::RomBios& m_bios;
+    std::unique_ptr<host::SampleSource> m_input;
+    std::unique_ptr<host::SampleSink> m_output;
+    bool m_input_tried = false;
+    bool m_output_tried = false;
+    std::unique_ptr<host::Terminal> m_terminal;
+    std::string m_start_error;
+};
+
+}  // namespace dos
