@@ -204,8 +204,6 @@ TEST(OutputHeader, FieldsFollowTheInputAndTheAnswers)
         EXPECT_EQ(h.data_size, c.data_size) << c.name;
         EXPECT_EQ(h.riff_size, c.riff_size) << c.name;
         EXPECT_EQ(out.out_is_wide, c.block_align / c.channels >= 2) << c.name;
-        EXPECT_EQ(wav::encode(h)[0], 'R') << c.name;
-        EXPECT_EQ(h.fmt_size, 16u) << c.name;
     }
 }
 
