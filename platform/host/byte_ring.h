@@ -51,6 +51,9 @@ public:
         return n;
     }
 
+    // Consumer side: drops everything there is.
+    void discard() { m_read.store(m_written.load(std::memory_order_acquire), std::memory_order_release); }
+
 private:
     void copy_in(std::size_t at, const std::uint8_t* bytes, std::size_t n)
     {

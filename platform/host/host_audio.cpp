@@ -44,7 +44,7 @@ std::chrono::microseconds time_for(std::size_t samples, double rate_hz)
 class CaptureRun {
 public:
     CaptureRun(std::unique_ptr<AlsaPcm> pcm, double rate_hz)
-        : m_pcm(std::move(pcm)), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
+        : m_pcm(std::move(pcm)), m_rate_hz(rate_hz), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
     {
     }
 
@@ -57,6 +57,10 @@ public:
     ByteRing& ring() { return m_ring; }
     bool failed() const { return m_failed.load(); }
     const std::string& why() const { return m_why; }  // once failed() is true
+    std::chrono::duration<double> ring_duration() const
+    {
+        return std::chrono::duration<double>(static_cast<double>(m_ring.capacity()) / m_rate_hz);
+    }
 
 private:
     void loop()
@@ -83,6 +87,7 @@ private:
     }
 
     std::unique_ptr<AlsaPcm> m_pcm;
+    double m_rate_hz;
     ByteRing m_ring;
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_failed{false};
@@ -172,10 +177,13 @@ void HostCapture::start(double rate_hz)
 
 void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
 {
+    const auto started = std::chrono::steady_clock::now();
     if (!m_silent && rate_hz != m_rate_hz)
         start(rate_hz);
+    else if (!m_silent && started - m_last_read > m_run->ring_duration())
+        m_run->ring().discard();
     std::size_t got = 0;
-    auto last_progress = std::chrono::steady_clock::now();
+    auto last_progress = started;
     while (!m_silent && got < count) {
         const std::size_t n = m_run->ring().pop(out + got, count - got);
         got += n;
@@ -192,6 +200,7 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
             std::this_thread::sleep_for(time_for(count - got, rate_hz));
     }
     std::memset(out + got, kSilentSample, count - got);
+    m_last_read = std::chrono::steady_clock::now();
 }
 
 HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened) : m_opened(std::move(opened)) {}

@@ -5,6 +5,7 @@
 // a lock-free ring; the program's thread only fills or empties the ring.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "platform/host/alsa_pcm.h"
@@ -15,9 +16,11 @@ namespace host {
 class CaptureRun;
 class PlaybackRun;
 
-// A read waits until its samples have arrived. A device that fails, or
-// delivers nothing for two seconds, is reported in one line and the input
-// is silent from then on.
+// A read waits until its samples have arrived. A read that comes after a
+// pause longer than the ring lasts (the DAC was not sampling) starts with
+// what arrives from then on: the ring's old contents, and the overrun that
+// cut them short, are dropped. A device that fails, or delivers nothing for
+// two seconds, is reported in one line and the input is silent from then on.
 class HostCapture final : public SampleSource {
 public:
     explicit HostCapture(std::unique_ptr<AlsaPcm> opened);
@@ -32,6 +35,7 @@ private:
     std::unique_ptr<CaptureRun> m_run;
     double m_rate_hz = 0;
     bool m_silent = false;
+    std::chrono::steady_clock::time_point m_last_read;
 };
 
 // A write waits while the ring is full. What is left when the DAC stops

@@ -2,7 +2,9 @@
 // can give ALSA its own configuration (the library reads it once a process).
 //
 //   dac_probe play RATE [default] [virtual]          plays standard input
-//   dac_probe capture RATE COUNT [default] [virtual] captures COUNT samples to standard output
+//   dac_probe capture RATE COUNT [PAUSE_MS COUNT]... [default] [virtual]
+//                                                    captures COUNT samples to standard output,
+//                                                    then after a pause COUNT more ...
 //
 // `default` takes the device as a default rather than asked for; `virtual`
 // runs with the virtual clock. Notices go to standard error; a refusal
@@ -46,7 +48,7 @@ int play(double rate_hz, bool is_default, pc::ClockMode clock)
     return 0;
 }
 
-int capture(double rate_hz, std::size_t count, bool is_default, pc::ClockMode clock)
+int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, bool is_default, pc::ClockMode clock)
 {
     pc::DacInputSetting setting;
     setting.kind = pc::DacInputKind::host;
@@ -60,14 +62,19 @@ int capture(double rate_hz, std::size_t count, bool is_default, pc::ClockMode cl
         std::cerr << error << '\n';
         return 2;
     }
-    std::vector<std::uint8_t> samples(count);
-    std::size_t at = 0;
-    for (std::size_t piece = 1; at < count; piece = piece * 3 % 1000 + 1) {
-        const std::size_t n = std::min(piece, count - at);
-        source->read(samples.data() + at, n, rate_hz);
-        at += n;
+    for (std::size_t i = 0; i < counts_and_pauses.size(); i += 2) {
+        if (i > 0)
+            usleep(static_cast<useconds_t>(std::stoul(counts_and_pauses[i - 1]) * 1000));
+        const std::size_t count = std::stoul(counts_and_pauses[i]);
+        std::vector<std::uint8_t> samples(count);
+        std::size_t at = 0;
+        for (std::size_t piece = 1; at < count; piece = piece * 3 % 1000 + 1) {
+            const std::size_t n = std::min(piece, count - at);
+            source->read(samples.data() + at, n, rate_hz);
+            at += n;
+        }
+        std::fwrite(samples.data(), 1, samples.size(), stdout);
     }
-    std::fwrite(samples.data(), 1, samples.size(), stdout);
     return 0;
 }
 
@@ -89,8 +96,8 @@ int main(int argc, char** argv)
     }
     if (args.size() == 2 && args[0] == "play")
         return play(std::atof(args[1].c_str()), is_default, clock);
-    if (args.size() == 3 && args[0] == "capture")
-        return capture(std::atof(args[1].c_str()), std::strtoul(args[2].c_str(), nullptr, 10), is_default, clock);
-    std::cerr << "usage: dac_probe play RATE | capture RATE COUNT, then [default] [virtual]\n";
+    if (args.size() >= 3 && args.size() % 2 == 1 && args[0] == "capture")
+        return capture(std::atof(args[1].c_str()), {args.begin() + 2, args.end()}, is_default, clock);
+    std::cerr << "usage: dac_probe play RATE | capture RATE COUNT [PAUSE_MS COUNT]..., then [default] [virtual]\n";
     return 1;
 }

@@ -145,6 +145,29 @@ TEST(WavSource, DataSizeOfZeroOrTooLargeMeansUpToTheEnd)
     EXPECT_EQ(read_from(*shorter, 3, 8000), (Bytes{0x0A, 0x0B, 0x80}));
 }
 
+// The extensible format chunk (as tools write for 24 bits or more than two
+// channels) is read when its sub-format is PCM.
+TEST(WavSource, ReadsTheExtensibleFormWhenItIsPcm)
+{
+    const auto extensible = [](unsigned sub_format) {
+        const std::string guid_tail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+        const std::string fmt = u16(0xFFFE) + u16(2) + u32(8000) + u32(48000) + u16(6) + u16(24) + u16(22) + u16(24) +
+                                u32(3) + u16(sub_format) + guid_tail;
+        const std::string frames("\x00\x00\x10\x00\x00\x30", 6);
+        const std::string body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" + u32(6) + frames;
+        return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+    };
+    test_support::TempDir dir;
+    auto source = open_wav(dir, extensible(1));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(read_from(*source, 2, 8000), (Bytes{0xA0, 0x80}));
+
+    dir.write("float.wav", extensible(3));
+    std::string error;
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("float.wav"), error));
+    EXPECT_NE(error.find("not PCM"), std::string::npos) << error;
+}
+
 TEST(WavSource, RefusesWhatItCannotRead)
 {
     const std::string pcm8 = wav_file(1, 8000, 8, "\x01");

@@ -116,6 +116,26 @@ TEST(HostAudio, CapturesEverySampleAveragedWhereTheRateIsRaised)
     }
 }
 
+// After a pause longer than the ring lasts, a read starts with what arrives
+// from then on (here: further on in the input than the ring could hold),
+// never with what waited in the ring.
+TEST(HostAudio, CaptureAfterALongPauseDropsWhatWaited)
+{
+    TempDir dir;
+    write_alsa_config(dir, Device::direct);
+    const std::string input = pattern(100000);
+    dir.write("input.raw", input);
+    const ProcessResult result = run_probe(dir, {"capture", "8000", "1000", "700", "1000"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(result.out.size(), 2000u);
+    EXPECT_EQ(result.out.substr(0, 1000), input.substr(0, 1000));
+    const std::size_t resumed = input.find(result.out.substr(1000));
+    EXPECT_NE(resumed, std::string::npos);
+    // The ring holds 4096 samples at 8000 Hz; it was filled up to one period
+    // (200 samples) of room.
+    EXPECT_GE(resumed, 1000u + 4096u - 200u);
+}
+
 // With no device: asked for, the run is refused; as the default, it goes on
 // silent with one line; as the default with the virtual clock, silently.
 TEST(HostAudio, MissingDeviceRefusesOrFallsBack)
