@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/support/outside_tool.h"
@@ -12,6 +13,34 @@ namespace {
 using test_support::ProcessOptions;
 using test_support::ProcessResult;
 using test_support::TempDir;
+
+constexpr double kToneHz = 440.0;
+
+// The tone's frequency as the file tells it: rising crossings of the middle
+// level, placed between samples by linear interpolation, over the samples'
+// time at the header's rate.
+double tone_frequency(const std::string& bytes)
+{
+    const wav::WavHeader header = [&] {
+        std::array<std::uint8_t, wav::kHeaderSize> raw{};
+        std::copy_n(bytes.begin(), raw.size(), raw.begin());
+        return wav::decode(raw);
+    }();
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = wav::kHeaderSize + 1; i < bytes.size(); ++i) {
+        const double a = static_cast<std::uint8_t>(bytes[i - 1]) - 127.5;
+        const double b = static_cast<std::uint8_t>(bytes[i]) - 127.5;
+        if (a < 0 && b >= 0) {
+            const double at = static_cast<double>(i - 1 - wav::kHeaderSize) + (-a) / (b - a);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return (crossings - 1) / ((last - first) / header.sample_rate);
+}
 
 std::string record_tone(const TempDir& dir, const std::vector<std::string>& switches)
 {
@@ -45,6 +74,23 @@ TEST(MurlekOutsideCheck, SoxAndLibsndfileReadTheRecording)
     EXPECT_NE(sf.out.find("Sample Rate : 22050"), std::string::npos) << sf.out;
     EXPECT_NE(sf.out.find("Channels    : 1"), std::string::npos) << sf.out;
     EXPECT_EQ(sf.out.find("rror"), std::string::npos) << sf.out;
+}
+
+TEST(MurlekOutsideCheck, TheToneHasItsPitchAtTheAdjustedRate)
+{
+    TempDir dir;
+    const double f = tone_frequency(test_support::read_file(record_tone(dir, {"/22050"})));
+    EXPECT_NEAR(f, kToneHz, kToneHz * 0.0005);
+}
+
+TEST(MurlekOutsideCheck, WithoutAdjustmentTheToneIsOffByTheFormulasError)
+{
+    TempDir dir;
+    const double f = tone_frequency(test_support::read_file(record_tone(dir, {"/N", "/22050"})));
+    // Divider 15 samples at 3579545 / 163 Hz while the header says 22050.
+    const double expected = kToneHz * 22050.0 / (3579545.0 / 163.0);
+    EXPECT_NEAR(f, expected, expected * 0.0005);
+    EXPECT_GT(std::abs(f - kToneHz), kToneHz * 0.003);
 }
 
 }  // namespace
