@@ -4,5 +4,7 @@
 
 int main(int argc, char** argv)
 {
-    return dos::run_program(argc, argv, [](const std::string&) { pellora::run_tester(); });
+    dos::ProgramOptions options;
+    options.reads_keyboard = true;
+    return dos::run_program(argc, argv, [](const std::string&) { pellora::run_tester(); }, options);
 }

@@ -1,0 +1,77 @@
+// The tester in process on the virtual Tandy 1000 with its own ROM BIOS:
+// what the video BIOS leaves in the text screen at B800h.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "fake_bios.h"
+#include "platform/dos/session.h"
+
+namespace {
+
+pc::Settings settings_from(std::map<std::string, std::string> values)
+{
+    values.emplace("VPC_CLOCK", "virtual");
+    values.emplace("VPC_DAC_IN", "silence");
+    values.emplace("VPC_DAC_OUT", "null");
+    const pc::SettingsResult result = pc::read_settings([&](const std::string& name) -> std::optional<std::string> {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+    EXPECT_EQ(result.error, "");
+    return result.settings;
+}
+
+std::string row_text(int row) { return pellora_test::FakeBios::screen_row(row); }
+
+TEST(TesterOnTheMachine, MenuCellsAndCursorOnTheTextScreen)
+{
+    dos::Session session(settings_from({{"VPC_KEYS", "0:3\\r100\\r"}}));
+    const dos::ProgramEnd end = pellora_test::run_tester(session);
+    EXPECT_EQ(end.exit_code, dos::kNoKeyExitCode) << "the run ends waiting for a selection";
+
+    const char* const menu[] = {
+        "Pellora - DAC divider test program",
+        "Buffer size:    100    Dividers:  713 (play), 70 (record)",
+        "Select one:",
+        "  1  Record",
+        "  2  Play",
+        "  3  Set buffer size",
+        "  4  Set playback divider",
+        "  5  Set recording divider",
+        "  6  Write buffer to disk",
+        "  7  Increment playback divider and play",
+        "  8  Decrement playback divider and play",
+        "  9  Halt program",
+        "",
+        "Enter your selection:",
+    };
+    for (int r = 0; r < 14; ++r)
+        EXPECT_EQ(row_text(r), menu[r]) << "row " << r;
+    for (int r = 14; r < 25; ++r)
+        EXPECT_EQ(row_text(r), "") << "row " << r;
+    for (int c = 0; c < 80; ++c)
+        EXPECT_EQ(pc::peek(pellora_test::FakeBios::cell(1, c) + 1), 0x07) << "column " << c;
+    EXPECT_EQ(session.bios.video().cursor_row(), 13);
+    EXPECT_EQ(session.bios.video().cursor_column(), 23);
+}
+
+TEST(TesterOnTheMachine, RefusalsStandOnTheScreen)
+{
+    const std::pair<std::map<std::string, std::string>, const char*> cases[] = {
+        {{{"VPC_MODEL", "at"}}, "This program requires a Tandy DAC."},
+        {{{"VPC_MODEL", "shim"}}, "This program requires a Tandy DAC."},
+        {{{"VPC_MEMORY_START", "9001"}}, "Insufficient memory."},
+    };
+    for (const auto& [values, message] : cases) {
+        dos::Session session(settings_from(values));
+        const dos::ProgramEnd end = pellora_test::run_tester(session);
+        EXPECT_EQ(end.exit_code, 0) << message;
+        EXPECT_EQ(row_text(0), message);
+        EXPECT_EQ(session.bios.video().cursor_row(), 1);
+        EXPECT_FALSE(session.bios.sound().transfer_running());
+    }
+}
+
+}  // namespace
