@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ constexpr int kEscapeWaitMilliseconds = 50;
 // Alternate screen on, automatic wrap off (the last column of the last row
 // must not scroll), then clear it.
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 // Attributes, cursor and wrap as they were, then back to the normal screen.
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
@@ -32,6 +34,12 @@ void write_fully(int fd, const char* bytes, std::size_t count)
         count -= static_cast<std::size_t>(n);
     }
 }
+
+// Set when the terminal's size changes: what it shows is then unknown, and
+// the next screen is drawn whole.
+std::atomic<bool> g_resized{false};
+
+void on_resize(int) { g_resized.store(true); }
 
 termios raw_mode(termios mode)
 {
@@ -64,11 +72,17 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
     : m_input_fd(input_fd), m_output_fd(output_fd), m_owns_output(owns_output), m_saved(saved)
 {
     m_emergency_slot = add_emergency_action(on_emergency, this);
+    struct sigaction action {};
+    action.sa_handler = on_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &m_previous_resize_action);
 }
 
 Terminal::~Terminal()
 {
     remove_emergency_action(m_emergency_slot);
+    sigaction(SIGWINCH, &m_previous_resize_action, nullptr);
     restore();
     if (m_owns_output)
         ::close(m_output_fd);
@@ -119,8 +133,12 @@ std::vector<TerminalKey> Terminal::read_keys()
 void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
     std::string out;
-    if (!m_on_alternate_screen.exchange(true))
+    if (!m_on_alternate_screen.exchange(true)) {
         out = kEnterScreen;
+    } else if (g_resized.exchange(false)) {
+        m_mirror = ScreenMirror();
+        out = kClearScreen;
+    }
     out += m_mirror.update(cells, cursor_row, cursor_column);
     write_all(out);
 }

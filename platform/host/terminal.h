@@ -9,6 +9,7 @@
 // the program does not handle (see emergency_actions.h).
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <atomic>
@@ -37,7 +38,8 @@ public:
     // sequence waits up to 50 ms for the rest of it.
     std::vector<TerminalKey> read_keys();
 
-    // cells: 80x25 character and attribute pairs, code page 437.
+    // cells: 80x25 character and attribute pairs, code page 437. After the
+    // terminal has been resized the screen is drawn whole again.
     void show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column);
 
 private:
@@ -56,6 +58,7 @@ private:
     std::atomic<bool> m_on_alternate_screen{false};
     std::atomic<bool> m_restored{false};
     int m_emergency_slot = -1;
+    struct sigaction m_previous_resize_action {};
 };
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,72 @@ TEST(Terminal, RawWhileItLivesAndRestoredOnEveryEnd)
         close(master);
         close(slave);
     }
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// After a resize the terminal's contents are unknown: the same screen is
+// drawn again in full, where it would otherwise send nothing.
+TEST(Terminal, DrawsTheScreenWholeAfterAResize)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(master);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
+        std::vector<std::uint8_t> cells(2 * host::kTextColumns * host::kTextRows, 0x07);
+        terminal->show_text_screen(cells.data(), 0, 0);
+        for (const char* mark : {"[SAME]", "[RESIZED]"}) {
+            std::vector<host::TerminalKey> keys;
+            while (keys.empty()) {
+                pollfd wait {terminal->input_fd(), POLLIN, 0};
+                poll(&wait, 1, 5000);
+                keys = terminal->read_keys();
+            }
+            terminal->show_text_screen(cells.data(), 0, 0);
+            if (write(STDOUT_FILENO, mark, std::strlen(mark)) < 0)
+                _exit(1);
+        }
+        terminal.reset();
+        _exit(0);
+    }
+    std::string output;
+    read_output(master, output, "\x1b[?25h");
+    ASSERT_EQ(write(master, "x", 1), 1);
+    read_output(master, output, "[SAME]");
+    winsize size {};
+    size.ws_row = 30;
+    size.ws_col = 100;
+    ioctl(master, TIOCSWINSZ, &size);
+    ASSERT_EQ(write(master, "x", 1), 1);
+    read_output(master, output, "[RESIZED]");
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    close(slave);
+
+    const std::size_t same = output.find("[SAME]");
+    const std::size_t resized = output.find("[RESIZED]");
+    ASSERT_NE(resized, std::string::npos);
+    const std::string before_resize = output.substr(0, same);
+    EXPECT_EQ(before_resize.find("\x1b[2J", before_resize.find("\x1b[2J") + 1), std::string::npos);
+    EXPECT_EQ(occurrences(before_resize, "\u2022"), 2000u);  // character 07h in every cell
+    const std::string redraw = output.substr(same, resized - same);
+    EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(occurrences(redraw, "\u2022"), 2000u);
 }
 
 TEST(Terminal, NoneWhenStandardInputIsNotATerminal)
