@@ -1,0 +1,37 @@
+// Shows one text screen on the terminal until q is typed, for a test that
+// looks at it through a terminal emulator.
+#include <poll.h>
+
+#include <vector>
+
+#include "platform/host/terminal.h"
+
+int main()
+{
+    std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
+    if (!terminal)
+        return 3;
+    std::vector<std::uint8_t> cells;
+    for (int i = 0; i < host::kTextColumns * host::kTextRows; ++i) {
+        cells.push_back(' ');
+        cells.push_back(0x07);
+    }
+    const auto put = [&cells](int row, int column, std::uint8_t character, std::uint8_t attribute) {
+        const auto at = 2 * static_cast<std::size_t>(row * host::kTextColumns + column);
+        cells[at] = character;
+        cells[at + 1] = attribute;
+    };
+    put(0, 0, 0xC9, 0x07);
+    put(0, 79, 0xBB, 0x07);
+    for (int i = 0; i < 5; ++i)
+        put(2, 5 + i, static_cast<std::uint8_t>("HELLO"[i]), 0x1E);
+    put(24, 79, 'Z', 0x4F);
+    terminal->show_text_screen(cells.data(), 10, 20);
+    for (;;) {
+        pollfd wait {terminal->input_fd(), POLLIN, 0};
+        poll(&wait, 1, -1);
+        for (const host::TerminalKey& key : terminal->read_keys())
+            if (key.character == 'q')
+                return 0;
+    }
+}
