@@ -90,6 +90,7 @@ TEST(PelloraTerminal, ShowsTheMenuTakesTypedSelectionsAndRestoresTheTerminal)
                         "VPC_DAC_IN=silence VPC_DAC_OUT=null '" PELLORA_BINARY "'\n"
                         "echo $? > exit.txt\n"
                         "stty -g > after.txt\n"
+                        "touch done\n"
                         "exec sleep 60\n");
     Tmux tmux;
     const auto started = tmux.run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "pellora", "-c", dir.path(),
@@ -105,7 +106,7 @@ TEST(PelloraTerminal, ShowsTheMenuTakesTypedSelectionsAndRestoresTheTerminal)
     ASSERT_TRUE(tmux.wait_for_text("Buffer size:   1000    Dividers:")) << tmux.pane();
 
     tmux.run({"send-keys", "-t", "pellora", "9", "Enter"});
-    ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("after.txt"); })) << tmux.pane();
+    ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("done"); })) << tmux.pane();
     EXPECT_EQ(dir.read("exit.txt"), "0\n");
     EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt")) << "the terminal modes are put back";
     EXPECT_EQ(tmux.run({"display", "-p", "-t", "pellora", "#{alternate_on}"}).out, "0\n");
