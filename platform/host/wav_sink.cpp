@@ -1,6 +1,7 @@
 #include "platform/host/wav_sink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "platform/host/emergency_actions.h"
+#include "platform/host/open_wav_files.h"
 
 namespace host {
 
@@ -66,6 +68,10 @@ bool pwrite_all(int fd, const std::uint8_t* bytes, std::size_t count, std::uint6
 
 std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, std::string& error)
 {
+    if (is_wav_open(WavRole::dac_input, path)) {
+        error = "cannot create " + path + ": it is the file that the DAC's input comes from";
+        return nullptr;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = "cannot create " + path + ": " + std::strerror(errno);
@@ -82,6 +88,11 @@ std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, std::s
 
 WavFileSink::WavFileSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path))
 {
+    struct stat info {};
+    fstat(fd, &info);
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    note_wav_open(WavRole::dac_output, m_device, m_inode);
     m_emergency_slot = add_emergency_action(on_emergency, this);
 }
 
@@ -150,6 +161,7 @@ void WavFileSink::finish()
         return;
     m_finished = true;
     remove_emergency_action(m_emergency_slot);
+    note_wav_closed(WavRole::dac_output, m_device, m_inode);
     if (!m_failed && !flush())
         fail(errno);
     ::close(m_fd);

@@ -7,8 +7,11 @@
 // did. The header's sizes are brought up to date every time buffered samples
 // go to disk and at finish(), and also when the process ends abnormally, so
 // a file cut short still reads as far as it got. A run that plays nothing
-// leaves an empty file that says 8000 Hz.
+// leaves an empty file that says 8000 Hz. The file that the DAC's input is
+// read from is not taken.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +46,8 @@ private:
 
     int m_fd;
     std::string m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     std::uint32_t m_header_rate_hz = kRateOfEmptyRecording;
     std::optional<RateConverter> m_position;  // from the first write on
     std::uint64_t m_samples_out = 0;          // flushed and buffered

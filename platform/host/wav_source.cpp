@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/open_wav_files.h"
+
 namespace host {
 
 namespace {
@@ -136,6 +138,10 @@ std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, 
 
 std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, std::string& error)
 {
+    if (is_wav_open(WavRole::dac_output, path)) {
+        error = "cannot read " + path + ": it is the file that the DAC's output goes to";
+        return nullptr;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = "cannot open " + path + ": " + std::strerror(errno);
@@ -153,15 +159,20 @@ std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, std:
         error = "cannot read " + path + ": " + why;
         return nullptr;
     }
-    return std::unique_ptr<WavFileSource>(new WavFileSource(file, *format));
+    return std::unique_ptr<WavFileSource>(new WavFileSource(file, *format, info));
 }
 
-WavFileSource::WavFileSource(std::FILE* file, const WavInputFormat& format)
-    : m_file(file), m_format(format), m_position(format.rate_hz)
+WavFileSource::WavFileSource(std::FILE* file, const WavInputFormat& format, const struct stat& identity)
+    : m_file(file), m_format(format), m_device(identity.st_dev), m_inode(identity.st_ino), m_position(format.rate_hz)
 {
+    note_wav_open(WavRole::dac_input, m_device, m_inode);
 }
 
-WavFileSource::~WavFileSource() { std::fclose(m_file); }
+WavFileSource::~WavFileSource()
+{
+    note_wav_closed(WavRole::dac_input, m_device, m_inode);
+    std::fclose(m_file);
+}
 
 void WavFileSource::read(std::uint8_t* out, std::size_t count, double rate_hz)
 {

@@ -4,6 +4,8 @@
 // for as long as it lasts. Past the end of the file the input is silent.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -44,12 +46,14 @@ public:
     void read(std::uint8_t* out, std::size_t count, double rate_hz) override;
 
 private:
-    WavFileSource(std::FILE* file, const WavInputFormat& format);
+    WavFileSource(std::FILE* file, const WavInputFormat& format, const struct stat& identity);
     std::uint8_t sample_at(std::uint64_t frame);
     void load_chunk_at(std::uint64_t frame);
 
     std::FILE* m_file;
     WavInputFormat m_format;
+    dev_t m_device;
+    ino_t m_inode;
     RateConverter m_position;
     std::vector<std::uint8_t> m_chunk;  // mono samples from m_chunk_first on
     std::uint64_t m_chunk_first = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/wav_sink.h"
+#include "platform/host/wav_source.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -76,6 +77,28 @@ TEST(WavSink, EmptyRunLeavesAnEmptyFileAndCreateFailureIsOneLine)
     std::string error;
     EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), error));
     EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
+}
+
+// The output never replaces the file that the input reads, by whatever
+// path; and a file being written is not read as input.
+TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
+{
+    test_support::TempDir dir;
+    const std::string input = mono8_header(8000, 3) + "abc";
+    dir.write("in.wav", input);
+    ASSERT_EQ(symlink(dir.file("in.wav").c_str(), dir.file("link.wav").c_str()), 0);
+    std::string error;
+    {
+        auto source = host::WavFileSource::open(dir.file("in.wav"), error);
+        ASSERT_TRUE(source) << error;
+        EXPECT_FALSE(host::WavFileSink::create(dir.file("link.wav"), error));
+        EXPECT_EQ(error, "cannot create " + dir.file("link.wav") + ": it is the file that the DAC's input comes from");
+        EXPECT_EQ(dir.read("in.wav"), input);
+    }
+    auto sink = create_sink(dir.file("in.wav"));  // once the input is closed
+    ASSERT_TRUE(sink);
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("link.wav"), error));
+    EXPECT_EQ(error, "cannot read " + dir.file("link.wav") + ": it is the file that the DAC's output goes to");
 }
 
 // A process that dies while it writes still leaves a file whose header
