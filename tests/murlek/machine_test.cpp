@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "murlek/machine_kind.h"
 #include "murlek/measure_transfer.h"
@@ -118,8 +119,9 @@ namespace {
 // A recording on the virtual machine whose DAC input counts 0, 1, 2 ...,
 // so that a lost or repeated byte anywhere shows in the file.
 struct RampRecording {
-    explicit RampRecording(double stop_at_seconds)
+    explicit RampRecording(double stop_at_seconds, std::optional<std::uint16_t> memory_start = std::nullopt)
     {
+        settings.memory_start = memory_start;
         settings.keys = {{0.1, pc::ScriptedKeys::Kind::text, "x"},
                          {stop_at_seconds, pc::ScriptedKeys::Kind::text, "y"}};
         session = std::make_unique<dos::Session>(settings);
@@ -135,6 +137,25 @@ struct RampRecording {
         buffers.buffer[0] = pc::FarPtr{static_cast<std::uint16_t>(buffer0 >> 4), static_cast<std::uint16_t>(buffer0 & 0xF)};
         buffers.buffer[1] = pc::FarPtr{static_cast<std::uint16_t>(buffer1 >> 4), static_cast<std::uint16_t>(buffer1 & 0xF)};
         return murlek::record_to_file(31, 11000, buffers, dir.file("ramp.wav"), 0);
+    }
+    // Both buffers from DOS memory, one after the other, as the program
+    // takes them.
+    murlek::RecordResult record_in_allocated_buffers()
+    {
+        murlek::CaptureBuffers buffers;
+        for (pc::FarPtr& buffer : buffers.buffer)
+            buffer = pc::FarPtr{dos::allocate(0x800).value(), 0};
+        return murlek::record_to_file(31, 11000, buffers, dir.file("ramp.wav"), 0);
+    }
+    // The file holds the input's count without a gap or a repeat.
+    void expect_unbroken_ramp() const
+    {
+        const std::string bytes = test_support::read_file(dir.file("ramp.wav"));
+        // About 7.9 s at the divider's rate: buffer 0, buffer 1 and buffer 0 again.
+        ASSERT_GT(bytes.size(), 44u + 2 * 0x8000u);
+        const auto first = static_cast<std::uint8_t>(bytes[44]);
+        for (std::size_t i = 44; i < bytes.size(); ++i)
+            ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(first + (i - 44))) << i;
     }
 
     pc::Settings settings = virtual_machine();
@@ -159,12 +180,19 @@ TEST(CaptureOnTheMachine, EveryByteArrivesOnceWhereverTheBuffersLie)
         SCOPED_TRACE(c.what);
         RampRecording r(8.0);
         ASSERT_EQ(r.record(c.buffer0, c.buffer1), murlek::RecordResult::complete);
-        const std::string bytes = test_support::read_file(r.dir.file("ramp.wav"));
-        // About 7.9 s at the divider's rate: buffer 0, buffer 1 and buffer 0 again.
-        ASSERT_GT(bytes.size(), 44u + 2 * 0x8000u);
-        const auto first = static_cast<std::uint8_t>(bytes[44]);
-        for (std::size_t i = 44; i < bytes.size(); ++i)
-            ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(first + (i - 44))) << i;
+        r.expect_unbroken_ramp();
+    }
+}
+
+TEST(CaptureOnTheMachine, EveryByteArrivesOnceInBuffersPlacedByTheFirstFreeParagraph)
+{
+    // Buffers at 18000h and 20000h, at 1C000h (crossing) and 24000h, at
+    // 14000h and 1C000h (crossing).
+    for (const std::uint16_t start : {std::uint16_t{0x1800}, std::uint16_t{0x1C00}, std::uint16_t{0x1400}}) {
+        SCOPED_TRACE(start);
+        RampRecording r(8.0, start);
+        ASSERT_EQ(r.record_in_allocated_buffers(), murlek::RecordResult::complete);
+        r.expect_unbroken_ramp();
     }
 }
 
