@@ -105,7 +105,8 @@ TEST(PelloraTerminal, ShowsTheMenuTakesTypedSelectionsAndRestoresTheTerminal)
     tmux.run({"send-keys", "-t", "pellora", "1000x", "BSpace", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Buffer size:   1000    Dividers:")) << tmux.pane();
 
-    tmux.run({"send-keys", "-t", "pellora", "9", "Enter"});
+    // Ctrl-C is a key like any other control key here, and ignored.
+    tmux.run({"send-keys", "-t", "pellora", "9", "C-c", "Enter"});
     ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("done"); })) << tmux.pane();
     EXPECT_EQ(dir.read("exit.txt"), "0\n");
     EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt")) << "the terminal modes are put back";
