@@ -1,7 +1,9 @@
 // Runs the host sources and sinks in a process of its own, so that each test
 // can give ALSA its own configuration (the library reads it once a process).
 //
-//   dac_probe play RATE [default] [virtual]          plays standard input
+//   dac_probe play RATE[,RATE]... [default] [virtual]
+//                                                    plays standard input, in equal parts at
+//                                                    the rates given
 //   dac_probe capture RATE COUNT [PAUSE_MS COUNT]... [default] [virtual]
 //                                                    captures COUNT samples to standard output,
 //                                                    then after a pause COUNT more ...
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@
 
 namespace {
 
-int play(double rate_hz, bool is_default, pc::ClockMode clock)
+int play(const std::vector<double>& rates_hz, bool is_default, pc::ClockMode clock)
 {
     pc::DacOutputSetting setting;
     setting.kind = pc::DacOutputKind::host;
@@ -39,10 +42,13 @@ int play(double rate_hz, bool is_default, pc::ClockMode clock)
     const std::vector<std::uint8_t> samples((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     // In uneven pieces, as the DAC hands them over.
     std::size_t at = 0;
-    for (std::size_t piece = 1; at < samples.size(); piece = piece * 3 % 1000 + 1) {
-        const std::size_t n = std::min(piece, samples.size() - at);
-        sink->write(samples.data() + at, n, rate_hz);
-        at += n;
+    for (std::size_t part = 0; part < rates_hz.size(); ++part) {
+        const std::size_t end = samples.size() * (part + 1) / rates_hz.size();
+        for (std::size_t piece = 1; at < end; piece = piece * 3 % 1000 + 1) {
+            const std::size_t n = std::min(piece, end - at);
+            sink->write(samples.data() + at, n, rates_hz[part]);
+            at += n;
+        }
     }
     sink->finish();
     return 0;
@@ -94,10 +100,15 @@ int main(int argc, char** argv)
         else
             args.push_back(arg);
     }
-    if (args.size() == 2 && args[0] == "play")
-        return play(std::atof(args[1].c_str()), is_default, clock);
+    if (args.size() == 2 && args[0] == "play") {
+        std::vector<double> rates_hz;
+        std::istringstream rates(args[1]);
+        for (std::string rate; std::getline(rates, rate, ',');)
+            rates_hz.push_back(std::atof(rate.c_str()));
+        return play(rates_hz, is_default, clock);
+    }
     if (args.size() >= 3 && args.size() % 2 == 1 && args[0] == "capture")
         return capture(std::atof(args[1].c_str()), {args.begin() + 2, args.end()}, is_default, clock);
-    std::cerr << "usage: dac_probe play RATE | capture RATE COUNT [PAUSE_MS COUNT]..., then [default] [virtual]\n";
+    std::cerr << "usage: dac_probe play RATE[,RATE]... | capture RATE COUNT [PAUSE_MS COUNT]..., then [default] [virtual]\n";
     return 1;
 }

@@ -136,6 +136,23 @@ TEST(HostAudio, CaptureAfterALongPauseDropsWhatWaited)
     EXPECT_GE(resumed, 1000u + 4096u - 200u);
 }
 
+// A new rate sets the device up anew, after what the old rate left has been
+// played. The file device names its file by the rate it was set up at.
+TEST(HostAudio, PlaysOnAtANewRate)
+{
+    TempDir dir;
+    write_asoundrc(dir, "pcm.!default { type plug slave.pcm { type file slave.pcm \"null\" file \"" +
+                            dir.file("played-%r.raw") + "\" format \"raw\" } }\n");
+    const std::string samples = pattern(6000);
+    const ProcessResult result = run_probe(dir, {"play", "2000,8000"}, samples);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string doubled;
+    for (char sample : samples.substr(0, 3000))
+        doubled.append(2, sample);
+    EXPECT_TRUE(dir.read("played-4000.raw") == doubled);
+    EXPECT_TRUE(dir.read("played-8000.raw") == samples.substr(3000));
+}
+
 // With no device: asked for, the run is refused; as the default, it goes on
 // silent with one line; as the default with the virtual clock, silently.
 TEST(HostAudio, MissingDeviceRefusesOrFallsBack)
