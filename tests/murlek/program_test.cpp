@@ -166,6 +166,13 @@ TEST(MurlekProgram, CtrlCAndCtrlBreakDoNotEndTheProgram)
     EXPECT_NE(r.out.find(kPrompts + "Recording complete.\r\n"), std::string::npos) << r.out;
     const double expected = 2.0 * true_rate(31);
     EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), expected, expected * 0.002);
+
+    // While recording, Ctrl-Break goes by, and a typed Ctrl-C is a key like
+    // any other: it stops the recording, which then ends as usual.
+    const ProcessResult during = murlek(dir, {"/N", "take"}, {{"VPC_KEYS", "0.5:x;1.5:^Break;2.5:^C;9:y"}});
+    ASSERT_EQ(during.exit_code, 0) << during.err;
+    EXPECT_EQ(during.out, kUnadjusted + kPrompts + "Recording complete.\r\n");
+    EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), expected, expected * 0.002);
 }
 
 TEST(MurlekProgram, WithoutMemoryForABufferEndsWithRuntimeError203)
