@@ -63,7 +63,7 @@ void wait_for_start_key()
 
 const std::uint8_t* buffer_bytes(pc::FarPtr buffer)
 {
-    return dos::block_bytes(buffer.segment, kCaptureBufferBytes) + buffer.offset;
+    return dos::block_bytes(buffer.segment, buffer.offset + std::uint32_t{kCaptureBufferBytes}) + buffer.offset;
 }
 
 RecordResult delete_recording(dos::Handle file, const std::string& output_name, RecordResult status)
