@@ -36,11 +36,13 @@ Session::Session(const pc::Settings& settings_)
             board.run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         });
     }
-    bios.keyboard().on_no_key_can_come([] {
+    const auto no_key_can_come = [] {
         std::fprintf(stderr, "The program waits for a key, but no key can come: no key of VPC_KEYS is left "
                              "and there is no terminal.\n");
         terminate(kNoKeyExitCode);
-    });
+    };
+    bios.keyboard().on_no_key_can_come(no_key_can_come);
+    board.on_endless_wait(no_key_can_come);
 }
 
 Session::~Session()

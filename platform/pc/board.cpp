@@ -171,6 +171,7 @@ void Board::run_chips_to(Picoseconds t)
         if (m_script.next_time() <= step) {
             for (std::uint8_t code : m_script.take_due(step))
                 m_keyboard.receive(code);
+            m_last_key_time = step;
         }
         if (step >= t)
             return;
@@ -198,6 +199,8 @@ void Board::receive_scan_codes(const std::vector<std::uint8_t>& codes)
 {
     for (std::uint8_t code : codes)
         m_keyboard.receive(code);
+    if (!codes.empty())
+        m_last_key_time = now();
 }
 
 void Board::poll_key_source()
@@ -214,9 +217,20 @@ bool Board::key_can_arrive() const
            g_stop_key_requested.load();
 }
 
+void Board::check_endless_wait()
+{
+    constexpr Picoseconds kLongestKeylessWait = 3600 * kPicosecondsPerSecond;
+    if (m_clock.mode() != MachineClock::Mode::virtual_time || !m_endless_wait || m_endless_wait_ended ||
+        key_can_arrive() || now() - m_last_key_time < kLongestKeylessWait)
+        return;
+    m_endless_wait_ended = true;
+    m_endless_wait();
+}
+
 void Board::pause_turn()
 {
     poll_key_source();
+    check_endless_wait();
     if (m_machine.interrupts_enabled() && m_pic.pending())
         return;  // a request waits to be served now
     m_clock.wait_until(next_event(), m_key_source.input_fd);

@@ -83,6 +83,12 @@ public:
     // a live source of keys.
     bool key_can_arrive() const;
 
+    // On the virtual clock, a program that goes on waiting for a whole hour
+    // of machine time after the last key could come (no scripted key left,
+    // no terminal) can only be waiting for a key that never comes, such as
+    // the stop key of a recording: the action ends the run, once.
+    void on_endless_wait(std::function<void()> action) { m_endless_wait = std::move(action); }
+
     // The time of the next event.
     Picoseconds next_event() const;
     // Runs every chip to time t, handling the events on the way but serving
@@ -101,6 +107,7 @@ public:
 private:
     std::optional<std::uint8_t> acknowledge();
     void poll_key_source();
+    void check_endless_wait();
     void map_ports();
     void connect_dac();
 
@@ -115,6 +122,9 @@ private:
     KeySource m_key_source;
     SampleInput m_input;
     SampleOutput m_output;
+    std::function<void()> m_endless_wait;
+    Picoseconds m_last_key_time = 0;
+    bool m_endless_wait_ended = false;
 };
 
 // From a signal handler: a key press (Enter) arrives at the next turn of

@@ -402,3 +402,26 @@ TEST(StopKey, ARequestFromASignalArrivesAsEnter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EndlessWait, AnHourWithoutAnyPossibleKeyEndsTheRunOnce)
+{
+    pc::Settings settings = virtual_settings();
+    settings.keys = keys_at(10, "k");
+    dos::Session session(settings);
+    int ends = 0;
+    try {
+        while (true)
+            pc::pause();
+    } catch (const dos::ProgramEnd& end) {
+        EXPECT_EQ(end.exit_code, dos::kNoKeyExitCode);
+        ++ends;
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(session.board.now(), pc::seconds_to_picoseconds(3610));
+    EXPECT_LT(session.board.now(), pc::seconds_to_picoseconds(3611));
+    EXPECT_NO_THROW(pc::pause());  // the clean-up may go on waiting
+}
+
+}  // namespace
