@@ -3,9 +3,10 @@
 //
 // Registered actions run once, from the first of: a fatal signal (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT), an ending signal (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT) whose disposition was the default, or exit(). Where the
-// program handles an ending signal itself, its handler is called instead and
-// nothing else happens: the program then ends in order. The actions must be
+// SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ)
+// whose disposition was the default, or exit(). Where the program handles an
+// ending signal itself, its handler is called instead and nothing else
+// happens: the program then ends in order; an ignored one stays ignored. The actions must be
 // async-signal-safe (write, pwrite, tcsetattr).
 #pragma once
 

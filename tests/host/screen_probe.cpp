@@ -1,13 +1,39 @@
-// Shows one text screen on the terminal until q is typed, for a test that
-// looks at it through a terminal emulator.
+// Shows one text screen on the terminal until q is typed, for tests that
+// look at it through a terminal emulator or a pseudo-terminal.
+//
+//   screen_probe [handle-term]
+//
+// handle-term: SIGTERM has a handler of the program's own (it writes
+// "HANDLED") from before the terminal is opened.
 #include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <vector>
 
 #include "platform/host/terminal.h"
 
-int main()
+namespace {
+
+void on_term(int)
 {
+    const char text[] = "HANDLED";
+    if (write(STDOUT_FILENO, text, sizeof text - 1) < 0)
+        _exit(4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "handle-term") {
+        struct sigaction action {};
+        action.sa_handler = on_term;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+    }
     std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
     if (!terminal)
         return 3;

@@ -100,7 +100,8 @@ TEST(Terminal, RawWhileItLivesAndRestoredOnEveryEnd)
         {"destructor", Ending::destructor, 0}, {"exit()", Ending::exit_call, 0},
         {"SIGTERM", Ending::signal, SIGTERM},  {"SIGHUP", Ending::signal, SIGHUP},
         {"SIGQUIT", Ending::signal, SIGQUIT},  {"SIGINT", Ending::signal, SIGINT},
-        {"abort", Ending::signal, SIGABRT},    {"fault", Ending::fault, SIGSEGV},
+        {"SIGPIPE", Ending::signal, SIGPIPE},  {"abort", Ending::signal, SIGABRT},
+        {"fault", Ending::fault, SIGSEGV},
     };
     for (const EndingCase& c : cases) {
         int master = -1;
@@ -218,6 +219,44 @@ TEST(Terminal, DrawsTheScreenWholeAfterAResize)
     const std::string redraw = output.substr(same, resized - same);
     EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(occurrences(redraw, "\u2022"), 2000u);
+}
+
+// An ending signal that the program handles itself goes to its handler, and
+// the terminal stays raw: the program goes on, and puts it back when it ends.
+TEST(Terminal, SignalThatTheProgramHandlesLeavesTheTerminalRaw)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(master);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        execl(SCREEN_PROBE_BINARY, SCREEN_PROBE_BINARY, "handle-term", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string output;
+    read_output(master, output, "\x1b[?25h");  // the screen is up
+    kill(child, SIGTERM);
+    read_output(master, output, "HANDLED");
+    termios during {};
+    tcgetattr(slave, &during);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);
+    EXPECT_EQ(output.find("\x1b[?1049l"), std::string::npos);
+
+    ASSERT_EQ(write(master, "q", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    termios after {};
+    tcgetattr(slave, &after);
+    EXPECT_NE(after.c_lflag & ICANON, 0u);
+    close(master);
+    close(slave);
 }
 
 TEST(Terminal, NoneWhenStandardInputIsNotATerminal)
