@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/host/generated_sources.h"
 #include "platform/host/wav_source.h"
+#include "tests/support/outside_tool.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -166,6 +169,49 @@ TEST(WavSource, ReadsTheExtensibleFormWhenItIsPcm)
     std::string error;
     EXPECT_FALSE(host::WavFileSource::open(dir.file("float.wav"), error));
     EXPECT_NE(error.find("not PCM"), std::string::npos) << error;
+}
+
+bool run_sox(const std::vector<std::string>& args)
+{
+    test_support::ProcessOptions options;
+    options.args = {"sox"};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    const test_support::ProcessResult result = test_support::run_process("/usr/bin/env", options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result.exit_code == 0;
+}
+
+// Files as sox writes them (the extensible format chunk for 24 bits and
+// three channels) read as sox itself mixes and narrows them, but for
+// rounding: ours rounds down, sox to nearest.
+TEST(WavSource, AgreesWithSoxOnTheFilesItWrites)
+{
+    REQUIRE_TOOL("sox");
+    const struct {
+        const char* bits;
+        const char* channels;
+        const char* rate;
+        const char* mix;
+    } formats[] = {{"8", "1", "8000", "1"}, {"16", "2", "22050", "1-2"}, {"24", "3", "44100", "1-3"},
+                   {"32", "2", "11025", "1-2"}};
+    for (const auto& f : formats) {
+        test_support::TempDir dir;
+        ASSERT_TRUE(run_sox({"-n", "-r", f.rate, "-b", f.bits, "-c", f.channels, dir.file("in.wav"), "synth", "0.05",
+                             "sine", "440", "sine", "1000", "sine", "3000", "gain", "-3"}));
+        ASSERT_TRUE(run_sox({dir.file("in.wav"), "-D", "-e", "unsigned", "-b", "8", "-t", "raw", dir.file("sox.raw"),
+                             "remix", f.mix}));
+        const std::string expected = dir.read("sox.raw");
+        auto source = open_wav(dir, dir.read("in.wav"));
+        ASSERT_TRUE(source) << f.bits << " bits";
+        const Bytes ours = read_from(*source, expected.size(), std::atof(f.rate));
+        std::size_t apart = 0;  // samples more than the rounding apart
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            const int difference = static_cast<std::uint8_t>(expected[i]) - ours[i];
+            if (difference < 0 || difference > 1)
+                ++apart;
+        }
+        EXPECT_EQ(apart, 0u) << f.bits << " bits, " << f.channels << " channels";
+    }
 }
 
 TEST(WavSource, RefusesWhatItCannotRead)
