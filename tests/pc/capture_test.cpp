@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/not_handled.h"
 
 namespace {
 
@@ -166,6 +167,10 @@ protected:
     std::unique_ptr<dos::Session> session;
     std::uint64_t samples_in = 0;
     Capture capture;
+
+    void SetUp() override { pc::clear_not_handled_log(); }
+    // Everything the recorder does is modelled.
+    void TearDown() override { EXPECT_TRUE(pc::not_handled_log().empty()); }
 
     void make_session(std::uint16_t memory_start, std::vector<pc::ScriptedKeys> keys = {})
     {

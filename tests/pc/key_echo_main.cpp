@@ -1,0 +1,28 @@
+// A minimal program on the machine for black-box tests of the run itself:
+// it prints the key word of every key it reads through int 16h, until
+// Enter.
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/program.h"
+#include "platform/pc/cpu.h"
+
+int main(int argc, char** argv)
+{
+    dos::ProgramOptions options;
+    options.reads_keyboard = true;
+    return dos::run_program(
+        argc, argv,
+        [](const std::string&) {
+            while (true) {
+                pc::Regs regs;
+                pc::int86(0x16, regs);
+                char word[8];
+                std::snprintf(word, sizeof word, "%04X", regs.ax);
+                dos::console_write_line(word);
+                if (regs.al() == '\r')
+                    return;
+            }
+        },
+        options);
+}

@@ -1,0 +1,46 @@
+// A whole run of a program on the machine, as a black box: settings that
+// refuse the start, scripted keys, and the end of a wait that no key can
+// end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/run_process.h"
+
+namespace {
+
+test_support::ProcessResult run_key_echo(std::map<std::string, std::string> env)
+{
+    test_support::ProcessOptions options;
+    env["VPC_CLOCK"] = "virtual";
+    options.env = std::move(env);
+    return test_support::run_process(KEY_ECHO_BINARY, options);
+}
+
+TEST(ProgramRun, ScriptedKeysReachTheProgramThroughTheBios)
+{
+    const auto result = run_key_echo({{"VPC_KEYS", "0.5:aZ;1:\\r"}});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "1E61\r\n2C5A\r\n1C0D\r\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(ProgramRun, AWaitThatNoKeyCanEndExitsWith3AndOneLine)
+{
+    const auto result = run_key_echo({{"VPC_KEYS", "0.5:a"}});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.out, "1E61\r\n");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_NE(result.err.find("no key"), std::string::npos);
+}
+
+TEST(ProgramRun, ADacInputThatCannotBeOpenedRefusesTheStartWithExitCode2)
+{
+    const auto result = run_key_echo({{"VPC_DAC_IN", "wav:/nonexistent/in.wav"}, {"VPC_KEYS", "0:\\r"}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(result.err.rfind("VPC_DAC_IN", 0), 0u);
+}
+
+}  // namespace
