@@ -5,8 +5,7 @@
 namespace pc {
 
 RomBios::RomBios(Board& board, const Settings& settings)
-    : m_board(board),
-      m_sound(board, settings.model),
+    : m_sound(board, settings.model),
       m_system(board, settings.model, [this](Regs& regs) { m_sound.service(regs); }),
       m_keyboard(board),
       m_video(board),

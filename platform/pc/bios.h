@@ -38,7 +38,6 @@ public:
 private:
     void keyboard_wait();
 
-    Board& m_board;
     SoundBios m_sound;
     SystemBios m_system;
     KeyboardBios m_keyboard;
