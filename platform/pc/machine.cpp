@@ -5,8 +5,24 @@
 namespace pc {
 
 namespace {
+
 Machine* g_machine = nullptr;
-}
+
+// Puts a flag back when its scope ends, also when a handler ends the
+// program: the clean-up that follows runs as the foreground did.
+class Restore {
+public:
+    Restore(bool& flag, bool value) : m_flag(flag), m_value(value) {}
+    ~Restore() { m_flag = m_value; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_value;
+};
+
+}  // namespace
 
 Machine& machine()
 {
@@ -95,10 +111,11 @@ void Machine::interrupt(std::uint8_t number, Regs& regs)
 {
     if (m_trace.on())
         m_trace.add({TraceEvent::Kind::software_interrupt, number, regs.ax});
-    const bool saved = m_interrupts_enabled;
-    m_interrupts_enabled = false;
-    call(vector(number), regs);
-    m_interrupts_enabled = saved;
+    {
+        const Restore restore_flag(m_interrupts_enabled, m_interrupts_enabled);
+        m_interrupts_enabled = false;
+        call(vector(number), regs);
+    }
     deliver_interrupts();
 }
 
@@ -113,6 +130,7 @@ void Machine::deliver_interrupts()
     if (m_delivering || !m_acknowledge)
         return;
     m_delivering = true;
+    const Restore end_of_delivery(m_delivering, false);
     while (m_interrupts_enabled) {
         const std::optional<std::uint8_t> number = m_acknowledge();
         if (!number)
@@ -121,11 +139,10 @@ void Machine::deliver_interrupts()
         if (m_trace.on())
             m_trace.add({TraceEvent::Kind::hardware_interrupt, *number});
         Regs regs;
+        const Restore iret(m_interrupts_enabled, true);
         m_interrupts_enabled = false;
         call(vector(*number), regs);
-        m_interrupts_enabled = true;
     }
-    m_delivering = false;
 }
 
 void Machine::pause()

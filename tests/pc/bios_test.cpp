@@ -425,3 +425,27 @@ TEST(EndlessWait, AnHourWithoutAnyPossibleKeyEndsTheRunOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramEndInAHandler, LeavesTheMachineDeliveringForTheCleanUp)
+{
+    pc::Settings settings = virtual_settings();
+    settings.keys = keys_at(0.1, "a");
+    dos::Session session(settings);
+    // The key's post on int 15h (after the keyboard's EOI) ends the program.
+    dos::set_vector(0x15, pc::install_handler([](pc::Regs& regs) {
+        if (regs.ax == 0x9102)
+            dos::terminate(7);
+    }));
+    EXPECT_THROW(while (true) pc::pause(), dos::ProgramEnd);
+    EXPECT_TRUE(pc::interrupts_enabled());
+    // The clean-up still gets its interrupts.
+    int ticks = 0;
+    dos::set_vector(0x1C, pc::install_handler([&](pc::Regs&) { ++ticks; }));
+    while (session.board.now() < pc::seconds_to_picoseconds(1.0))
+        pc::pause();
+    EXPECT_EQ(ticks, 18);
+}
+
+}  // namespace
