@@ -70,6 +70,26 @@ TEST(Pic8259, NonSpecificEoiEndsTheHighestInServiceAndRegistersRead)
     EXPECT_EQ(pic.read(1), 0x5A);
 }
 
+TEST(Pic8259, InitialisationWordsSetTheVectorBaseBeforeTheMaskIsWritten)
+{
+    struct Case {
+        std::uint8_t icw1;
+        std::vector<std::uint8_t> words;  // ICW2 onwards, then the mask
+        std::uint8_t vector_of_irq3;
+    };
+    // Single with ICW4 (the PC's 13h): ICW2, ICW4. Cascade without ICW4:
+    // ICW2, ICW3.
+    for (const Case& c : {Case{0x13, {0x70, 0x01, 0xF7}, 0x73}, Case{0x10, {0x08, 0x04, 0xF7}, 0x0B}}) {
+        pc::Pic8259 pic;
+        pic.write(0, c.icw1);
+        for (std::uint8_t word : c.words)
+            pic.write(1, word);
+        EXPECT_EQ(pic.imr(), 0xF7);
+        pic.raise(3);
+        EXPECT_EQ(pic.acknowledge(), c.vector_of_irq3);
+    }
+}
+
 class DmaTest : public ::testing::Test {
 protected:
     pc::PhysicalMemory memory;
