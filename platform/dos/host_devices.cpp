@@ -1,9 +1,12 @@
 #include "platform/dos/host_devices.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/host/screen_mirror.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/scan_codes.h"
 
@@ -108,6 +111,21 @@ void HostDevices::open_terminal()
     };
     m_board.set_key_source(std::move(source));
     m_bios.on_keyboard_wait([this] { show_screen(); });
+}
+
+void HostDevices::close_terminal()
+{
+    if (m_bios.video().used()) {
+        const auto cells = m_bios.video().screen_cells();
+        if (m_terminal) {
+            m_terminal->restore_leaving_text(cells.data());
+        } else {
+            const std::string text = host::screen_text(cells.data());
+            const ssize_t ignored = ::write(STDOUT_FILENO, text.data(), text.size());
+            (void)ignored;
+        }
+    }
+    m_terminal.reset();
 }
 
 void HostDevices::show_screen()

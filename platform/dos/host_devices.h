@@ -35,6 +35,12 @@ public:
     void open_terminal();
     bool has_terminal() const { return m_terminal != nullptr; }
 
+    // At the end of a program that drew on the text screen, its last screen
+    // stays readable: on the terminal, after its own screen is back, or on
+    // standard output where there is no terminal. Then the terminal is put
+    // back to how it was found.
+    void close_terminal();
+
 private:
     void open_input();
     void open_output();

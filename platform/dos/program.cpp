@@ -25,6 +25,10 @@ void install_break_signal()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    // A closed pipe on standard output makes the write fail, as a DOS write
+    // to a full device does, so the program ends down its own error path
+    // (clean-up first) instead of being killed in the middle.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void install_stop_key_signals()
@@ -85,6 +89,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = ProgramEnd{kRuntimeHeapOverflow, true};
     }
     outcome = session.dos.exit_chain.run(outcome);
+    session.host.close_terminal();
     if (outcome.runtime_error)
         report_runtime_error(outcome.exit_code);
     return outcome.exit_code;

@@ -122,4 +122,26 @@ std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int 
     return out;
 }
 
+std::string screen_text(const std::uint8_t* cells)
+{
+    std::vector<std::string> rows;
+    std::size_t last_used = 0;
+    for (int row = 0; row < kTextRows; ++row) {
+        const std::uint8_t* line = cells + row * kTextColumns * 2;
+        int length = kTextColumns;
+        while (length > 0 && (line[(length - 1) * 2] == ' ' || line[(length - 1) * 2] == 0))
+            --length;
+        std::string text;
+        for (int column = 0; column < length; ++column)
+            text += cp437_to_utf8(line[column * 2]);
+        rows.push_back(text);
+        if (length > 0)
+            last_used = rows.size();
+    }
+    std::string out;
+    for (std::size_t i = 0; i < last_used; ++i)
+        out += rows[i] + "\n";
+    return out;
+}
+
 }  // namespace host

@@ -20,6 +20,11 @@ std::string cp437_to_utf8(std::uint8_t character);
 // A complete SGR sequence that sets this attribute's colours.
 std::string ansi_attribute(std::uint8_t attribute);
 
+// The screen's characters as plain lines ending in "\n": every row down to
+// the last one that holds more than blanks, each without its trailing
+// blanks. What a program left on its screen, for the host's own screen.
+std::string screen_text(const std::uint8_t* cells);
+
 // Remembers what the terminal shows and writes only what changes.
 class ScreenMirror {
 public:

@@ -143,6 +143,12 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     write_all(out);
 }
 
+void Terminal::restore_leaving_text(const std::uint8_t* cells)
+{
+    restore();
+    write_all(screen_text(cells));
+}
+
 void Terminal::write_all(const std::string& bytes) { write_fully(m_output_fd, bytes.data(), bytes.size()); }
 
 }  // namespace host

@@ -42,6 +42,11 @@ public:
     // terminal has been resized the screen is drawn whole again.
     void show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column);
 
+    // Puts the terminal back, then writes the screen's text on it as plain
+    // lines: what a program leaves on its screen stays readable after it
+    // has ended, as it does on a PC.
+    void restore_leaving_text(const std::uint8_t* cells);
+
 private:
     Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved);
     bool read_available();

@@ -89,6 +89,9 @@ TEST(PelloraProgram, RefusesWithoutAUsableDacAtOnce)
         const auto result = run_pellora(dir, {{"VPC_MODEL", model}, {"VPC_KEYS", "0:9\\r"}});
         EXPECT_EQ(result.exit_code, 0) << model << result.err;
         EXPECT_TRUE(dumped_screens(dir).empty()) << model << ": it never waits for a key";
+        // Without a terminal the screen it leaves is written to standard
+        // output when it ends, so the refusal can be read.
+        EXPECT_EQ(result.out, "This program requires a Tandy DAC.\n") << model;
     }
 }
 
