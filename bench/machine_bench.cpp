@@ -81,6 +81,12 @@ int main(int argc, char** argv)
     const double seconds = argc > 2 ? std::atof(argv[2]) : (real ? 10.0 : 3600.0);
     pc::Settings settings;
     settings.clock = real ? pc::ClockMode::real : pc::ClockMode::virtual_time;
+    settings.dac_in.kind = pc::DacInputKind::silence;
+    settings.dac_in.is_default = false;
+    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.is_default = false;
+    // A key after the end keeps the run from counting as an endless wait.
+    settings.keys = {{seconds + 60, pc::ScriptedKeys::Kind::text, "x"}};
     dos::Session session(settings);
     Capture capture;
     capture.buffers[0] = pc::physical_address(dos::allocate(kBufferBytes / 16).value(), 0);

@@ -102,36 +102,33 @@ void Board::map_ports()
     m_machine.map_ports(
         kDmaFirstPort, kDmaLastPort,
         [this](std::uint16_t port) {
-            run_chips_to(now());
+            sync();
             return m_dma.read(offset_of(port, kDmaFirstPort));
         },
         [this](std::uint16_t port, std::uint8_t value) {
-            run_chips_to(now());
+            sync();
             m_dma.write(offset_of(port, kDmaFirstPort), value);
         });
     m_machine.map_ports(
         kDmaPage1Port, kDmaPage1Port, [this](std::uint16_t) { return m_dma.page(kDacDmaChannel); },
         [this](std::uint16_t, std::uint8_t value) {
-            run_chips_to(now());
+            sync();
             m_dma.set_page(kDacDmaChannel, value);
         });
     m_machine.map_ports(
         kPicFirstPort, kPicLastPort,
         [this](std::uint16_t port) {
-            run_chips_to(now());
+            sync();
             return m_pic.read(offset_of(port, kPicFirstPort));
         },
         [this](std::uint16_t port, std::uint8_t value) {
-            run_chips_to(now());
+            sync();
             m_pic.write(offset_of(port, kPicFirstPort), value);
         });
     m_machine.map_ports(
         kPitFirstPort, kPitLastPort,
-        [this](std::uint16_t port) { return m_pit.read(offset_of(port, kPitFirstPort), now()); },
-        [this](std::uint16_t port, std::uint8_t value) {
-            run_chips_to(now());
-            m_pit.write(offset_of(port, kPitFirstPort), value, now());
-        });
+        [this](std::uint16_t port) { return m_pit.read(offset_of(port, kPitFirstPort), sync()); },
+        [this](std::uint16_t port, std::uint8_t value) { m_pit.write(offset_of(port, kPitFirstPort), value, sync()); });
     m_machine.map_ports(
         kKeyboardFirstPort, kKeyboardLastPort,
         [this](std::uint16_t port) { return m_keyboard.read(offset_of(port, kKeyboardFirstPort)); },
@@ -139,13 +136,9 @@ void Board::map_ports()
     if (m_dac) {
         m_machine.map_ports(
             kDacBasePort, kDacLastPort,
-            [this](std::uint16_t port) {
-                run_chips_to(now());
-                return m_dac->read(offset_of(port, kDacBasePort), now());
-            },
+            [this](std::uint16_t port) { return m_dac->read(offset_of(port, kDacBasePort), sync()); },
             [this](std::uint16_t port, std::uint8_t value) {
-                run_chips_to(now());
-                m_dac->write(offset_of(port, kDacBasePort), value, now());
+                m_dac->write(offset_of(port, kDacBasePort), value, sync());
             });
     }
 }
@@ -173,23 +166,45 @@ void Board::run_chips_to(Picoseconds t)
                 m_keyboard.receive(code);
             m_last_key_time = step;
         }
+        m_chip_time = std::max(m_chip_time, step);
         if (step >= t)
             return;
     }
 }
 
+Picoseconds Board::now() const { return m_serving ? m_chip_time : m_clock.now(); }
+
+Picoseconds Board::sync()
+{
+    Picoseconds t = now();
+    // With interrupts enabled, time stops at the next event on the way, so
+    // that its requests are served (right after this access) before time
+    // goes further: a block-end interrupt then reprograms the DMA before
+    // the samples after it fall due.
+    if (!m_serving && m_machine.interrupts_enabled())
+        t = std::min(t, next_event());
+    run_chips_to(t);
+    return m_chip_time;
+}
+
 std::optional<std::uint8_t> Board::acknowledge()
 {
+    // Called again after each handler has returned: its time is over.
+    m_serving = false;
     while (true) {
-        if (const std::optional<std::uint8_t> vector = m_pic.acknowledge())
+        if (const std::optional<std::uint8_t> vector = m_pic.acknowledge()) {
+            m_serving = true;
             return vector;
+        }
         // Nothing to serve yet: bring the chips forward one event at a
         // time, so that each request is served at the state of its event.
-        const Picoseconds present = now();
+        const Picoseconds present = m_clock.now();
         const Picoseconds next = next_event();
         if (next > present) {
             run_chips_to(present);
-            return m_pic.acknowledge();
+            const std::optional<std::uint8_t> vector = m_pic.acknowledge();
+            m_serving = vector.has_value();
+            return vector;
         }
         run_chips_to(next);
     }
@@ -236,7 +251,7 @@ void Board::pause_turn()
     m_clock.wait_until(next_event(), m_key_source.input_fd);
     poll_key_source();
     if (!m_machine.interrupts_enabled())
-        run_chips_to(now());
+        run_chips_to(m_clock.now());
 }
 
 void Board::key_wait_turn()
@@ -252,15 +267,15 @@ void Board::key_wait_turn()
 
 void Board::run_for(Picoseconds duration)
 {
-    const Picoseconds end = now() + duration;
+    const Picoseconds end = m_clock.now() + duration;
     const bool enabled = m_machine.interrupts_enabled();
     m_machine.sti();
-    while (now() < end) {
+    while (m_clock.now() < end) {
         m_clock.wait_until(std::min(next_event(), end), m_key_source.input_fd);
         poll_key_source();
         m_machine.deliver_interrupts();
     }
-    run_chips_to(now());
+    run_chips_to(m_clock.now());
     if (!enabled)
         m_machine.cli();
 }

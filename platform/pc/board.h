@@ -55,7 +55,11 @@ public:
 
     Machine& machine() { return m_machine; }
     MachineClock& clock() { return m_clock; }
-    Picoseconds now() const { return m_clock.now(); }
+    // Machine time as the program sees it. While an interrupt handler runs
+    // this is the time of the event it serves, also on the real clock where
+    // the host may run the handler a little later: what the handler does
+    // to the chips happens at its event.
+    Picoseconds now() const;
     bool has_dac() const { return m_dac != nullptr; }
 
     Dma8237& dma() { return m_dma; }
@@ -106,6 +110,8 @@ public:
 
 private:
     std::optional<std::uint8_t> acknowledge();
+    // Brings the chips to the time of a port access; gives that time.
+    Picoseconds sync();
     void poll_key_source();
     void check_endless_wait();
     void map_ports();
@@ -123,6 +129,8 @@ private:
     SampleInput m_input;
     SampleOutput m_output;
     std::function<void()> m_endless_wait;
+    Picoseconds m_chip_time = 0;  // the chips have run to here
+    bool m_serving = false;       // an interrupt handler runs
     Picoseconds m_last_key_time = 0;
     bool m_endless_wait_ended = false;
 };

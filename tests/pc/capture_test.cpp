@@ -3,6 +3,8 @@
 // came, for buffers that do and do not cross a 64 KiB page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <vector>
 
@@ -379,6 +381,56 @@ TEST_F(CaptureTest, MeasurementWindowOfEightTicksCountsTheSamplesOfItsTime)
     // About 0.44 s at 11082 Hz.
     EXPECT_NEAR(count * 2.275813709, rate_hz(), 20);
     EXPECT_EQ(session->machine.vector(0x08), (pc::FarPtr{old_segment, old_offset}));
+}
+
+TEST(RealClockCapture, AHandlerThatRunsLateStillContinuesTheBlockAtItsEvent)
+{
+    pc::Settings settings;
+    settings.clock = pc::ClockMode::real;
+    dos::Session session(settings);
+    std::uint64_t next = 0;
+    session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<std::uint8_t>(next++ % 251);
+    });
+    const std::uint32_t first = 0x30000, second = 0x40000;
+    auto program = [](std::uint32_t buffer) {
+        pc::outb(0x0A, 0x05);
+        pc::outb(0x0B, 0x45);
+        pc::outb(0x83, static_cast<std::uint8_t>(buffer >> 16));
+        pc::outb(0x0C, 0xFF);
+        pc::outb(0x03, 99);
+        pc::outb(0x03, 0);
+        pc::outb(0x02, 0);
+        pc::outb(0x02, 0);
+        pc::outb(0x0A, 0x01);
+    };
+    volatile int blocks = 0;
+    dos::set_vector(0x0F, pc::install_handler([&](pc::Regs&) {
+        // The host runs the handler late; the machine does not notice.
+        if (blocks == 0)
+            usleep(20000);
+        const std::uint8_t control = pc::inb(0xC4);
+        pc::outb(0xC4, static_cast<std::uint8_t>(control & ~0x08));
+        if (blocks == 0)
+            program(second);
+        pc::outb(0xC4, static_cast<std::uint8_t>(control | 0x08));
+        blocks = blocks + 1;
+        pc::outb(0x20, 0x20);
+    }));
+    pc::cli();
+    program(first);
+    pc::outb(0xC6, 4);  // 67539 Hz
+    pc::outb(0xC7, 0);
+    pc::outb(0xC4, 0x1E);
+    pc::outb(0x21, static_cast<std::uint8_t>(pc::inb(0x21) & 0x7F));
+    pc::sti();
+    while (blocks < 2)
+        pc::pause();
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(pc::peek(first + i), i % 251) << i;
+        ASSERT_EQ(pc::peek(second + i), (100 + i) % 251) << i;
+    }
 }
 
 }  // namespace
