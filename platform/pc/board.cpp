@@ -172,7 +172,22 @@ void Board::run_chips_to(Picoseconds t)
     }
 }
 
-Picoseconds Board::now() const { return m_serving ? m_chip_time : m_clock.now(); }
+Picoseconds Board::machine_time() const
+{
+    return m_clock.mode() == MachineClock::Mode::virtual_time ? m_clock.now() : m_real_time;
+}
+
+Picoseconds Board::now() const { return m_serving ? m_chip_time : machine_time(); }
+
+void Board::advance_to(Picoseconds target)
+{
+    m_clock.wait_until(target, m_key_source.input_fd);
+    // On the real clock machine time catches up with the host's at each
+    // wait, an event at a time when it lags behind; a wait that input ended
+    // early ends at the host's time.
+    if (m_clock.mode() == MachineClock::Mode::real)
+        m_real_time = std::max(m_real_time, std::min(target, m_clock.now()));
+}
 
 Picoseconds Board::sync()
 {
@@ -198,7 +213,7 @@ std::optional<std::uint8_t> Board::acknowledge()
         }
         // Nothing to serve yet: bring the chips forward one event at a
         // time, so that each request is served at the state of its event.
-        const Picoseconds present = m_clock.now();
+        const Picoseconds present = machine_time();
         const Picoseconds next = next_event();
         if (next > present) {
             run_chips_to(present);
@@ -248,10 +263,10 @@ void Board::pause_turn()
     check_endless_wait();
     if (m_machine.interrupts_enabled() && m_pic.pending())
         return;  // a request waits to be served now
-    m_clock.wait_until(next_event(), m_key_source.input_fd);
+    advance_to(next_event());
     poll_key_source();
     if (!m_machine.interrupts_enabled())
-        run_chips_to(m_clock.now());
+        run_chips_to(machine_time());
 }
 
 void Board::key_wait_turn()
@@ -267,15 +282,15 @@ void Board::key_wait_turn()
 
 void Board::run_for(Picoseconds duration)
 {
-    const Picoseconds end = m_clock.now() + duration;
+    const Picoseconds end = machine_time() + duration;
     const bool enabled = m_machine.interrupts_enabled();
     m_machine.sti();
-    while (m_clock.now() < end) {
-        m_clock.wait_until(std::min(next_event(), end), m_key_source.input_fd);
+    while (machine_time() < end) {
+        advance_to(std::min(next_event(), end));
         poll_key_source();
         m_machine.deliver_interrupts();
     }
-    run_chips_to(m_clock.now());
+    run_chips_to(machine_time());
     if (!enabled)
         m_machine.cli();
 }

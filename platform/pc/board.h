@@ -12,6 +12,12 @@
 // Lines: timer output 0 -> IRQ 0, keyboard -> IRQ 1, DAC -> IRQ 7, DMA
 // terminal count of channel 1 -> DAC.
 //
+// Time moves only where the program waits (a turn of a polling loop, a
+// blocking BIOS call, a slow disk write), as on the virtual clock; on the
+// real clock such a wait sleeps until the host's clock has reached the
+// next event, so that machine time follows the wall clock but a program
+// sees each event at its own time, however late the host runs it.
+//
 // Time runs event by event. Only what a program can observe is an event:
 // a timer tick, the terminal count of a running DAC transfer, a scripted
 // key; everything else (the samples themselves) is worked out lazily when
@@ -112,6 +118,9 @@ private:
     std::optional<std::uint8_t> acknowledge();
     // Brings the chips to the time of a port access; gives that time.
     Picoseconds sync();
+    Picoseconds machine_time() const;
+    // Waits (virtual: jumps) until the time given, or input on the real clock.
+    void advance_to(Picoseconds target);
     void poll_key_source();
     void check_endless_wait();
     void map_ports();
@@ -131,6 +140,7 @@ private:
     std::function<void()> m_endless_wait;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs
+    Picoseconds m_real_time = 0;  // machine time on the real clock
     Picoseconds m_last_key_time = 0;
     bool m_endless_wait_ended = false;
 };
