@@ -10,7 +10,7 @@ using pellora_test::FakeBios;
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    ConsoleTest() : session(pellora_test::quiet_settings()) { bios.install(); }
+    ConsoleTest() : session(test_support::quiet_machine_settings()) { bios.install(); }
 
     dos::Session session;
     FakeBios bios;

@@ -12,6 +12,7 @@
 #include "pellora/tester.h"
 #include "platform/dos/session.h"
 #include "platform/pc/cpu.h"
+#include "tests/support/machine_settings.h"
 
 namespace pellora_test {
 
@@ -19,17 +20,6 @@ namespace pellora_test {
 // none is left.
 inline constexpr int kKeysRanOut = 99;
 inline constexpr std::uint32_t kTextScreen = 0xB8000;
-
-inline pc::Settings quiet_settings()
-{
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::silence;
-    settings.dac_in.is_default = false;
-    settings.dac_out.kind = pc::DacOutputKind::null;
-    settings.dac_out.is_default = false;
-    return settings;
-}
 
 enum class SoundHardware { dac, no_dac, stand_in };
 

@@ -33,7 +33,7 @@ const char* const kMenu[] = {
 
 class Tester : public ::testing::Test {
 protected:
-    Tester() : session(with_drive_c(pellora_test::quiet_settings(), dir.path()))
+    Tester() : session(with_drive_c(test_support::quiet_machine_settings(), dir.path()))
     {
         bios.install();
     }
@@ -100,7 +100,7 @@ TEST(TesterEntry, SelectionsAreReadAsWholeNumbersFromOneToNine)
         {"  9\r", 0, nullptr},         {"$09\r", 0, nullptr},       {"9.\r1 2\r9\r", 2, nullptr},
     };
     for (const EntryCase& c : cases) {
-        dos::Session fresh(pellora_test::quiet_settings());
+        dos::Session fresh(test_support::quiet_machine_settings());
         FakeBios scripted;
         scripted.install();
         scripted.type(c.typed);
@@ -201,7 +201,7 @@ TEST_F(Tester, WritesExactlyBufferSizeBytesAndReplacesTheFile)
     const std::string recorded = bios.of_kind(0x82).at(0).bytes;
     EXPECT_EQ(dir.read("TESTSND.UB"), recorded);
 
-    dos::Session again(with_drive_c(pellora_test::quiet_settings(), dir.path()));
+    dos::Session again(with_drive_c(test_support::quiet_machine_settings(), dir.path()));
     FakeBios other;
     other.install();
     other.type("3\r1\r6\r");
@@ -223,7 +223,7 @@ TEST_F(Tester, ReadOnlyFileIsReportedAndTheMenuComesBack)
 TEST(TesterDisk, ShortWriteIsReportedAndWhatFittedStays)
 {
     test_support::TempDir dir;
-    pc::Settings settings = pellora_test::quiet_settings();
+    pc::Settings settings = test_support::quiet_machine_settings();
     settings.drive_folders[2] = dir.path();
     settings.disk_free_bytes = 1000;
     dos::Session session(settings);

@@ -8,19 +8,9 @@
 
 #include "platform/dos/session.h"
 #include "platform/pc/cpu.h"
+#include "tests/support/machine_settings.h"
 
 namespace soundbios_test {
-
-inline pc::Settings quiet_settings()
-{
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::silence;
-    settings.dac_in.is_default = false;
-    settings.dac_out.kind = pc::DacOutputKind::null;
-    settings.dac_out.is_default = false;
-    return settings;
-}
 
 struct FakeSoundBios {
     std::vector<pc::Regs> calls;

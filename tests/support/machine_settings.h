@@ -1,0 +1,20 @@
+// Settings of a machine for in-process tests: the virtual clock, silence at
+// the DAC's input and nothing at its output, so that no host device opens.
+#pragma once
+
+#include "platform/pc/settings.h"
+
+namespace test_support {
+
+inline pc::Settings quiet_machine_settings()
+{
+    pc::Settings settings;
+    settings.clock = pc::ClockMode::virtual_time;
+    settings.dac_in.kind = pc::DacInputKind::silence;
+    settings.dac_in.is_default = false;
+    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.is_default = false;
+    return settings;
+}
+
+}  // namespace test_support
