@@ -53,6 +53,13 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
     std::vector<char*> argv = pointers(argv_texts);
     std::vector<char*> envp = pointers(env_texts);
 
+    int closed_pipe[2] = {-1, -1};
+    if (options.stdout_to_closed_pipe) {
+        if (pipe2(closed_pipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        close(closed_pipe[0]);
+    }
+
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -61,6 +68,8 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
         if (options.stdout_to_dev_full) {
             const int full = open("/dev/full", O_WRONLY);
             dup2(full, STDOUT_FILENO);
+        } else if (options.stdout_to_closed_pipe) {
+            dup2(closed_pipe[1], STDOUT_FILENO);
         } else {
             dup2(out_pipe[1], STDOUT_FILENO);
         }
@@ -70,6 +79,8 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (closed_pipe[1] >= 0)
+        close(closed_pipe[1]);
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -17,6 +17,8 @@ struct ProcessOptions {
     std::string cwd;  // empty: the test's own
     std::string stdin_data;
     bool stdout_to_dev_full = false;
+    // Standard output is a pipe whose reading end is already closed.
+    bool stdout_to_closed_pipe = false;
 };
 
 struct ProcessResult {

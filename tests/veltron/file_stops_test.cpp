@@ -160,12 +160,17 @@ TEST_F(FileStops, SyntaxLinesForNoneOrMoreThanTwoArguments)
 
 TEST_F(FileStops, FailingStandardOutputIsRuntimeError101)
 {
-    test_support::ProcessOptions options;
-    options.cwd = dir.path();
-    options.stdout_to_dev_full = true;
-    const auto result = test_support::run_process(VELTRON_BINARY, options);
-    EXPECT_EQ(result.exit_code, 101);
-    EXPECT_EQ(result.err.rfind("Runtime error 101", 0), 0u) << result.err;
+    // A full device, and a pipe nobody reads any more: both end the program
+    // down its own error path rather than by a signal.
+    for (const bool closed_pipe : {false, true}) {
+        test_support::ProcessOptions options;
+        options.cwd = dir.path();
+        options.stdout_to_dev_full = !closed_pipe;
+        options.stdout_to_closed_pipe = closed_pipe;
+        const auto result = test_support::run_process(VELTRON_BINARY, options);
+        EXPECT_EQ(result.exit_code, 101) << "closed pipe: " << closed_pipe;
+        EXPECT_EQ(result.err.rfind("Runtime error 101", 0), 0u) << result.err;
+    }
 }
 
 }  // namespace
