@@ -79,36 +79,35 @@ bool AlsaPcm::configure(double rate_hz, std::string& why)
     return false;
 }
 
-bool AlsaPcm::write_all(const std::uint8_t* frames, std::size_t count, std::string& why)
+template <class Step>
+bool AlsaPcm::transfer_all(std::size_t count, std::string& why, Step step)
 {
-    while (count > 0) {
-        long n = m_library->pcm_writei(m_pcm, frames, count);
+    std::size_t done = 0;
+    while (done < count) {
+        long n = step(done, count - done);
         if (n < 0)
             n = m_library->pcm_recover(m_pcm, static_cast<int>(n), 1);
         if (n < 0) {
             why = describe(static_cast<int>(n));
             return false;
         }
-        frames += n;
-        count -= static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
+bool AlsaPcm::write_all(const std::uint8_t* frames, std::size_t count, std::string& why)
+{
+    return transfer_all(count, why, [&](std::size_t done, std::size_t left) {
+        return m_library->pcm_writei(m_pcm, frames + done, left);
+    });
+}
+
 bool AlsaPcm::read_all(std::uint8_t* frames, std::size_t count, std::string& why)
 {
-    while (count > 0) {
-        long n = m_library->pcm_readi(m_pcm, frames, count);
-        if (n < 0)
-            n = m_library->pcm_recover(m_pcm, static_cast<int>(n), 1);
-        if (n < 0) {
-            why = describe(static_cast<int>(n));
-            return false;
-        }
-        frames += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transfer_all(count, why, [&](std::size_t done, std::size_t left) {
+        return m_library->pcm_readi(m_pcm, frames + done, left);
+    });
 }
 
 void AlsaPcm::drain() { m_library->pcm_drain(m_pcm); }

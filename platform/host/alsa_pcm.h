@@ -39,6 +39,10 @@ public:
 private:
     AlsaPcm(const alsa::Library* library, alsa::Pcm* pcm) : m_library(library), m_pcm(pcm) {}
     std::string describe(int error) const;
+    // The loop of both transfers: step(done, left) moves up to left frames
+    // from frame done on and answers the frames moved or an error.
+    template <class Step>
+    bool transfer_all(std::size_t count, std::string& why, Step step);
 
     const alsa::Library* m_library;
     alsa::Pcm* m_pcm;

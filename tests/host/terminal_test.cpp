@@ -43,14 +43,21 @@ std::string key_names(const std::vector<host::TerminalKey>& keys)
     return names;
 }
 
-// In the child, on the pseudo-terminal: shows a screen, reports the keys up
-// to 'g', then ends as the case says.
-[[noreturn]] void run_child(int slave, const EndingCase& c)
+// In a child: the pseudo-terminal becomes its controlling terminal, its
+// standard input and its standard output.
+void take_terminal(int slave)
 {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
+}
+
+// In the child, on the pseudo-terminal: shows a screen, reports the keys up
+// to 'g', then ends as the case says.
+[[noreturn]] void run_child(int slave, const EndingCase& c)
+{
+    take_terminal(slave);
     dup2(slave, STDERR_FILENO);
     std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
     if (!terminal)
@@ -174,10 +181,7 @@ TEST(Terminal, DrawsTheScreenWholeAfterAResize)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(master);
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
+        take_terminal(slave);
         std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
         std::vector<std::uint8_t> cells(2 * host::kTextColumns * host::kTextRows, 0x07);
         terminal->show_text_screen(cells.data(), 0, 0);
@@ -232,10 +236,7 @@ TEST(Terminal, SignalThatTheProgramHandlesLeavesTheTerminalRaw)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(master);
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
+        take_terminal(slave);
         execl(SCREEN_PROBE_BINARY, SCREEN_PROBE_BINARY, "handle-term", static_cast<char*>(nullptr));
         _exit(127);
     }
