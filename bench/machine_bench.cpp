@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 
 namespace {
@@ -79,15 +79,15 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "virtual";
     const bool real = mode == "real";
     const double seconds = argc > 2 ? std::atof(argv[2]) : (real ? 10.0 : 3600.0);
-    pc::Settings settings;
-    settings.clock = real ? pc::ClockMode::real : pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::silence;
+    config::Settings settings;
+    settings.clock = real ? config::ClockMode::real : config::ClockMode::virtual_time;
+    settings.dac_in.kind = config::DacInputKind::silence;
     settings.dac_in.is_default = false;
-    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.kind = config::DacOutputKind::null;
     settings.dac_out.is_default = false;
     // A key after the end keeps the run from counting as an endless wait.
-    settings.keys = {{seconds + 60, pc::ScriptedKeys::Kind::text, "x"}};
-    dos::Session session(settings);
+    settings.keys = {{seconds + 60, config::ScriptedKeys::Kind::text, "x"}};
+    run::Session session(settings);
     Capture capture;
     capture.buffers[0] = pc::physical_address(dos::allocate(kBufferBytes / 16).value(), 0);
     capture.buffers[1] = pc::physical_address(dos::allocate(kBufferBytes / 16).value(), 0);
@@ -97,9 +97,9 @@ int main(int argc, char** argv)
     const auto wall_start = std::chrono::steady_clock::now();
     const double cpu_start = cpu_seconds();
     capture.start(divider);
-    const pc::Picoseconds end = session.board.now() + pc::seconds_to_picoseconds(seconds);
+    const pc::Picoseconds end = session.board.scheduler().now() + pc::seconds_to_picoseconds(seconds);
     int next = 0;
-    while (session.board.now() < end) {
+    while (session.board.scheduler().now() < end) {
         while (!capture.ready[next])
             pc::pause();
         capture.ready[next] = 0;

@@ -1,10 +1,10 @@
 // PELLORA: the DAC divider tester. It takes no arguments.
 #include "pellora/tester.h"
-#include "platform/dos/program.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv)
 {
-    dos::ProgramOptions options;
+    run::ProgramOptions options;
     options.reads_keyboard = true;
-    return dos::run_program(argc, argv, [](const std::string&) { pellora::run_tester(); }, options);
+    return run::run_program(argc, argv, [](const std::string&) { pellora::run_tester(); }, options);
 }

@@ -1,4 +1,4 @@
-#include "platform/dos/program.h"
+#include "platform/run/program.h"
 #include "veltron/driver.h"
 
-int main(int argc, char** argv) { return dos::run_program(argc, argv, veltron::run_veltron); }
+int main(int argc, char** argv) { return run::run_program(argc, argv, veltron::run_veltron); }

@@ -29,7 +29,7 @@ bool write_standard_output(std::string_view text)
 
 }  // namespace
 
-Dos::Dos(const pc::Settings& settings, pc::PhysicalMemory& memory_)
+Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_)
     : memory(memory_),
       drives(settings.drive_folders),
       disk(settings.disk_free_bytes),

@@ -15,7 +15,7 @@
 #include "platform/dos/result.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
 namespace dos {
 
@@ -24,7 +24,7 @@ inline constexpr int kBreakExitCode = 255;
 // Everything DOS keeps for one running program.
 class Dos {
 public:
-    Dos(const pc::Settings& settings, pc::PhysicalMemory& memory);
+    Dos(const config::Settings& settings, pc::PhysicalMemory& memory);
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 

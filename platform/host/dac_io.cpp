@@ -17,25 +17,25 @@ public:
 
 }  // namespace
 
-std::unique_ptr<SampleSource> open_dac_input(const pc::DacInputSetting& setting, pc::ClockMode clock,
+std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
                                              std::string& notice, std::string& error)
 {
     switch (setting.kind) {
-    case pc::DacInputKind::silence:
+    case config::DacInputKind::silence:
         return std::make_unique<SilenceSource>();
-    case pc::DacInputKind::tone:
+    case config::DacInputKind::tone:
         return std::make_unique<ToneSource>(setting.tone_hz, setting.tone_peak);
-    case pc::DacInputKind::wav: {
+    case config::DacInputKind::wav: {
         std::string why;
         std::unique_ptr<SampleSource> source = WavFileSource::open(setting.path, why);
         if (!source)
             error = "VPC_DAC_IN: " + why;
         return source;
     }
-    case pc::DacInputKind::host:
+    case config::DacInputKind::host:
         break;
     }
-    if (setting.is_default && clock == pc::ClockMode::virtual_time)
+    if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<SilenceSource>();
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamCapture, why);
@@ -49,23 +49,23 @@ std::unique_ptr<SampleSource> open_dac_input(const pc::DacInputSetting& setting,
     return std::make_unique<SilenceSource>();
 }
 
-std::unique_ptr<SampleSink> open_dac_output(const pc::DacOutputSetting& setting, pc::ClockMode clock,
+std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
                                             std::string& notice, std::string& error)
 {
     switch (setting.kind) {
-    case pc::DacOutputKind::null:
+    case config::DacOutputKind::null:
         return std::make_unique<NullSink>();
-    case pc::DacOutputKind::wav: {
+    case config::DacOutputKind::wav: {
         std::string why;
         std::unique_ptr<SampleSink> sink = WavFileSink::create(setting.path, why);
         if (!sink)
             error = "VPC_DAC_OUT: " + why;
         return sink;
     }
-    case pc::DacOutputKind::host:
+    case config::DacOutputKind::host:
         break;
     }
-    if (setting.is_default && clock == pc::ClockMode::virtual_time)
+    if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<NullSink>();
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, why);

@@ -1,8 +1,5 @@
-// Where the DAC's samples come from and where they go on the host: the
-// sources and sinks behind VPC_DAC_IN and VPC_DAC_OUT.
-//
-// Sources: silence (80h), a sine tone, a WAV file and the host's capture
-// device. Sinks: nothing, a WAV file and the host's playback device.
+// Opens the DAC's input and output on the host, as VPC_DAC_IN and
+// VPC_DAC_OUT ask.
 //
 // The host devices with the virtual clock: a defaulted `host` becomes silence
 // or null without a word, since the device cannot follow a clock that jumps.
@@ -11,40 +8,19 @@
 // at the speed of the sound.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
+#include "platform/host/sample_stream.h"
 
 namespace host {
 
-constexpr std::uint8_t kSilentSample = 0x80;
-
-class SampleSource {
-public:
-    virtual ~SampleSource() = default;
-    // The next count samples, unsigned bytes (80h silence), as the input
-    // delivers them at rate_hz; the host device may block until they have
-    // arrived.
-    virtual void read(std::uint8_t* out, std::size_t count, double rate_hz) = 0;
-};
-
-class SampleSink {
-public:
-    virtual ~SampleSink() = default;
-    virtual void write(const std::uint8_t* samples, std::size_t count, double rate_hz) = 0;
-    // Completes the output (a WAV file's header, the device's last period)
-    // at the end of the run.
-    virtual void finish() = 0;
-};
-
 // error non-empty: nothing opened, the program refuses at start with that one
 // line. notice non-empty: one line for standard error, the run goes on.
-std::unique_ptr<SampleSource> open_dac_input(const pc::DacInputSetting& setting, pc::ClockMode clock,
+std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
                                              std::string& notice, std::string& error);
-std::unique_ptr<SampleSink> open_dac_output(const pc::DacOutputSetting& setting, pc::ClockMode clock,
+std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
                                             std::string& notice, std::string& error);
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // Inputs made up on the spot: nothing connected (80h) and a sine tone.
 #pragma once
 
-#include "platform/host/dac_io.h"
+#include "platform/host/sample_stream.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/host/alsa_pcm.h"
-#include "platform/host/dac_io.h"
+#include "platform/host/sample_stream.h"
 
 namespace host {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/dac_io.h"
+#include "platform/host/sample_stream.h"
 #include "platform/host/rate_converter.h"
 
 namespace host {

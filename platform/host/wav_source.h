@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dac_io.h"
+#include "platform/host/sample_stream.h"
 #include "platform/host/rate_converter.h"
 
 namespace host {

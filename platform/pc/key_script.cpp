@@ -28,15 +28,15 @@ std::vector<std::uint8_t> scan_codes_for_character(char c)
     return {stroke->scan, static_cast<std::uint8_t>(stroke->scan | kBreakBit)};
 }
 
-KeyScript::KeyScript(const std::vector<ScriptedKeys>& keys)
+KeyScript::KeyScript(const std::vector<config::ScriptedKeys>& keys)
 {
-    for (const ScriptedKeys& key : keys) {
+    for (const config::ScriptedKeys& key : keys) {
         TimedScanCodes entry;
         entry.at = seconds_to_picoseconds(key.at_seconds);
         switch (key.kind) {
-        case ScriptedKeys::Kind::ctrl_c: entry.codes = held_with(kScanCtrl, kScanC); break;
-        case ScriptedKeys::Kind::ctrl_break: entry.codes = held_with(kScanCtrl, kScanScrollLock); break;
-        case ScriptedKeys::Kind::text:
+        case config::ScriptedKeys::Kind::ctrl_c: entry.codes = held_with(kScanCtrl, kScanC); break;
+        case config::ScriptedKeys::Kind::ctrl_break: entry.codes = held_with(kScanCtrl, kScanScrollLock); break;
+        case config::ScriptedKeys::Kind::text:
             for (char c : key.text) {
                 const std::vector<std::uint8_t> codes = scan_codes_for_character(c);
                 if (codes.empty())

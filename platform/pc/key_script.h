@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
 namespace pc {
 
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> scan_codes_for_character(char c);
 
 class KeyScript {
 public:
-    explicit KeyScript(const std::vector<ScriptedKeys>& keys);
+    explicit KeyScript(const std::vector<config::ScriptedKeys>& keys);
 
     bool finished() const { return m_next == m_entries.size(); }
     Picoseconds next_time() const { return finished() ? kNever : m_entries[m_next].at; }

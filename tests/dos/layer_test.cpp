@@ -5,8 +5,8 @@
 
 #include "platform/dos/conventional_memory.h"
 #include "platform/dos/exit_chain.h"
-#include "platform/dos/program.h"
-#include "platform/pc/settings.h"
+#include "platform/run/program.h"
+#include "platform/config/settings.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ TEST(CommandTail, JoinsTheArgumentsWithSingleBlanks)
 {
     std::string a0 = "prog", a1 = "PIANO", a2 = "out dir";
     char* argv[] = {a0.data(), a1.data(), a2.data()};
-    EXPECT_EQ(dos::command_tail(3, argv), "PIANO out dir");
-    EXPECT_EQ(dos::command_tail(1, argv), "");
+    EXPECT_EQ(run::command_tail(3, argv), "PIANO out dir");
+    EXPECT_EQ(run::command_tail(1, argv), "");
 }
 
 TEST(ExitChain, RunsNewestFirstAndOlderProceduresStillRunAfterAFailure)
@@ -50,9 +50,9 @@ TEST(ConventionalMemory, HandsOutFirstFitAndReportsTheLargestFreeBlock)
     EXPECT_EQ(memory.release(0x1234).error(), dos::kInvalidMemoryBlock);
 }
 
-pc::SettingsResult settings_from(std::map<std::string, std::string> values)
+config::SettingsResult settings_from(std::map<std::string, std::string> values)
 {
-    return pc::read_settings([values](const std::string& name) -> std::optional<std::string> {
+    return config::read_settings([values](const std::string& name) -> std::optional<std::string> {
         auto it = values.find(name);
         if (it == values.end())
             return std::nullopt;
@@ -86,16 +86,16 @@ TEST(Settings, GoodValuesAreRead)
                                        {"VPC_DISK_FREE", "1000"},
                                        {"VPC_DRIVE_A", "/tmp"}});
     ASSERT_EQ(result.error, "");
-    const pc::Settings& s = result.settings;
-    EXPECT_EQ(s.clock, pc::ClockMode::virtual_time);
-    EXPECT_EQ(s.model, pc::Model::sl);
-    EXPECT_EQ(s.dac_in.kind, pc::DacInputKind::tone);
+    const config::Settings& s = result.settings;
+    EXPECT_EQ(s.clock, config::ClockMode::virtual_time);
+    EXPECT_EQ(s.model, config::Model::sl);
+    EXPECT_EQ(s.dac_in.kind, config::DacInputKind::tone);
     EXPECT_DOUBLE_EQ(s.dac_in.tone_hz, 440.5);
     EXPECT_DOUBLE_EQ(s.dac_in.tone_peak, 100);
     EXPECT_EQ(s.dac_out.path, "/tmp/x.wav");
     ASSERT_EQ(s.keys.size(), 3u);
     EXPECT_EQ(s.keys[0].text, "ab\r");
-    EXPECT_EQ(s.keys[1].kind, pc::ScriptedKeys::Kind::ctrl_c);
+    EXPECT_EQ(s.keys[1].kind, config::ScriptedKeys::Kind::ctrl_c);
     EXPECT_EQ(s.keys[2].text, "\x1B;");
     EXPECT_EQ(s.memory_start, 0x1F00);
     EXPECT_EQ(s.disk_free_bytes, 1000u);

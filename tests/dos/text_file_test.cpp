@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -12,7 +12,7 @@ class TextFileTest : public testing::Test {
 protected:
     dos::TextFile create_with_room(std::uint64_t free_bytes)
     {
-        pc::Settings settings;
+        config::Settings settings;
         settings.disk_free_bytes = free_bytes;
         session.emplace(settings);
         const auto handle = dos::create(dir.file("T.TXT"));
@@ -21,7 +21,7 @@ protected:
     }
 
     test_support::TempDir dir;
-    std::optional<dos::Session> session;
+    std::optional<run::Session> session;
 };
 
 TEST_F(TextFileTest, LinesEndWithCrLfAndReachTheDiskAtTheClose)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "veltron/loop_region.h"
 #include "veltron/snd_reader.h"
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const InputFile input;
     input.write(data, size);
 
-    dos::Session session{pc::Settings{}};
+    run::Session session{config::Settings{}};
     session.dos.standard_output = [](std::string_view) { return true; };
     veltron::SndContents contents;
     try {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos/exit_chain.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "zinto/command_line.h"
 #include "zinto/conversion.h"
 #include "zinto/header_reader.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
 
-    dos::Session session(pc::Settings{});
+    run::Session session(config::Settings{});
     session.dos.standard_output = [](std::string_view) { return true; };
     try {
         zinto::reset_storage();

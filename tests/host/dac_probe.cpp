@@ -25,10 +25,10 @@
 
 namespace {
 
-int play(const std::vector<double>& rates_hz, bool is_default, pc::ClockMode clock)
+int play(const std::vector<double>& rates_hz, bool is_default, config::ClockMode clock)
 {
-    pc::DacOutputSetting setting;
-    setting.kind = pc::DacOutputKind::host;
+    config::DacOutputSetting setting;
+    setting.kind = config::DacOutputKind::host;
     setting.is_default = is_default;
     std::string notice;
     std::string error;
@@ -54,10 +54,10 @@ int play(const std::vector<double>& rates_hz, bool is_default, pc::ClockMode clo
     return 0;
 }
 
-int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, bool is_default, pc::ClockMode clock)
+int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, bool is_default, config::ClockMode clock)
 {
-    pc::DacInputSetting setting;
-    setting.kind = pc::DacInputKind::host;
+    config::DacInputSetting setting;
+    setting.kind = config::DacInputKind::host;
     setting.is_default = is_default;
     std::string notice;
     std::string error;
@@ -90,13 +90,13 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     bool is_default = false;
-    pc::ClockMode clock = pc::ClockMode::real;
+    config::ClockMode clock = config::ClockMode::real;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "default")
             is_default = true;
         else if (arg == "virtual")
-            clock = pc::ClockMode::virtual_time;
+            clock = config::ClockMode::virtual_time;
         else
             args.push_back(arg);
     }

@@ -14,7 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
 namespace murlek_test {
 
@@ -73,7 +73,7 @@ public:
     // after samples_per_tick bytes.
     std::uint32_t samples_per_tick = 0;
 
-    pc::Settings settings;
+    config::Settings settings;
     pc::PhysicalMemory memory;
     pc::Machine machine;
     std::unique_ptr<dos::Dos> dos;

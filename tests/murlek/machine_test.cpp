@@ -8,32 +8,32 @@
 #include "murlek/measure_transfer.h"
 #include "murlek/rate_selection.h"
 #include "murlek/recording_loop.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using murlek::MachineKind;
 
-pc::Settings virtual_machine()
+config::Settings virtual_machine()
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::tone;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.dac_in.kind = config::DacInputKind::tone;
     settings.dac_in.is_default = false;
     settings.dac_in.tone_hz = 440;
-    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.kind = config::DacOutputKind::null;
     settings.dac_out.is_default = false;
     return settings;
 }
 
 TEST(DetectMachineKind, TellsTheSlFromTheTl)
 {
-    const std::pair<pc::Model, MachineKind> cases[] = {{pc::Model::tl, MachineKind::T}, {pc::Model::sl, MachineKind::S}};
+    const std::pair<config::Model, MachineKind> cases[] = {{config::Model::tl, MachineKind::T}, {config::Model::sl, MachineKind::S}};
     for (const auto& [model, kind] : cases) {
-        pc::Settings settings = virtual_machine();
+        config::Settings settings = virtual_machine();
         settings.model = model;
-        dos::Session session(settings);
+        run::Session session(settings);
         EXPECT_EQ(murlek::detect_machine_kind(), kind);
     }
 }
@@ -49,7 +49,7 @@ TEST(SelectRate, SettlesOnTheMeasuredRateOfAnOffCrystal)
         MachineKind kind;
         std::uint16_t divider;
         double true_rate;
-        pc::Model model = pc::Model::tl;
+        config::Model model = config::Model::tl;
     };
     const auto t_rate = [](double ppm, int d) { return 3579545.0 * (1 + ppm / 1e6) / (10.0 * d + 13); };
     const auto s_rate = [](double ppm, int d) { return 3579545.0 * (1 + ppm / 1e6) / (11.5 * d + 13); };
@@ -58,15 +58,15 @@ TEST(SelectRate, SettlesOnTheMeasuredRateOfAnOffCrystal)
         {"steps down once and keeps the first", -10000, 11000, MachineKind::T, 31, t_rate(-10000, 31)},
         {"steps up to a closer divider", 30000, 11000, MachineKind::T, 32, t_rate(30000, 32)},
         {"steps down to a closer divider", -30000, 11000, MachineKind::T, 30, t_rate(-30000, 30)},
-        {"kind S on an SL", 0, 11000, MachineKind::S, 27, s_rate(0, 27), pc::Model::sl},
+        {"kind S on an SL", 0, 11000, MachineKind::S, 27, s_rate(0, 27), config::Model::sl},
         {"too high to store steps back up", 0, 65535, MachineKind::T, 5, t_rate(0, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pc::Settings settings = virtual_machine();
+        config::Settings settings = virtual_machine();
         settings.dac_ppm = c.ppm;
         settings.model = c.model;
-        dos::Session session(settings);
+        run::Session session(settings);
         murlek::RecorderOptions options;
         options.rate = c.requested;
         options.machine_kind = c.kind;
@@ -80,7 +80,7 @@ TEST(SelectRate, SettlesOnTheMeasuredRateOfAnOffCrystal)
 
 TEST(SelectRate, WithoutAdjustmentKeepsTheRequestAndMeasuresNothing)
 {
-    dos::Session session(virtual_machine());
+    run::Session session(virtual_machine());
     murlek::RecorderOptions options;
     options.adjust_rate = false;
     options.rate = 875;
@@ -95,10 +95,10 @@ TEST(SelectRate, WithoutAdjustmentKeepsTheRequestAndMeasuresNothing)
 // count would wrap inside the page and write below the buffer.
 TEST(SelectRate, NoMeasuringByteLandsOutsideTheBufferAtTheHighestRates)
 {
-    pc::Settings settings = virtual_machine();
+    config::Settings settings = virtual_machine();
     settings.dac_ppm = -300000;
     settings.memory_start = 0x1800;
-    dos::Session session(settings);
+    run::Session session(settings);
     murlek::RecorderOptions options;
     options.rate = 65535;
     murlek::select_rate(options);
@@ -122,9 +122,9 @@ struct RampRecording {
     explicit RampRecording(double stop_at_seconds, std::optional<std::uint16_t> memory_start = std::nullopt)
     {
         settings.memory_start = memory_start;
-        settings.keys = {{0.1, pc::ScriptedKeys::Kind::text, "x"},
-                         {stop_at_seconds, pc::ScriptedKeys::Kind::text, "y"}};
-        session = std::make_unique<dos::Session>(settings);
+        settings.keys = {{0.1, config::ScriptedKeys::Kind::text, "x"},
+                         {stop_at_seconds, config::ScriptedKeys::Kind::text, "y"}};
+        session = std::make_unique<run::Session>(settings);
         session->dos.standard_output = [](std::string_view) { return true; };
         session->board.set_dac_input([this](std::uint8_t* samples, std::size_t count, double) {
             for (std::size_t i = 0; i < count; ++i)
@@ -158,9 +158,9 @@ struct RampRecording {
             ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(first + (i - 44))) << i;
     }
 
-    pc::Settings settings = virtual_machine();
+    config::Settings settings = virtual_machine();
     test_support::TempDir dir;
-    std::unique_ptr<dos::Session> session;
+    std::unique_ptr<run::Session> session;
     std::uint8_t next = 0;
 };
 
@@ -202,7 +202,7 @@ namespace {
 
 TEST(MeasureOnTheMachine, WritesPortsInOrderAndTheTickVectorDirectly)
 {
-    dos::Session session(virtual_machine());
+    run::Session session(virtual_machine());
     const murlek::MeasureBuffer buffer = murlek::reserve_measure_buffer();
     const pc::FarPtr bios_tick = session.machine.vector(0x08);
     pc::Trace& trace = session.machine.trace();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,27 +15,27 @@ namespace {
 
 using pc::Picoseconds;
 
-pc::Settings virtual_settings(pc::Model model = pc::Model::tl)
+config::Settings virtual_settings(config::Model model = config::Model::tl)
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
     settings.model = model;
     return settings;
 }
 
-std::vector<pc::ScriptedKeys> keys_at(double seconds, std::string text)
+std::vector<config::ScriptedKeys> keys_at(double seconds, std::string text)
 {
-    return {{seconds, pc::ScriptedKeys::Kind::text, std::move(text)}};
+    return {{seconds, config::ScriptedKeys::Kind::text, std::move(text)}};
 }
 
 // A transfer-complete hook on int 15h that notes the times of the call-out.
 struct CalloutWatch {
-    explicit CalloutWatch(dos::Session& session)
+    explicit CalloutWatch(run::Session& session)
     {
         previous = dos::get_vector(0x15);
         dos::set_vector(0x15, pc::install_handler([this, &session](pc::Regs& regs) {
             if (regs.ax == 0x91FB) {
-                times.push_back(session.board.now());
+                times.push_back(session.board.scheduler().now());
                 return;
             }
             pc::far_call(previous, regs);
@@ -60,7 +60,7 @@ void sound_call(std::uint8_t function, std::uint32_t buffer, std::uint16_t lengt
 
 TEST(SoundBios, RecordFillsTheBufferAcrossAPageAndCallsOutAtTheRateTime)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     std::uint8_t next = 0;
     session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double) {
         for (std::size_t i = 0; i < count; ++i)
@@ -68,7 +68,7 @@ TEST(SoundBios, RecordFillsTheBufferAcrossAPageAndCallsOutAtTheRateTime)
     });
     CalloutWatch watch(session);
     const std::uint32_t buffer = 0x1FFF0;  // 16 bytes before a page boundary
-    const Picoseconds start = session.board.now();
+    const Picoseconds start = session.board.scheduler().now();
     sound_call(0x82, buffer, 100, 70);
     pc::Regs status;
     status.ax = 0x8100;
@@ -90,7 +90,7 @@ TEST(SoundBios, RecordFillsTheBufferAcrossAPageAndCallsOutAtTheRateTime)
 
 TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     std::vector<std::uint8_t> played;
     double played_rate = 0;
     session.board.set_dac_output([&](const std::uint8_t* samples, std::size_t count, double rate_hz) {
@@ -101,7 +101,7 @@ TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
     for (std::uint32_t i = 0; i < 300; ++i)
         pc::poke(buffer + i, static_cast<std::uint8_t>(i * 7));
     CalloutWatch watch(session);
-    const Picoseconds start = session.board.now();
+    const Picoseconds start = session.board.scheduler().now();
     sound_call(0x83, buffer, 300, 713, 7);
     while (watch.times.empty())
         pc::pause();
@@ -114,7 +114,7 @@ TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
 
 TEST(SoundBios, StopCallsOutWhetherOrNotATransferRuns)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     CalloutWatch watch(session);
     sound_call(0x82, 0x30000, 60000, 70);
     sound_call(0x84, 0, 0, 0);
@@ -130,18 +130,18 @@ TEST(SoundBios, StopCallsOutWhetherOrNotATransferRuns)
 TEST(MachineModels, ProbeStatusRomBytesAndConfigurationTable)
 {
     struct Case {
-        pc::Model model;
+        config::Model model;
         std::uint16_t probe_cx, status_ax;
         std::uint8_t rom_model, rom_id, table_model, table_submodel;
     };
     const Case cases[] = {
-        {pc::Model::tl, 0, 0x00C4, 0xFF, 0x21, 0xFF, 0x01},
-        {pc::Model::sl, 0, 0x00C4, 0xFF, 0x21, 0xFF, 0x00},
-        {pc::Model::shim, 0x5353, 0x00C4, 0xFF, 0x21, 0xFF, 0x01},
-        {pc::Model::at, 0, 0x8100, 0xFC, 0x00, 0xFC, 0x00},
+        {config::Model::tl, 0, 0x00C4, 0xFF, 0x21, 0xFF, 0x01},
+        {config::Model::sl, 0, 0x00C4, 0xFF, 0x21, 0xFF, 0x00},
+        {config::Model::shim, 0x5353, 0x00C4, 0xFF, 0x21, 0xFF, 0x01},
+        {config::Model::at, 0, 0x8100, 0xFC, 0x00, 0xFC, 0x00},
     };
     for (const Case& c : cases) {
-        dos::Session session(virtual_settings(c.model));
+        run::Session session(virtual_settings(c.model));
         pc::Regs regs;
         regs.ax = 0x8003;
         pc::int86(0x1A, regs);
@@ -158,20 +158,20 @@ TEST(MachineModels, ProbeStatusRomBytesAndConfigurationTable)
         const std::uint32_t table = pc::physical_address(config.es, config.bx);
         EXPECT_EQ(pc::peek(table + 2), c.table_model);
         EXPECT_EQ(pc::peek(table + 3), c.table_submodel);
-        EXPECT_EQ(session.board.has_dac(), c.model != pc::Model::at);
+        EXPECT_EQ(session.board.has_dac(), c.model != config::Model::at);
     }
 }
 
 TEST(TimerBios, TicksCountAtTheTickRateAndCallInt1C)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     int user_ticks = 0;
     dos::set_vector(0x1C, pc::install_handler([&](pc::Regs&) { ++user_ticks; }));
-    while (session.board.now() < pc::seconds_to_picoseconds(1.0))
+    while (session.board.scheduler().now() < pc::seconds_to_picoseconds(1.0))
         pc::pause();
     pc::Regs regs;
     pc::int86(0x1A, regs);
-    const auto expected = pc::Cadence(0, 1193182.0 / 65536).count_by(session.board.now());
+    const auto expected = pc::Cadence(0, 1193182.0 / 65536).count_by(session.board.scheduler().now());
     EXPECT_EQ(expected, 19u);  // the first tick after a second
     EXPECT_EQ(regs.dx, expected);
     EXPECT_EQ(regs.cx, 0);
@@ -205,12 +205,12 @@ std::uint16_t read_key()
 
 TEST(KeyboardBios, ScriptedTextArrivesAsKeyWordsWithEveryCodeOfferedToInt15)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.keys = keys_at(0.5, "aB\r\x1B");
-    dos::Session session(settings);
+    run::Session session(settings);
     KeyboardHook hook;
     EXPECT_EQ(read_key(), 0x1E61);
-    EXPECT_GE(session.board.now(), pc::seconds_to_picoseconds(0.5));
+    EXPECT_GE(session.board.scheduler().now(), pc::seconds_to_picoseconds(0.5));
     EXPECT_EQ(read_key(), 0x3042);
     EXPECT_EQ(read_key(), 0x1C0D);
     EXPECT_EQ(read_key(), 0x011B);
@@ -220,14 +220,14 @@ TEST(KeyboardBios, ScriptedTextArrivesAsKeyWordsWithEveryCodeOfferedToInt15)
 
 TEST(KeyboardBios, StatusReportsAWaitingKeyWithoutTakingIt)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.keys = keys_at(0.1, "z");
-    dos::Session session(settings);
+    run::Session session(settings);
     pc::Regs regs;
     regs.set_ah(0x01);
     pc::int86(0x16, regs);
     EXPECT_TRUE(regs.zero);
-    while (session.board.now() < pc::seconds_to_picoseconds(0.1))
+    while (session.board.scheduler().now() < pc::seconds_to_picoseconds(0.1))
         pc::pause();
     regs.set_ah(0x01);
     pc::int86(0x16, regs);
@@ -238,9 +238,9 @@ TEST(KeyboardBios, StatusReportsAWaitingKeyWithoutTakingIt)
 
 TEST(KeyboardBios, CtrlCIsAKeyAndCtrlBreakCallsInt1B)
 {
-    pc::Settings settings = virtual_settings();
-    settings.keys = {{0, pc::ScriptedKeys::Kind::ctrl_c, ""}, {1, pc::ScriptedKeys::Kind::ctrl_break, ""}};
-    dos::Session session(settings);
+    config::Settings settings = virtual_settings();
+    settings.keys = {{0, config::ScriptedKeys::Kind::ctrl_c, ""}, {1, config::ScriptedKeys::Kind::ctrl_break, ""}};
+    run::Session session(settings);
     int breaks = 0;
     dos::set_vector(0x1B, pc::install_handler([&](pc::Regs&) { ++breaks; }));
     EXPECT_EQ(read_key(), 0x2E03);
@@ -250,23 +250,23 @@ TEST(KeyboardBios, CtrlCIsAKeyAndCtrlBreakCallsInt1B)
 
 TEST(KeyboardBios, WaitForAKeyThatCannotComeEndsTheRunWithExitCode3)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.keys = keys_at(0, "q");
-    dos::Session session(settings);
+    run::Session session(settings);
     EXPECT_EQ(read_key(), 0x1071);
     try {
         read_key();
         FAIL() << "the wait returned";
     } catch (const dos::ProgramEnd& end) {
-        EXPECT_EQ(end.exit_code, dos::kNoKeyExitCode);
+        EXPECT_EQ(end.exit_code, run::kNoKeyExitCode);
     }
 }
 
 TEST(DosInterrupts, VectorsAndMemoryThroughInt21)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.memory_start = 0x1000;
-    dos::Session session(settings);
+    run::Session session(settings);
     pc::Regs regs;
     regs.ax = 0x2560;
     regs.ds = 0x1234;
@@ -297,9 +297,9 @@ TEST(DosInterrupts, VectorsAndMemoryThroughInt21)
 
 TEST(DosInterrupts, FreeSpaceInClustersOfTheDiskBudget)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.disk_free_bytes = 100 * 1024 * 1024;
-    dos::Session session(settings);
+    run::Session session(settings);
     pc::Regs regs;
     regs.set_ah(0x36);
     regs.set_dl(0);
@@ -314,7 +314,7 @@ TEST(DosInterrupts, FreeSpaceInClustersOfTheDiskBudget)
 TEST(DosInterrupts, CtrlCGoesThroughInt23WhoseDefaultEndsWith255)
 {
     {
-        dos::Session session(virtual_settings());
+        run::Session session(virtual_settings());
         dos::request_break();
         try {
             dos::disk_reset();
@@ -324,7 +324,7 @@ TEST(DosInterrupts, CtrlCGoesThroughInt23WhoseDefaultEndsWith255)
         }
     }
     {
-        dos::Session session(virtual_settings());
+        run::Session session(virtual_settings());
         dos::set_vector(0x23, pc::install_handler([](pc::Regs&) {}));
         dos::request_break();
         EXPECT_NO_THROW(dos::disk_reset());
@@ -334,10 +334,10 @@ TEST(DosInterrupts, CtrlCGoesThroughInt23WhoseDefaultEndsWith255)
 TEST(DiskRate, AWriteLetsMachineTimePassWithInterrupts)
 {
     test_support::TempDir dir;
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.disk_rate_bytes_per_second = 25000;
     settings.drive_folders[3] = dir.path();
-    dos::Session session(settings);
+    run::Session session(settings);
     ASSERT_TRUE(dos::set_current_drive(3).ok());
     int ticks = 0;
     dos::set_vector(0x1C, pc::install_handler([&](pc::Regs&) { ++ticks; }));
@@ -346,7 +346,7 @@ TEST(DiskRate, AWriteLetsMachineTimePassWithInterrupts)
     pc::cli();
     ASSERT_EQ(dos::write(file, bytes.data(), 50000).value(), 50000);
     EXPECT_FALSE(pc::interrupts_enabled());
-    EXPECT_EQ(session.board.now(), pc::seconds_to_picoseconds(2.0));
+    EXPECT_EQ(session.board.scheduler().now(), pc::seconds_to_picoseconds(2.0));
     EXPECT_EQ(ticks, 36);
     pc::sti();
     dos::close(file);
@@ -358,9 +358,9 @@ namespace {
 
 TEST(DosInterrupts, CtrlCTypedReachesDosOnConsoleOutput)
 {
-    pc::Settings settings = virtual_settings();
-    settings.keys = {{0, pc::ScriptedKeys::Kind::ctrl_c, ""}};
-    dos::Session session(settings);
+    config::Settings settings = virtual_settings();
+    settings.keys = {{0, config::ScriptedKeys::Kind::ctrl_c, ""}};
+    run::Session session(settings);
     session.dos.standard_output = [](std::string_view) { return true; };
     try {
         dos::console_write("x");
@@ -377,9 +377,9 @@ namespace {
 
 TEST(RealClock, ATransferEndsWithItsCalloutAndFillsTheBuffer)
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::real;
-    dos::Session session(settings);
+    config::Settings settings;
+    settings.clock = config::ClockMode::real;
+    run::Session session(settings);
     std::uint8_t next = 1;
     session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double) {
         for (std::size_t i = 0; i < count; ++i)
@@ -396,7 +396,7 @@ TEST(RealClock, ATransferEndsWithItsCalloutAndFillsTheBuffer)
 
 TEST(StopKey, ARequestFromASignalArrivesAsEnter)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     pc::request_stop_key();
     EXPECT_EQ(read_key(), 0x1C0D);
 }
@@ -407,20 +407,20 @@ namespace {
 
 TEST(EndlessWait, AnHourWithoutAnyPossibleKeyEndsTheRunOnce)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.keys = keys_at(10, "k");
-    dos::Session session(settings);
+    run::Session session(settings);
     int ends = 0;
     try {
         while (true)
             pc::pause();
     } catch (const dos::ProgramEnd& end) {
-        EXPECT_EQ(end.exit_code, dos::kNoKeyExitCode);
+        EXPECT_EQ(end.exit_code, run::kNoKeyExitCode);
         ++ends;
     }
     EXPECT_EQ(ends, 1);
-    EXPECT_GE(session.board.now(), pc::seconds_to_picoseconds(3610));
-    EXPECT_LT(session.board.now(), pc::seconds_to_picoseconds(3611));
+    EXPECT_GE(session.board.scheduler().now(), pc::seconds_to_picoseconds(3610));
+    EXPECT_LT(session.board.scheduler().now(), pc::seconds_to_picoseconds(3611));
     EXPECT_NO_THROW(pc::pause());  // the clean-up may go on waiting
 }
 
@@ -430,9 +430,9 @@ namespace {
 
 TEST(ProgramEndInAHandler, LeavesTheMachineDeliveringForTheCleanUp)
 {
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.keys = keys_at(0.1, "a");
-    dos::Session session(settings);
+    run::Session session(settings);
     // The key's post on int 15h (after the keyboard's EOI) ends the program.
     dos::set_vector(0x15, pc::install_handler([](pc::Regs& regs) {
         if (regs.ax == 0x9102)
@@ -443,7 +443,7 @@ TEST(ProgramEndInAHandler, LeavesTheMachineDeliveringForTheCleanUp)
     // The clean-up still gets its interrupts.
     int ticks = 0;
     dos::set_vector(0x1C, pc::install_handler([&](pc::Regs&) { ++ticks; }));
-    while (session.board.now() < pc::seconds_to_picoseconds(1.0))
+    while (session.board.scheduler().now() < pc::seconds_to_picoseconds(1.0))
         pc::pause();
     EXPECT_EQ(ticks, 18);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
 
@@ -63,7 +63,7 @@ public:
         pc::outb(0x02, pc::Regs::high(block.offset));
     }
 
-    void start(std::uint16_t divider, std::uint32_t buffer0, std::uint32_t buffer1, dos::Session& session)
+    void start(std::uint16_t divider, std::uint32_t buffer0, std::uint32_t buffer1, run::Session& session)
     {
         plan(0, buffer0);
         plan(1, buffer1);
@@ -74,7 +74,7 @@ public:
         saved_0f = dos::get_vector(0x0F);
         saved_15 = dos::get_vector(0x15);
         dos::set_vector(0x0F, pc::install_handler([this, &session](pc::Regs& r) {
-            interrupt_times.push_back(session.board.now());
+            interrupt_times.push_back(session.board.scheduler().now());
             block_done(r);
         }));
         dos::set_vector(0x15, pc::install_handler([this](pc::Regs& r) { stop_key(r); }));
@@ -166,7 +166,7 @@ public:
 // Input samples that tell their own number: sample n is n modulo 251.
 class CaptureTest : public ::testing::Test {
 protected:
-    std::unique_ptr<dos::Session> session;
+    std::unique_ptr<run::Session> session;
     std::uint64_t samples_in = 0;
     Capture capture;
 
@@ -174,13 +174,13 @@ protected:
     // Everything the recorder does is modelled.
     void TearDown() override { EXPECT_TRUE(pc::not_handled_log().empty()); }
 
-    void make_session(std::uint16_t memory_start, std::vector<pc::ScriptedKeys> keys = {})
+    void make_session(std::uint16_t memory_start, std::vector<config::ScriptedKeys> keys = {})
     {
-        pc::Settings settings;
-        settings.clock = pc::ClockMode::virtual_time;
+        config::Settings settings;
+        settings.clock = config::ClockMode::virtual_time;
         settings.memory_start = memory_start;
         settings.keys = std::move(keys);
-        session = std::make_unique<dos::Session>(settings);
+        session = std::make_unique<run::Session>(settings);
         session->board.set_dac_input([this](std::uint8_t* out, std::size_t count, double) {
             for (std::size_t i = 0; i < count; ++i)
                 out[i] = static_cast<std::uint8_t>(samples_in++ % 251);
@@ -230,7 +230,7 @@ TEST_F(CaptureTest, BuffersInsideOnePageFillInTurnWithIrq7AtEachEnd)
     make_session(0x1000);
     const std::uint32_t b0 = allocate_buffer();
     const std::uint32_t b1 = allocate_buffer();
-    start_time = session->board.now();
+    start_time = session->board.scheduler().now();
     capture.start(31, b0, b1, *session);
     for (int round = 0; round < 3; ++round) {
         const int b = round % 2;
@@ -253,7 +253,7 @@ TEST_F(CaptureTest, BuffersAcrossAPageBoundaryAreTwoBlocksEach)
     const std::uint32_t b0 = allocate_buffer();
     const std::uint32_t b1 = allocate_buffer();
     ASSERT_EQ(b0, 0x1FFF0u);
-    start_time = session->board.now();
+    start_time = session->board.scheduler().now();
     capture.start(31, b0, b1, *session);
     wait_ready(0);
     EXPECT_TRUE(holds(b0, 0, kBufferBytes));
@@ -284,10 +284,10 @@ TEST_F(CaptureTest, BufferThatIsNotWrittenInTimeEndsInOverflow)
 
 TEST_F(CaptureTest, KeyInTheMiddleOfABlockStopsWithTheBytesSoFar)
 {
-    make_session(0x1000, {{4.0, pc::ScriptedKeys::Kind::text, "x"}});
+    make_session(0x1000, {{4.0, config::ScriptedKeys::Kind::text, "x"}});
     const std::uint32_t b0 = allocate_buffer();
     const std::uint32_t b1 = allocate_buffer();
-    start_time = session->board.now();
+    start_time = session->board.scheduler().now();
     capture.start(31, b0, b1, *session);
     wait_ready(0);
     capture.ready[0] = 0;
@@ -306,12 +306,12 @@ TEST_F(CaptureTest, KeyAfterTerminalCountBeforeItsInterruptCountsTheWholeBlock)
     make_session(0x1000);
     const std::uint32_t b0 = allocate_buffer();
     const std::uint32_t b1 = allocate_buffer();
-    start_time = session->board.now();
+    start_time = session->board.scheduler().now();
     capture.start(31, b0, b1, *session);
     pc::cli();
     // The block ends while interrupts are off; the key comes before IRQ 7.
     const Picoseconds after_block = time_of_sample(kBufferBytes) + 1000;
-    while (session->board.now() < after_block)
+    while (session->board.scheduler().now() < after_block)
         pc::pause();
     pc::Regs key;
     key.ax = 0x9102;
@@ -341,7 +341,7 @@ TEST_F(CaptureTest, MeasurementWindowOfEightTicksCountsTheSamplesOfItsTime)
     pc::outb(0x43, 0x36);
     pc::outb(0x40, 0x00);
     pc::outb(0x40, 0x00);
-    const Picoseconds timer_restart = session->board.now();
+    const Picoseconds timer_restart = session->board.scheduler().now();
     pc::outb(static_cast<std::uint16_t>(base + 2), 31);
     pc::outb(static_cast<std::uint16_t>(base + 3), 0);
     const std::uint16_t old_offset = pc::peek16(0x20);
@@ -360,7 +360,7 @@ TEST_F(CaptureTest, MeasurementWindowOfEightTicksCountsTheSamplesOfItsTime)
     pc::cli();
     pc::outb(0x0A, 0x01);
     pc::outb(base, static_cast<std::uint8_t>((pc::inb(base) & 0xE0) | 0x06));
-    const Picoseconds dac_start = session->board.now();
+    const Picoseconds dac_start = session->board.scheduler().now();
     ticks = 0;
     pc::sti();
     while (ticks < 8)
@@ -385,9 +385,9 @@ TEST_F(CaptureTest, MeasurementWindowOfEightTicksCountsTheSamplesOfItsTime)
 
 TEST(RealClockCapture, AHandlerThatRunsLateStillContinuesTheBlockAtItsEvent)
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::real;
-    dos::Session session(settings);
+    config::Settings settings;
+    settings.clock = config::ClockMode::real;
+    run::Session session(settings);
     std::uint64_t next = 0;
     session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double) {
         for (std::size_t i = 0; i < count; ++i)

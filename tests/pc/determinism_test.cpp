@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 
 namespace {
@@ -19,10 +19,10 @@ struct Outcome {
 // Records through the sound BIOS until a scripted key, then reads it.
 Outcome scripted_run()
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.keys = {{2.5, pc::ScriptedKeys::Kind::text, "s"}};
-    dos::Session session(settings);
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.keys = {{2.5, config::ScriptedKeys::Kind::text, "s"}};
+    run::Session session(settings);
     double phase = 0;
     session.board.set_dac_input([&](std::uint8_t* out, std::size_t count, double rate_hz) {
         for (std::size_t i = 0; i < count; ++i, phase += 440.0 / rate_hz)

@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/program.h"
+#include "platform/run/program.h"
 #include "platform/pc/cpu.h"
 
 int main(int argc, char** argv)
 {
-    dos::ProgramOptions options;
+    run::ProgramOptions options;
     options.reads_keyboard = true;
-    return dos::run_program(
+    return run::run_program(
         argc, argv,
         [](const std::string&) {
             while (true) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,12 +44,12 @@ std::uint32_t le32(const std::string& bytes, std::size_t at)
 TEST(DacSettings, PlaybackIntoAWavFileGivesTheBufferBytesAtThePlayRate)
 {
     test_support::TempDir dir;
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_out = {pc::DacOutputKind::wav, false, dir.file("out.wav")};
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.dac_out = {config::DacOutputKind::wav, false, dir.file("out.wav")};
     std::string expected;
     {
-        dos::Session session(settings);
+        run::Session session(settings);
         ASSERT_TRUE(session.host.start_error().empty());
         const std::uint16_t segment = dos::allocate(0x100).value();
         for (std::uint16_t i = 0; i < 1000; ++i) {
@@ -68,12 +68,12 @@ TEST(DacSettings, PlaybackIntoAWavFileGivesTheBufferBytesAtThePlayRate)
 
 TEST(DacSettings, RecordingATonePassesZeroAtTheTonesFrequency)
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::tone;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.dac_in.kind = config::DacInputKind::tone;
     settings.dac_in.is_default = false;
     settings.dac_in.tone_hz = 500;
-    dos::Session session(settings);
+    run::Session session(settings);
     const std::uint16_t segment = dos::allocate(0x1000).value();
     // Divider 31 on a TL records at 11082 Hz: 55410 samples are 5 s.
     transfer(0x82, segment, 55410, 31);
@@ -88,12 +88,12 @@ TEST(DacSettings, RecordingATonePassesZeroAtTheTonesFrequency)
 
 TEST(DacSettings, AnInputThatCannotBeOpenedRefusesTheStart)
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::wav;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.dac_in.kind = config::DacInputKind::wav;
     settings.dac_in.is_default = false;
     settings.dac_in.path = "/nonexistent/in.wav";
-    dos::Session session(settings);
+    run::Session session(settings);
     EXPECT_NE(session.host.start_error().find("VPC_DAC_IN"), std::string::npos);
 }
 

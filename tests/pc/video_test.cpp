@@ -4,16 +4,16 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-pc::Settings virtual_settings()
+config::Settings virtual_settings()
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
     return settings;
 }
 
@@ -38,7 +38,7 @@ std::uint8_t attribute_at(int row, int column) { return pc::peek(0xB8000 + stati
 
 TEST(VideoBios, GraphicsModeSwitchesBackTo80ColumnColourText)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     video(0x00, 0x04);
     pc::Regs regs;
     regs.set_ah(0x0F);
@@ -55,7 +55,7 @@ TEST(VideoBios, GraphicsModeSwitchesBackTo80ColumnColourText)
 
 TEST(VideoBios, TeletypeWritesAtTheCursorKeepingAttributesAndScrollsAtTheBottom)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     video(0x09, ' ', 0x1E, 80 * 25);  // the whole screen yellow on blue
     video(0x02, 0, 0, 0, 0x1800);     // row 24
     type("last\r\nnext\bX");
@@ -78,7 +78,7 @@ TEST(VideoBios, TeletypeWritesAtTheCursorKeepingAttributesAndScrollsAtTheBottom)
 
 TEST(VideoBios, ScrollWindowUpAndDownAndClear)
 {
-    dos::Session session(virtual_settings());
+    run::Session session(virtual_settings());
     for (int row = 0; row < 3; ++row) {
         video(0x02, 0, 0, 0, static_cast<std::uint16_t>(row << 8));
         type(std::string(1, static_cast<char>('a' + row)));
@@ -95,10 +95,10 @@ TEST(VideoBios, ScrollWindowUpAndDownAndClear)
 TEST(VideoBios, ScreenIsDumpedAtEveryKeyboardWaitWhenItChanged)
 {
     test_support::TempDir dir;
-    pc::Settings settings = virtual_settings();
+    config::Settings settings = virtual_settings();
     settings.screen_dump_path = dir.file("screen.txt");
-    settings.keys = {{1, pc::ScriptedKeys::Kind::text, "ab"}};
-    dos::Session session(settings);
+    settings.keys = {{1, config::ScriptedKeys::Kind::text, "ab"}};
+    run::Session session(settings);
     type("Menu");
     pc::Regs read_key;
     pc::Regs regs = read_key;

@@ -12,7 +12,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     ConsoleTest() : session(test_support::quiet_machine_settings()) { bios.install(); }
 
-    dos::Session session;
+    run::Session session;
     FakeBios bios;
 };
 

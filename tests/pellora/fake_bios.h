@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pellora/tester.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/machine_settings.h"
 
@@ -223,7 +223,7 @@ private:
 
 // Runs the tester as the program's entry does: to its end, then the exit
 // chain.
-inline dos::ProgramEnd run_tester(dos::Session& session)
+inline dos::ProgramEnd run_tester(run::Session& session)
 {
     dos::ProgramEnd outcome;
     try {

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "fake_bios.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 
 namespace {
 
-pc::Settings settings_from(std::map<std::string, std::string> values)
+config::Settings settings_from(std::map<std::string, std::string> values)
 {
     values.emplace("VPC_CLOCK", "virtual");
     values.emplace("VPC_DAC_IN", "silence");
     values.emplace("VPC_DAC_OUT", "null");
-    const pc::SettingsResult result = pc::read_settings([&](const std::string& name) -> std::optional<std::string> {
+    const config::SettingsResult result = config::read_settings([&](const std::string& name) -> std::optional<std::string> {
         const auto it = values.find(name);
         return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
     });
@@ -27,9 +27,9 @@ std::string row_text(int row) { return pellora_test::FakeBios::screen_row(row); 
 
 TEST(TesterOnTheMachine, MenuCellsAndCursorOnTheTextScreen)
 {
-    dos::Session session(settings_from({{"VPC_KEYS", "0:3\\r100\\r"}}));
+    run::Session session(settings_from({{"VPC_KEYS", "0:3\\r100\\r"}}));
     const dos::ProgramEnd end = pellora_test::run_tester(session);
-    EXPECT_EQ(end.exit_code, dos::kNoKeyExitCode) << "the run ends waiting for a selection";
+    EXPECT_EQ(end.exit_code, run::kNoKeyExitCode) << "the run ends waiting for a selection";
 
     const char* const menu[] = {
         "Pellora - DAC divider test program",
@@ -65,7 +65,7 @@ TEST(TesterOnTheMachine, RefusalsStandOnTheScreen)
         {{{"VPC_MEMORY_START", "9001"}}, "Insufficient memory."},
     };
     for (const auto& [values, message] : cases) {
-        dos::Session session(settings_from(values));
+        run::Session session(settings_from(values));
         const dos::ProgramEnd end = pellora_test::run_tester(session);
         EXPECT_EQ(end.exit_code, 0) << message;
         EXPECT_EQ(row_text(0), message);

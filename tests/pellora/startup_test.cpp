@@ -37,7 +37,7 @@ struct RefusalCase {
 TEST(TesterStartUp, WithoutAUsableDacItRefusesAndPutsTheVectorsBack)
 {
     for (const RefusalCase& c : {RefusalCase{SoundHardware::no_dac, 2}, RefusalCase{SoundHardware::stand_in, 1}}) {
-        dos::Session session(test_support::quiet_machine_settings());
+        run::Session session(test_support::quiet_machine_settings());
         FakeBios bios;
         bios.sound = c.sound;
         bios.install();
@@ -59,9 +59,9 @@ TEST(TesterStartUp, RefusesWhenNoFreeBlockHoldsTheSoundBuffer)
 {
     // From 9000h to the video area at A000h is exactly 65536 bytes.
     for (const std::uint16_t start : {std::uint16_t{0x9000}, std::uint16_t{0x9001}}) {
-        pc::Settings settings = test_support::quiet_machine_settings();
+        config::Settings settings = test_support::quiet_machine_settings();
         settings.memory_start = start;
-        dos::Session session(settings);
+        run::Session session(settings);
         FakeBios bios;
         bios.install();
         const Vectors before = hook_vectors_before_the_run();
@@ -83,7 +83,7 @@ TEST(TesterStartUp, RefusesWhenNoFreeBlockHoldsTheSoundBuffer)
 
 TEST(TesterStartUp, HooksItsVectorsForTheRunAndCleansUpAtTheEnd)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     FakeBios bios;
     bios.install();
     const Vectors before = hook_vectors_before_the_run();
@@ -128,7 +128,7 @@ TEST(TesterStartUp, HooksItsVectorsForTheRunAndCleansUpAtTheEnd)
 
 TEST(TesterStartUp, AFatalErrorStillCleansUp)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     FakeBios bios;
     bios.install();
     const Vectors before = hook_vectors_before_the_run();

@@ -38,7 +38,7 @@ protected:
         bios.install();
     }
 
-    static pc::Settings with_drive_c(pc::Settings settings, const std::string& folder)
+    static config::Settings with_drive_c(config::Settings settings, const std::string& folder)
     {
         settings.drive_folders[2] = folder;
         return settings;
@@ -53,7 +53,7 @@ protected:
     std::string second_menu_line() const { return FakeBios::screen_row(1); }
 
     test_support::TempDir dir;
-    dos::Session session;
+    run::Session session;
     FakeBios bios;
 };
 
@@ -100,7 +100,7 @@ TEST(TesterEntry, SelectionsAreReadAsWholeNumbersFromOneToNine)
         {"  9\r", 0, nullptr},         {"$09\r", 0, nullptr},       {"9.\r1 2\r9\r", 2, nullptr},
     };
     for (const EntryCase& c : cases) {
-        dos::Session fresh(test_support::quiet_machine_settings());
+        run::Session fresh(test_support::quiet_machine_settings());
         FakeBios scripted;
         scripted.install();
         scripted.type(c.typed);
@@ -201,7 +201,7 @@ TEST_F(Tester, WritesExactlyBufferSizeBytesAndReplacesTheFile)
     const std::string recorded = bios.of_kind(0x82).at(0).bytes;
     EXPECT_EQ(dir.read("TESTSND.UB"), recorded);
 
-    dos::Session again(with_drive_c(test_support::quiet_machine_settings(), dir.path()));
+    run::Session again(with_drive_c(test_support::quiet_machine_settings(), dir.path()));
     FakeBios other;
     other.install();
     other.type("3\r1\r6\r");
@@ -223,10 +223,10 @@ TEST_F(Tester, ReadOnlyFileIsReportedAndTheMenuComesBack)
 TEST(TesterDisk, ShortWriteIsReportedAndWhatFittedStays)
 {
     test_support::TempDir dir;
-    pc::Settings settings = test_support::quiet_machine_settings();
+    config::Settings settings = test_support::quiet_machine_settings();
     settings.drive_folders[2] = dir.path();
     settings.disk_free_bytes = 1000;
-    dos::Session session(settings);
+    run::Session session(settings);
     FakeBios bios;
     bios.install();
     bios.type("1\r\r6\r\r9\r");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/machine_settings.h"
 

@@ -33,7 +33,7 @@ TEST(DacPresence, ProbeThenStatusDecide)
          true, 2},
     };
     for (const PresenceCase& c : cases) {
-        dos::Session session(test_support::quiet_machine_settings());
+        run::Session session(test_support::quiet_machine_settings());
         FakeSoundBios bios;
         bios.answer = c.answer;
         bios.install();
@@ -49,7 +49,7 @@ TEST(DacPresence, ProbeThenStatusDecide)
 
 TEST(DacPresence, StatusCallKeepsTheRegistersTheProbeLeft)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     FakeSoundBios bios;
     bios.answer = [](pc::Regs& r) {
         if (r.ax == 0x8003) {
@@ -70,7 +70,7 @@ TEST(DacPresence, StatusCallKeepsTheRegistersTheProbeLeft)
 
 TEST(SoundBiosCalls, PassExactlyTheirRegisters)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     FakeSoundBios bios;
     bios.answer = [](pc::Regs& r) {
         if (r.ah() == 0x81) {
@@ -106,7 +106,7 @@ TEST(SoundBiosCalls, PassExactlyTheirRegisters)
 
 TEST(SoundBiosCalls, StatusWithoutATransferHasCarryClear)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     FakeSoundBios bios;
     bios.answer = [](pc::Regs& r) {
         r.ax = 0x00C4;

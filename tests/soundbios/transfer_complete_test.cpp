@@ -49,7 +49,7 @@ bool same_regs(const pc::Regs& a, const pc::Regs& b)
 
 TEST(TransferCompleteHook, CatchesTheCallOutAndChainsEveryOtherCallUntouched)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     PreviousHandler previous;
     previous.install();
     soundbios::TransferCompleteHook hook;
@@ -85,7 +85,7 @@ TEST(TransferCompleteHook, CatchesTheCallOutAndChainsEveryOtherCallUntouched)
 
 TEST(TransferCompleteHook, InstallsThroughDosAndRemovesOnlyOnce)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     PreviousHandler previous;
     previous.install();
     soundbios::TransferCompleteHook hook;
@@ -126,7 +126,7 @@ struct SlowStoppingBios : FakeSoundBios {
 
 TEST(WaitForDacIdle, StopsAndPollsUntilIdleAndTheCallOutHasCome)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     SlowStoppingBios bios;
     bios.install();
     soundbios::TransferCompleteHook hook;
@@ -148,7 +148,7 @@ TEST(WaitForDacIdle, StopsAndPollsUntilIdleAndTheCallOutHasCome)
 
 TEST(WaitForDacIdle, WithItsOwnHookHooksOnlyForTheWait)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     PreviousHandler previous;
     previous.install();
     SlowStoppingBios bios;
@@ -163,7 +163,7 @@ TEST(WaitForDacIdle, WithItsOwnHookHooksOnlyForTheWait)
 
 TEST(TransferCompleteHook, WaitForFlagLetsTheMachineRunUntilTheCallOut)
 {
-    dos::Session session(test_support::quiet_machine_settings());
+    run::Session session(test_support::quiet_machine_settings());
     soundbios::TransferCompleteHook hook;
     hook.install();
     int turns = 0;

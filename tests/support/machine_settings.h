@@ -2,17 +2,17 @@
 // the DAC's input and nothing at its output, so that no host device opens.
 #pragma once
 
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
 namespace test_support {
 
-inline pc::Settings quiet_machine_settings()
+inline config::Settings quiet_machine_settings()
 {
-    pc::Settings settings;
-    settings.clock = pc::ClockMode::virtual_time;
-    settings.dac_in.kind = pc::DacInputKind::silence;
+    config::Settings settings;
+    settings.clock = config::ClockMode::virtual_time;
+    settings.dac_in.kind = config::DacInputKind::silence;
     settings.dac_in.is_default = false;
-    settings.dac_out.kind = pc::DacOutputKind::null;
+    settings.dac_out.kind = config::DacOutputKind::null;
     settings.dac_out.is_default = false;
     return settings;
 }

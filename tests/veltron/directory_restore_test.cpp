@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/veltron/snd_builder.h"
 #include "veltron/driver.h"
@@ -35,7 +35,7 @@ protected:
         return dos::current().exit_chain.run(outcome).exit_code;
     }
 
-    void capture_output(dos::Session& session)
+    void capture_output(run::Session& session)
     {
         session.dos.standard_output = [this](std::string_view text) {
             out += text;
@@ -44,13 +44,13 @@ protected:
     }
 
     test_support::TempDir dir;
-    pc::Settings settings;
+    config::Settings settings;
     std::string out;
 };
 
 TEST_F(DirectoryRestore, AfterAnInvalidOutputDirectory)
 {
-    dos::Session session(settings);
+    run::Session session(settings);
     capture_output(session);
     const std::string start = dos::current_directory();
     EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\missing"), 0);
@@ -60,7 +60,7 @@ TEST_F(DirectoryRestore, AfterAnInvalidOutputDirectory)
 
 TEST_F(DirectoryRestore, AfterNormalEndOnAnotherDrive)
 {
-    dos::Session session(settings);
+    run::Session session(settings);
     capture_output(session);
     const std::string start = dos::current_directory();
     EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\"), 0);
@@ -71,7 +71,7 @@ TEST_F(DirectoryRestore, AfterNormalEndOnAnotherDrive)
 
 TEST_F(DirectoryRestore, AfterCtrlCWhileWriting)
 {
-    dos::Session session(settings);
+    run::Session session(settings);
     // Ctrl-C arrives as the first sample file is announced; the next DOS
     // call hands it to DOS's break handler.
     session.dos.standard_output = [this](std::string_view text) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,7 +53,7 @@ class ReportTest : public testing::Test {
 protected:
     std::string report(std::uint8_t pitch, const veltron::LoopRegion& loop)
     {
-        dos::Session session{pc::Settings{}};
+        run::Session session{config::Settings{}};
         const auto handle = dos::create(dir.file("R.not"));
         EXPECT_TRUE(handle.ok());
         dos::TextFile file(handle.value());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pc {
+namespace config {
 
 enum class ClockMode { real, virtual_time };
 enum class Model { tl, sl, at, shim };
@@ -63,4 +63,4 @@ struct SettingsResult {
 
 SettingsResult read_settings(const Environment& env);
 
-}  // namespace pc
+}  // namespace config

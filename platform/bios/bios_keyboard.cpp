@@ -1,11 +1,11 @@
-#include "platform/pc/bios_keyboard.h"
+#include "platform/bios/bios_keyboard.h"
 
-#include "platform/pc/bios_data.h"
+#include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
 #include "platform/pc/scan_codes.h"
 
-namespace pc {
+namespace bios {
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr std::uint16_t kKeyStoredPost = 0x9102;
 std::uint8_t modifier_flag(std::uint8_t scan)
 {
     switch (scan) {
-    case kScanRightShift: return kRightShiftFlag;
-    case kScanLeftShift: return kLeftShiftFlag;
-    case kScanCtrl: return kCtrlFlag;
-    case kScanAlt: return kAltFlag;
+    case pc::kScanRightShift: return kRightShiftFlag;
+    case pc::kScanLeftShift: return kLeftShiftFlag;
+    case pc::kScanCtrl: return kCtrlFlag;
+    case pc::kScanAlt: return kAltFlag;
     default: return 0;
     }
 }
@@ -43,26 +43,26 @@ std::uint16_t next_slot(std::uint16_t offset)
 
 }  // namespace
 
-KeyboardBios::KeyboardBios(Board& board) : m_board(board) {}
+KeyboardBios::KeyboardBios(pc::Board& board) : m_board(board) {}
 
 void KeyboardBios::install()
 {
-    Machine& m = m_board.machine();
-    PhysicalMemory& memory = m.memory();
+    pc::Machine& m = m_board.machine();
+    pc::PhysicalMemory& memory = m.memory();
     memory.write16(kKeyBufferHead, kKeyBufferStart);
     memory.write16(kKeyBufferTail, kKeyBufferStart);
     memory.write16(kKeyBufferStartPointer, kKeyBufferStart);
     memory.write16(kKeyBufferEndPointer, kKeyBufferEnd);
     memory.write8(kShiftFlags, 0);
-    m.install_handler_at(kInt09Entry, [this](Regs& regs) { keyboard_interrupt(regs); });
-    m.install_handler_at(kInt16Entry, [this](Regs& regs) { keyboard_service(regs); });
+    m.install_handler_at(kInt09Entry, [this](pc::Regs& regs) { keyboard_interrupt(regs); });
+    m.install_handler_at(kInt16Entry, [this](pc::Regs& regs) { keyboard_service(regs); });
     m.set_vector(0x09, kInt09Entry);
     m.set_vector(0x16, kInt16Entry);
 }
 
 std::optional<std::uint16_t> KeyboardBios::peek_key() const
 {
-    const PhysicalMemory& memory = m_board.machine().memory();
+    const pc::PhysicalMemory& memory = m_board.machine().memory();
     const std::uint16_t head = memory.read16(kKeyBufferHead);
     if (head == memory.read16(kKeyBufferTail))
         return std::nullopt;
@@ -71,7 +71,7 @@ std::optional<std::uint16_t> KeyboardBios::peek_key() const
 
 std::uint16_t KeyboardBios::take_key()
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     const std::uint16_t head = memory.read16(kKeyBufferHead);
     const std::uint16_t word = memory.read16(kBiosData + head);
     memory.write16(kKeyBufferHead, next_slot(head));
@@ -80,7 +80,7 @@ std::uint16_t KeyboardBios::take_key()
 
 void KeyboardBios::store_key(std::uint16_t word)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     const std::uint16_t tail = memory.read16(kKeyBufferTail);
     const std::uint16_t next = next_slot(tail);
     if (next == memory.read16(kKeyBufferHead))
@@ -89,34 +89,34 @@ void KeyboardBios::store_key(std::uint16_t word)
     memory.write16(kKeyBufferTail, next);
 }
 
-void KeyboardBios::keyboard_interrupt(Regs&)
+void KeyboardBios::keyboard_interrupt(pc::Regs&)
 {
-    const std::uint8_t code = inb(kKeyboardData);
-    const std::uint8_t control = inb(kKeyboardControl);
-    outb(kKeyboardControl, static_cast<std::uint8_t>(control | Keyboard::kAcknowledge));
-    outb(kKeyboardControl, static_cast<std::uint8_t>(control & ~Keyboard::kAcknowledge));
+    const std::uint8_t code = pc::inb(kKeyboardData);
+    const std::uint8_t control = pc::inb(kKeyboardControl);
+    pc::outb(kKeyboardControl, static_cast<std::uint8_t>(control | pc::Keyboard::kAcknowledge));
+    pc::outb(kKeyboardControl, static_cast<std::uint8_t>(control & ~pc::Keyboard::kAcknowledge));
 
-    Regs intercept;
+    pc::Regs intercept;
     intercept.set_ah(kKeyIntercept);
     intercept.set_al(code);
     intercept.carry = true;
-    int86(0x15, intercept);
+    pc::int86(0x15, intercept);
     // A hook that clears the carry flag takes the code away.
     const bool stored = intercept.carry && handle_code(intercept.al());
-    outb(kPicCommand, kEoi);
+    pc::outb(kPicCommand, kEoi);
     if (stored) {
-        Regs post;
+        pc::Regs post;
         post.ax = kKeyStoredPost;
-        int86(0x15, post);
+        pc::int86(0x15, post);
     }
 }
 
 bool KeyboardBios::handle_code(std::uint8_t code)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     std::uint8_t flags = memory.read8(kShiftFlags);
-    const std::uint8_t scan = code & static_cast<std::uint8_t>(~kBreakBit);
-    const bool make = (code & kBreakBit) == 0;
+    const std::uint8_t scan = code & static_cast<std::uint8_t>(~pc::kBreakBit);
+    const bool make = (code & pc::kBreakBit) == 0;
     if (const std::uint8_t flag = modifier_flag(scan)) {
         flags = make ? static_cast<std::uint8_t>(flags | flag) : static_cast<std::uint8_t>(flags & ~flag);
         memory.write8(kShiftFlags, flags);
@@ -124,32 +124,32 @@ bool KeyboardBios::handle_code(std::uint8_t code)
     }
     if (!make)
         return false;
-    if (scan == kScanCapsLock) {
+    if (scan == pc::kScanCapsLock) {
         memory.write8(kShiftFlags, static_cast<std::uint8_t>(flags ^ kCapsLockFlag));
         return false;
     }
     const bool ctrl = (flags & kCtrlFlag) != 0;
-    if (ctrl && scan == kScanScrollLock) {
+    if (ctrl && scan == pc::kScanScrollLock) {
         memory.write16(kKeyBufferTail, memory.read16(kKeyBufferHead));
         memory.write8(kBreakFlag, static_cast<std::uint8_t>(memory.read8(kBreakFlag) | kBreakSeen));
-        Regs regs;
-        int86(0x1B, regs);
+        pc::Regs regs;
+        pc::int86(0x1B, regs);
         store_key(0x0000);
         return false;
     }
     bool shift = (flags & (kLeftShiftFlag | kRightShiftFlag)) != 0;
-    const std::optional<std::uint16_t> plain = bios_key_word(scan, false, false);
+    const std::optional<std::uint16_t> plain = pc::bios_key_word(scan, false, false);
     const char character = plain ? static_cast<char>(*plain & 0xFF) : 0;
     if ((flags & kCapsLockFlag) && character >= 'a' && character <= 'z')
         shift = !shift;
-    const std::optional<std::uint16_t> word = bios_key_word(scan, shift, ctrl);
+    const std::optional<std::uint16_t> word = pc::bios_key_word(scan, shift, ctrl);
     if (!word)
         return false;
     store_key(*word);
     return true;
 }
 
-void KeyboardBios::keyboard_service(Regs& regs)
+void KeyboardBios::keyboard_service(pc::Regs& regs)
 {
     switch (regs.ah()) {
     case 0x00:
@@ -157,19 +157,19 @@ void KeyboardBios::keyboard_service(Regs& regs)
         if (!peek_key() && m_on_wait)
             m_on_wait();
         // The BIOS waits with interrupts enabled, so that keys can come.
-        const bool enabled = interrupts_enabled();
-        sti();
+        const bool enabled = pc::interrupts_enabled();
+        pc::sti();
         while (!peek_key()) {
-            if (!m_board.key_can_arrive()) {
+            if (!m_board.scheduler().key_can_arrive()) {
                 if (m_no_key)
                     m_no_key();
-                log_not_handled("a wait for a key that can never come");
+                pc::log_not_handled("a wait for a key that can never come");
                 break;
             }
-            m_board.key_wait_turn();
+            m_board.scheduler().key_wait_turn();
         }
         if (!enabled)
-            cli();
+            pc::cli();
         regs.ax = peek_key() ? take_key() : 0;
         return;
     }
@@ -186,9 +186,9 @@ void KeyboardBios::keyboard_service(Regs& regs)
         regs.set_al(m_board.machine().memory().read8(kShiftFlags));
         return;
     default:
-        log_not_handled("keyboard BIOS function");
+        pc::log_not_handled("keyboard BIOS function");
         return;
     }
 }
 
-}  // namespace pc
+}  // namespace bios

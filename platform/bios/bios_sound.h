@@ -19,19 +19,19 @@
 #include <cstdint>
 
 #include "platform/pc/board.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
-namespace pc {
+namespace bios {
 
 inline constexpr std::uint16_t kTransferCompleteCallout = 0x91FB;
 inline constexpr std::uint16_t kProbeAnswerNoDac = 0x5353;
 
 class SoundBios {
 public:
-    SoundBios(Board& board, Model model);
+    SoundBios(pc::Board& board, config::Model model);
     void install();
     // int 1Ah with AH=80h-84h.
-    void service(Regs& regs);
+    void service(pc::Regs& regs);
 
     bool transfer_running() const { return m_running; }
 
@@ -42,20 +42,20 @@ private:
         std::uint16_t count_minus_one = 0;
     };
 
-    void start(Regs& regs, bool play);
+    void start(pc::Regs& regs, bool play);
     void program_piece(const Piece& piece);
     void end_transfer();
-    void transfer_interrupt(Regs& regs);
+    void transfer_interrupt(pc::Regs& regs);
     void callout();
 
-    Board& m_board;
-    Model m_model;
+    pc::Board& m_board;
+    config::Model m_model;
     bool m_running = false;
     bool m_play = false;
     std::array<Piece, 2> m_pieces{};
     int m_piece_count = 0;
     int m_piece = 0;
-    FarPtr m_saved_irq_vector{};
+    pc::FarPtr m_saved_irq_vector{};
 };
 
-}  // namespace pc
+}  // namespace bios

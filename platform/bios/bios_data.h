@@ -7,7 +7,7 @@
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
 
-namespace pc {
+namespace bios {
 
 inline constexpr std::uint32_t kBiosData = 0x400;
 inline constexpr std::uint32_t kShiftFlags = kBiosData + 0x17;
@@ -38,17 +38,17 @@ inline constexpr int kTextRows = 25;
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 
 // ROM entry points, at the PC BIOS's customary addresses.
-inline constexpr FarPtr kInt08Entry{0xF000, 0xFEA5};
-inline constexpr FarPtr kInt09Entry{0xF000, 0xE987};
-inline constexpr FarPtr kInt10Entry{0xF000, 0xF065};
-inline constexpr FarPtr kInt15Entry{0xF000, 0xF859};
-inline constexpr FarPtr kInt16Entry{0xF000, 0xE82E};
-inline constexpr FarPtr kInt1AEntry{0xF000, 0xFE6E};
-inline constexpr FarPtr kSoundIrqEntry{0xF000, 0xC100};
-inline constexpr FarPtr kConfigurationTable{0xF000, 0xE6F5};
+inline constexpr pc::FarPtr kInt08Entry{0xF000, 0xFEA5};
+inline constexpr pc::FarPtr kInt09Entry{0xF000, 0xE987};
+inline constexpr pc::FarPtr kInt10Entry{0xF000, 0xF065};
+inline constexpr pc::FarPtr kInt15Entry{0xF000, 0xF859};
+inline constexpr pc::FarPtr kInt16Entry{0xF000, 0xE82E};
+inline constexpr pc::FarPtr kInt1AEntry{0xF000, 0xFE6E};
+inline constexpr pc::FarPtr kSoundIrqEntry{0xF000, 0xC100};
+inline constexpr pc::FarPtr kConfigurationTable{0xF000, 0xE6F5};
 
 // ROM identification: FFh at FFFFEh and 21h at FC000h on a Tandy 1000.
 inline constexpr std::uint32_t kModelByteAddress = 0xFFFFE;
 inline constexpr std::uint32_t kTandyIdAddress = 0xFC000;
 
-}  // namespace pc
+}  // namespace bios

@@ -1,22 +1,22 @@
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 
 #include <cstdio>
 
 #include "platform/dos/dos_interrupts.h"
 
-namespace dos {
+namespace run {
 
 namespace {
 constexpr std::uint8_t kCtrlC = 0x03;
 }
 
-Session::Session(const pc::Settings& settings_)
-    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings),
+Session::Session(const config::Settings& settings_)
+    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings.model),
       host(settings, board, bios)
 {
     pc::make_current(&machine);
-    make_current(&dos);
-    install_interrupts(machine);
+    dos::make_current(&dos);
+    dos::install_interrupts(machine);
     machine.sti();
     // DOS hands Ctrl-C to whatever int 23h holds now.
     dos.break_handler = [] {
@@ -33,22 +33,22 @@ Session::Session(const pc::Settings& settings_)
     if (settings.disk_rate_bytes_per_second) {
         const double rate = *settings.disk_rate_bytes_per_second;
         dos.files.on_transfer([this, rate](std::size_t bytes) {
-            board.run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
+            board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         });
     }
     const auto no_key_can_come = [] {
         std::fprintf(stderr, "The program waits for a key, but no key can come: no key of VPC_KEYS is left "
                              "and there is no terminal.\n");
-        terminate(kNoKeyExitCode);
+        dos::terminate(kNoKeyExitCode);
     };
     bios.keyboard().on_no_key_can_come(no_key_can_come);
-    board.on_endless_wait(no_key_can_come);
+    board.scheduler().on_endless_wait(no_key_can_come);
 }
 
 Session::~Session()
 {
-    make_current(nullptr);
+    dos::make_current(nullptr);
     pc::make_current(nullptr);
 }
 
-}  // namespace dos
+}  // namespace run

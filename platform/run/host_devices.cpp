@@ -1,4 +1,4 @@
-#include "platform/dos/host_devices.h"
+#include "platform/run/host_devices.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "platform/pc/key_script.h"
 #include "platform/pc/scan_codes.h"
 
-namespace dos {
+namespace run {
 
 namespace {
 
@@ -43,9 +43,13 @@ std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
 
 }  // namespace
 
-HostDevices::HostDevices(const pc::Settings& settings, pc::Board& board, pc::RomBios& bios)
+HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios)
     : m_settings(settings), m_board(board), m_bios(bios)
 {
+    if (!settings.screen_dump_path.empty()) {
+        m_screen_dump = std::make_unique<host::ScreenDump>(settings.screen_dump_path);
+        m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
+    }
     if (!m_board.has_dac())
         return;
     if (!settings.dac_in.is_default)
@@ -99,7 +103,7 @@ void HostDevices::open_terminal()
     m_terminal = host::Terminal::open();
     if (!m_terminal)
         return;
-    pc::Board::KeySource source;
+    pc::Scheduler::KeySource source;
     source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
         std::vector<std::uint8_t> codes;
@@ -109,7 +113,7 @@ void HostDevices::open_terminal()
         }
         return codes;
     };
-    m_board.set_key_source(std::move(source));
+    m_board.scheduler().set_key_source(std::move(source));
     m_bios.on_keyboard_wait([this] { show_screen(); });
 }
 
@@ -138,4 +142,4 @@ void HostDevices::show_screen()
     m_terminal->show_text_screen(cells.data(), m_bios.video().cursor_row(), m_bios.video().cursor_column());
 }
 
-}  // namespace dos
+}  // namespace run

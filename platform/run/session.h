@@ -11,32 +11,32 @@
 #pragma once
 
 #include "platform/dos/dos.h"
-#include "platform/dos/host_devices.h"
-#include "platform/pc/bios.h"
+#include "platform/run/host_devices.h"
+#include "platform/bios/bios.h"
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
-namespace dos {
+namespace run {
 
 // The exit code of a run that waits for a key that can never come.
 inline constexpr int kNoKeyExitCode = 3;
 
 class Session {
 public:
-    explicit Session(const pc::Settings& settings);
+    explicit Session(const config::Settings& settings);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    pc::Settings settings;
+    config::Settings settings;
     pc::PhysicalMemory memory;
     pc::Machine machine;
-    Dos dos;
+    dos::Dos dos;
     pc::Board board;
-    pc::RomBios bios;
+    bios::RomBios bios;
     HostDevices host;
 };
 
-}  // namespace dos
+}  // namespace run

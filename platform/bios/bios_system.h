@@ -15,23 +15,23 @@
 #include <functional>
 
 #include "platform/pc/board.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
-namespace pc {
+namespace bios {
 
 class SystemBios {
 public:
-    SystemBios(Board& board, Model model, std::function<void(Regs&)> sound_service);
+    SystemBios(pc::Board& board, config::Model model, std::function<void(pc::Regs&)> sound_service);
     void install();
 
 private:
-    void timer_tick(Regs& regs);
-    void system_services(Regs& regs);
-    void time_of_day(Regs& regs);
+    void timer_tick(pc::Regs& regs);
+    void system_services(pc::Regs& regs);
+    void time_of_day(pc::Regs& regs);
 
-    Board& m_board;
-    Model m_model;
-    std::function<void(Regs&)> m_sound_service;
+    pc::Board& m_board;
+    config::Model m_model;
+    std::function<void(pc::Regs&)> m_sound_service;
 };
 
-}  // namespace pc
+}  // namespace bios

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace dos {
+namespace run {
 
 // The host arguments joined by single blanks, as DOS hands a program its
 // command tail; each program splits it itself, with no quoting.
@@ -28,4 +28,4 @@ struct ProgramOptions {
 // standard error for a fatal run-time error.
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options = {});
 
-}  // namespace dos
+}  // namespace run

@@ -1,4 +1,4 @@
-#include "platform/dos/program.h"
+#include "platform/run/program.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,14 +7,14 @@
 #include <new>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/session.h"
+#include "platform/run/session.h"
 #include "platform/pc/board.h"
 
-namespace dos {
+namespace run {
 
 namespace {
 
-void on_interrupt_signal(int) { request_break(); }
+void on_interrupt_signal(int) { dos::request_break(); }
 
 void on_terminate_signal(int) { pc::request_stop_key(); }
 
@@ -64,7 +64,7 @@ std::string command_tail(int argc, char** argv)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
-    const pc::SettingsResult settings = pc::read_settings(pc::process_environment());
+    const config::SettingsResult settings = config::read_settings(config::process_environment());
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return 2;
@@ -80,13 +80,13 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     if (options.terminate_signals_press_a_key)
         install_stop_key_signals();
 
-    ProgramEnd outcome;
+    dos::ProgramEnd outcome;
     try {
         program(command_tail(argc, argv));
-    } catch (const ProgramEnd& end) {
+    } catch (const dos::ProgramEnd& end) {
         outcome = end;
     } catch (const std::bad_alloc&) {
-        outcome = ProgramEnd{kRuntimeHeapOverflow, true};
+        outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
     }
     outcome = session.dos.exit_chain.run(outcome);
     session.host.close_terminal();
@@ -95,4 +95,4 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     return outcome.exit_code;
 }
 
-}  // namespace dos
+}  // namespace run

@@ -1,10 +1,10 @@
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-namespace pc {
+namespace config {
 
 namespace {
 
@@ -251,4 +251,4 @@ SettingsResult read_settings(const Environment& env)
     return result;
 }
 
-}  // namespace pc
+}  // namespace config

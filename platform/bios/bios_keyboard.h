@@ -19,11 +19,11 @@
 
 #include "platform/pc/board.h"
 
-namespace pc {
+namespace bios {
 
 class KeyboardBios {
 public:
-    explicit KeyboardBios(Board& board);
+    explicit KeyboardBios(pc::Board& board);
     void install();
 
     // Called before int 16h waits for a key (the screen is shown then).
@@ -39,14 +39,14 @@ public:
     void store_key(std::uint16_t word);
 
 private:
-    void keyboard_interrupt(Regs& regs);
-    void keyboard_service(Regs& regs);
+    void keyboard_interrupt(pc::Regs& regs);
+    void keyboard_service(pc::Regs& regs);
     // Keeps the shift state; true when a key word was stored.
     bool handle_code(std::uint8_t code);
 
-    Board& m_board;
+    pc::Board& m_board;
     std::function<void()> m_on_wait;
     std::function<void()> m_no_key;
 };
 
-}  // namespace pc
+}  // namespace bios

@@ -1,6 +1,7 @@
 // What a session takes from the host below the machine: the DAC's input
 // and output behind VPC_DAC_IN and VPC_DAC_OUT, and the terminal as the
-// keyboard and screen of a program that reads keys.
+// keyboard and screen of a program that reads keys, and the screen dump
+// behind VPC_SCREEN_DUMP.
 //
 // A DAC input or output that was asked for opens at the start, so that a
 // bad one refuses the run before anything else happens; the defaulted host
@@ -13,16 +14,17 @@
 #include <string>
 
 #include "platform/host/dac_io.h"
+#include "platform/host/screen_dump.h"
 #include "platform/host/terminal.h"
-#include "platform/pc/bios.h"
+#include "platform/bios/bios.h"
 #include "platform/pc/board.h"
-#include "platform/pc/settings.h"
+#include "platform/config/settings.h"
 
-namespace dos {
+namespace run {
 
 class HostDevices {
 public:
-    HostDevices(const pc::Settings& settings, pc::Board& board, pc::RomBios& bios);
+    HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios);
     ~HostDevices();
     HostDevices(const HostDevices&) = delete;
     HostDevices& operator=(const HostDevices&) = delete;
@@ -46,15 +48,16 @@ private:
     void open_output();
     void show_screen();
 
-    const pc::Settings& m_settings;
+    const config::Settings& m_settings;
     pc::Board& m_board;
-    pc::RomBios& m_bios;
+    bios::RomBios& m_bios;
     std::unique_ptr<host::SampleSource> m_input;
     std::unique_ptr<host::SampleSink> m_output;
     bool m_input_tried = false;
     bool m_output_tried = false;
     std::unique_ptr<host::Terminal> m_terminal;
+    std::unique_ptr<host::ScreenDump> m_screen_dump;
     std::string m_start_error;
 };
 
-}  // namespace dos
+}  // namespace run

@@ -23,11 +23,11 @@
 
 #include "platform/pc/board.h"
 
-namespace pc {
+namespace bios {
 
 class VideoBios {
 public:
-    explicit VideoBios(Board& board);
+    explicit VideoBios(pc::Board& board);
     void install();
 
     // Whether a program has used the text services (beyond asking).
@@ -43,7 +43,7 @@ public:
     std::array<std::uint8_t, 80 * 25 * 2> screen_cells() const;
 
 private:
-    void service(Regs& regs);
+    void service(pc::Regs& regs);
     void set_mode(std::uint8_t mode);
     bool text_mode() const;
     std::uint32_t cell(int row, int column) const;
@@ -51,8 +51,8 @@ private:
     void scroll(int lines, bool up, std::uint8_t attribute, int top, int left, int bottom, int right);
     void teletype(std::uint8_t character);
 
-    Board& m_board;
+    pc::Board& m_board;
     bool m_used = false;
 };
 
-}  // namespace pc
+}  // namespace bios

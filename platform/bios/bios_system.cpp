@@ -1,10 +1,10 @@
-#include "platform/pc/bios_system.h"
+#include "platform/bios/bios_system.h"
 
-#include "platform/pc/bios_data.h"
+#include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
 
-namespace pc {
+namespace bios {
 
 namespace {
 
@@ -25,23 +25,23 @@ constexpr std::uint8_t kSubmodelSl = 0x00;
 constexpr std::uint8_t kSubmodelTl = 0x01;
 constexpr std::uint8_t kFunctionNotSupported = 0x86;
 
-std::uint8_t model_byte(Model model) { return model == Model::at ? kAtModel : kTandyModel; }
+std::uint8_t model_byte(config::Model model) { return model == config::Model::at ? kAtModel : kTandyModel; }
 
-std::uint8_t submodel_byte(Model model) { return model == Model::tl || model == Model::shim ? kSubmodelTl : kSubmodelSl; }
+std::uint8_t submodel_byte(config::Model model) { return model == config::Model::tl || model == config::Model::shim ? kSubmodelTl : kSubmodelSl; }
 
 }  // namespace
 
-SystemBios::SystemBios(Board& board, Model model, std::function<void(Regs&)> sound_service)
+SystemBios::SystemBios(pc::Board& board, config::Model model, std::function<void(pc::Regs&)> sound_service)
     : m_board(board), m_model(model), m_sound_service(std::move(sound_service))
 {
 }
 
 void SystemBios::install()
 {
-    Machine& m = m_board.machine();
-    PhysicalMemory& memory = m.memory();
+    pc::Machine& m = m_board.machine();
+    pc::PhysicalMemory& memory = m.memory();
     memory.write8(kModelByteAddress, model_byte(m_model));
-    if (m_model != Model::at)
+    if (m_model != config::Model::at)
         memory.write8(kTandyIdAddress, kTandyId);
     // The configuration table: its length word, then model, submodel,
     // BIOS revision and feature bytes.
@@ -54,9 +54,9 @@ void SystemBios::install()
     memory.write16(kTickCount, 0);
     memory.write16(kTickCount + 2, 0);
 
-    m.install_handler_at(kInt08Entry, [this](Regs& regs) { timer_tick(regs); });
-    m.install_handler_at(kInt15Entry, [this](Regs& regs) { system_services(regs); });
-    m.install_handler_at(kInt1AEntry, [this](Regs& regs) { time_of_day(regs); });
+    m.install_handler_at(kInt08Entry, [this](pc::Regs& regs) { timer_tick(regs); });
+    m.install_handler_at(kInt15Entry, [this](pc::Regs& regs) { system_services(regs); });
+    m.install_handler_at(kInt1AEntry, [this](pc::Regs& regs) { time_of_day(regs); });
     m.set_vector(0x08, kInt08Entry);
     m.set_vector(0x15, kInt15Entry);
     m.set_vector(0x1A, kInt1AEntry);
@@ -67,9 +67,9 @@ void SystemBios::install()
     m.out(kPitChannel0, 0);
 }
 
-void SystemBios::timer_tick(Regs&)
+void SystemBios::timer_tick(pc::Regs&)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     std::uint32_t ticks = memory.read16(kTickCount) | (static_cast<std::uint32_t>(memory.read16(kTickCount + 2)) << 16);
     if (++ticks >= kTicksPerDay) {
         ticks = 0;
@@ -77,12 +77,12 @@ void SystemBios::timer_tick(Regs&)
     }
     memory.write16(kTickCount, static_cast<std::uint16_t>(ticks & 0xFFFF));
     memory.write16(kTickCount + 2, static_cast<std::uint16_t>(ticks >> 16));
-    Regs user;
-    int86(0x1C, user);
-    outb(kPicCommand, kEoi);
+    pc::Regs user;
+    pc::int86(0x1C, user);
+    pc::outb(kPicCommand, kEoi);
 }
 
-void SystemBios::system_services(Regs& regs)
+void SystemBios::system_services(pc::Regs& regs)
 {
     switch (regs.ah()) {
     case 0x4F: return;
@@ -104,9 +104,9 @@ void SystemBios::system_services(Regs& regs)
     }
 }
 
-void SystemBios::time_of_day(Regs& regs)
+void SystemBios::time_of_day(pc::Regs& regs)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     switch (regs.ah()) {
     case 0x00:
         regs.cx = memory.read16(kTickCount + 2);
@@ -122,15 +122,15 @@ void SystemBios::time_of_day(Regs& regs)
     default:
         // The machine without the DAC has no sound BIOS: its int 1Ah
         // returns these calls untouched.
-        if (regs.ah() >= 0x80 && regs.ah() <= 0x84 && m_model != Model::at) {
+        if (regs.ah() >= 0x80 && regs.ah() <= 0x84 && m_model != config::Model::at) {
             m_sound_service(regs);
             return;
         }
-        if (m_model != Model::at)
-            log_not_handled("time-of-day BIOS function");
+        if (m_model != config::Model::at)
+            pc::log_not_handled("time-of-day BIOS function");
         regs.carry = true;
         return;
     }
 }
 
-}  // namespace pc
+}  // namespace bios

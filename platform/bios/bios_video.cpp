@@ -1,11 +1,11 @@
-#include "platform/pc/bios_video.h"
+#include "platform/bios/bios_video.h"
 
 #include <algorithm>
 
-#include "platform/pc/bios_data.h"
+#include "platform/bios/bios_data.h"
 #include "platform/pc/not_handled.h"
 
-namespace pc {
+namespace bios {
 
 namespace {
 
@@ -17,12 +17,12 @@ constexpr std::uint16_t kColourCrtPort = 0x3D4;
 
 }  // namespace
 
-VideoBios::VideoBios(Board& board) : m_board(board) {}
+VideoBios::VideoBios(pc::Board& board) : m_board(board) {}
 
 void VideoBios::install()
 {
-    Machine& m = m_board.machine();
-    m.install_handler_at(kInt10Entry, [this](Regs& regs) { service(regs); });
+    pc::Machine& m = m_board.machine();
+    m.install_handler_at(kInt10Entry, [this](pc::Regs& regs) { service(regs); });
     m.set_vector(0x10, kInt10Entry);
     m.memory().write16(kCrtPort, kColourCrtPort);
     set_mode(kDefaultMode);
@@ -43,14 +43,14 @@ std::uint32_t VideoBios::cell(int row, int column) const
 
 void VideoBios::set_cursor(int row, int column)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     memory.write8(kCursorPositions, static_cast<std::uint8_t>(column));
     memory.write8(kCursorPositions + 1, static_cast<std::uint8_t>(row));
 }
 
 void VideoBios::set_mode(std::uint8_t requested)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     const std::uint8_t mode = requested & static_cast<std::uint8_t>(~kKeepScreen);
     memory.write8(kVideoMode, mode);
     const int width = mode <= 1 ? 40 : 80;
@@ -75,7 +75,7 @@ void VideoBios::set_mode(std::uint8_t requested)
 
 void VideoBios::scroll(int lines, bool up, std::uint8_t attribute, int top, int left, int bottom, int right)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     bottom = std::min(bottom, kTextRows - 1);
     right = std::min(right, columns() - 1);
     if (top > bottom || left > right)
@@ -100,7 +100,7 @@ void VideoBios::scroll(int lines, bool up, std::uint8_t attribute, int top, int 
 
 void VideoBios::teletype(std::uint8_t character)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     int row = cursor_row();
     int column = cursor_column();
     switch (character) {
@@ -128,9 +128,9 @@ void VideoBios::teletype(std::uint8_t character)
     set_cursor(row, column);
 }
 
-void VideoBios::service(Regs& regs)
+void VideoBios::service(pc::Regs& regs)
 {
-    PhysicalMemory& memory = m_board.machine().memory();
+    pc::PhysicalMemory& memory = m_board.machine().memory();
     if (regs.ah() != 0x03 && regs.ah() != 0x08 && regs.ah() != 0x0F)
         m_used = true;
     switch (regs.ah()) {
@@ -181,13 +181,13 @@ void VideoBios::service(Regs& regs)
         regs.set_ah(static_cast<std::uint8_t>(columns()));
         regs.set_bh(0);
         return;
-    default: log_not_handled("video BIOS function"); return;
+    default: pc::log_not_handled("video BIOS function"); return;
     }
 }
 
 std::string VideoBios::screen_text() const
 {
-    const PhysicalMemory& memory = m_board.machine().memory();
+    const pc::PhysicalMemory& memory = m_board.machine().memory();
     std::string text;
     for (int row = 0; row < kTextRows; ++row) {
         std::string line;
@@ -202,7 +202,7 @@ std::string VideoBios::screen_text() const
 
 std::array<std::uint8_t, 80 * 25 * 2> VideoBios::screen_cells() const
 {
-    const PhysicalMemory& memory = m_board.machine().memory();
+    const pc::PhysicalMemory& memory = m_board.machine().memory();
     std::array<std::uint8_t, 80 * 25 * 2> cells{};
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < 80; ++column) {
@@ -219,4 +219,4 @@ std::array<std::uint8_t, 80 * 25 * 2> VideoBios::screen_cells() const
     return cells;
 }
 
-}  // namespace pc
+}  // namespace bios

@@ -1,0 +1,32 @@
+// What the DAC reads its samples from and writes them to on the host.
+//
+// Sources: silence (80h), a sine tone, a WAV file and the host's capture
+// device. Sinks: nothing, a WAV file and the host's playback device.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+constexpr std::uint8_t kSilentSample = 0x80;
+
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    // The next count samples, unsigned bytes (80h silence), as the input
+    // delivers them at rate_hz; the host device may block until they have
+    // arrived.
+    virtual void read(std::uint8_t* out, std::size_t count, double rate_hz) = 0;
+};
+
+class SampleSink {
+public:
+    virtual ~SampleSink() = default;
+    virtual void write(const std::uint8_t* samples, std::size_t count, double rate_hz) = 0;
+    // Completes the output (a WAV file's header, the device's last period)
+    // at the end of the run.
+    virtual void finish() = 0;
+};
+
+}  // namespace host
