@@ -4,10 +4,14 @@
 int main(int argc, char** argv)
 {
     run::ProgramOptions options;
+    options.name = "murlek";
+    options.usage = "murlek [/S] [/T] [/N] [/nnnn] <filename>";
+    options.summary = "Records the Tandy DAC's input into a mono 8-bit .wav file, from one key press to the next.";
     options.reads_keyboard = true;
     // A recording stopped from outside ends as a stop key would end it, so
     // that the file is complete.
     options.terminate_signals_press_a_key = true;
     return run::run_program(
-        argc, argv, [](const std::string& command_tail) { murlek::murlek_main(command_tail); }, options);
+        argc, argv, [](const std::string& command_tail, const auto&) { murlek::murlek_main(command_tail); },
+        options);
 }

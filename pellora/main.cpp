@@ -5,6 +5,9 @@
 int main(int argc, char** argv)
 {
     run::ProgramOptions options;
+    options.name = "pellora";
+    options.usage = "pellora";
+    options.summary = "A bench for the Tandy DAC's dividers: record, play, step the playback divider, save.";
     options.reads_keyboard = true;
-    return run::run_program(argc, argv, [](const std::string&) { pellora::run_tester(); }, options);
+    return run::run_program(argc, argv, [](const std::string&, const auto&) { pellora::run_tester(); }, options);
 }

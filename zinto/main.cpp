@@ -8,5 +8,10 @@ int main(int argc, char** argv)
     // Standard output that is a closed pipe fails its writes, as a full
     // disk does, instead of ending the conversion halfway.
     ::signal(SIGPIPE, SIG_IGN);
-    return run::run_program(argc, argv, zinto::run);
+    run::ProgramOptions options;
+    options.name = "zinto";
+    options.usage = "zinto <input file> <output file>";
+    options.summary = "Mixes a PCM .wav file to mono, narrows it to 8 bits and halves its rate, as you answer.";
+    return run::run_program(
+        argc, argv, [](const std::string& command_tail, const auto&) { zinto::run(command_tail); }, options);
 }

@@ -14,6 +14,10 @@ namespace run {
 
 namespace {
 
+// A run the host refuses before the program starts: an unknown host
+// option, a bad setting, a device that was asked for and cannot be had.
+constexpr int kHostUsageExitCode = 2;
+
 void on_interrupt_signal(int) { dos::request_break(); }
 
 void on_terminate_signal(int) { pc::request_stop_key(); }
@@ -49,30 +53,60 @@ void report_runtime_error(int number)
     (void)ignored;
 }
 
+int show_help(const ProgramOptions& options)
+{
+    std::printf("Usage: %s\n%s\n\nHost options (before the program's own arguments; -- ends them):\n",
+                options.usage.c_str(), options.summary.c_str());
+    std::vector<HostOption> listed = options.host_options;
+    listed.push_back({kHelpOption, "show this help and exit"});
+    listed.push_back({kVersionOption, "show the version and exit"});
+    for (const HostOption& option : listed)
+        std::printf("  %-10s %s\n", option.name.c_str(), option.description.c_str());
+    std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7). Everything else: %s(1).\n",
+                options.name.c_str());
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int show_version(const ProgramOptions& options)
+{
+    std::printf("%s %s\n", options.name.c_str(), VPC_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 }  // namespace
 
-std::string command_tail(int argc, char** argv)
+std::string command_tail(const std::vector<std::string>& words)
 {
     std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
             tail += ' ';
-        tail += argv[i];
+        tail += words[i];
     }
     return tail;
 }
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
+    const HostCommandLine line =
+        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), options.host_options);
+    switch (line.action) {
+    case HostCommandLine::Action::help: return show_help(options);
+    case HostCommandLine::Action::version: return show_version(options);
+    case HostCommandLine::Action::refuse:
+        std::fprintf(stderr, "%s: %s\n", options.name.c_str(), line.error.c_str());
+        return kHostUsageExitCode;
+    case HostCommandLine::Action::run: break;
+    }
     const config::SettingsResult settings = config::read_settings(config::process_environment());
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
-        return 2;
+        return kHostUsageExitCode;
     }
     Session session(settings.settings);
     if (!session.host.start_error().empty()) {
         std::fprintf(stderr, "%s\n", session.host.start_error().c_str());
-        return 2;
+        return kHostUsageExitCode;
     }
     if (options.reads_keyboard)
         session.host.open_terminal();
@@ -82,7 +116,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
 
     dos::ProgramEnd outcome;
     try {
-        program(command_tail(argc, argv));
+        program(command_tail(line.dos_words), line.given);
     } catch (const dos::ProgramEnd& end) {
         outcome = end;
     } catch (const std::bad_alloc&) {

@@ -1,20 +1,33 @@
-// A program's entry on the host: the command tail from the arguments, the
-// machine's settings, the break key, the exit chain and the exit code.
+// A program's entry on the host: the host options, the command tail from
+// the arguments, the machine's settings, the break key, the exit chain and
+// the exit code.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "platform/run/host_options.h"
 
 namespace run {
 
-// The host arguments joined by single blanks, as DOS hands a program its
-// command tail; each program splits it itself, with no quoting.
-std::string command_tail(int argc, char** argv);
+// The words joined by single blanks, as DOS hands a program its command
+// tail; each program splits it itself, with no quoting.
+std::string command_tail(const std::vector<std::string>& words);
 
-using ProgramMain = std::function<void(const std::string& command_tail)>;
+// The command tail, and which of the program's host options were given.
+using ProgramMain = std::function<void(const std::string& command_tail, const std::set<std::string>& host_options)>;
 
 // What a program asks of the host beyond DOS.
 struct ProgramOptions {
+    // For --help and --version: the program's name, its usage line (as the
+    // manual page's synopsis has it) and one line on what it does.
+    std::string name;
+    std::string usage;
+    std::string summary;
+    // The host options it takes beyond --help and --version.
+    std::vector<HostOption> host_options;
     // The program reads the keyboard: where standard input is a terminal,
     // its keys reach the machine's keyboard (raw, while the program runs).
     bool reads_keyboard = false;
@@ -23,8 +36,9 @@ struct ProgramOptions {
     bool terminate_signals_press_a_key = false;
 };
 
-// Runs a program to its end and gives its exit code: 2 without running it
-// when a setting is bad; the error number after "Runtime error NNN" on
+// Runs a program to its end and gives its exit code: 0 after --help or
+// --version without starting the machine; 2 without running it for an
+// unknown host option or a bad setting; the error number after "Runtime error NNN" on
 // standard error for a fatal run-time error.
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options = {});
 

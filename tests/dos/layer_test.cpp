@@ -12,10 +12,8 @@ namespace {
 
 TEST(CommandTail, JoinsTheArgumentsWithSingleBlanks)
 {
-    std::string a0 = "prog", a1 = "PIANO", a2 = "out dir";
-    char* argv[] = {a0.data(), a1.data(), a2.data()};
-    EXPECT_EQ(run::command_tail(3, argv), "PIANO out dir");
-    EXPECT_EQ(run::command_tail(1, argv), "");
+    EXPECT_EQ(run::command_tail({"PIANO", "out dir"}), "PIANO out dir");
+    EXPECT_EQ(run::command_tail({}), "");
 }
 
 TEST(ExitChain, RunsNewestFirstAndOlderProceduresStillRunAfterAFailure)

@@ -10,10 +10,11 @@
 int main(int argc, char** argv)
 {
     run::ProgramOptions options;
+    options.name = "key_echo";
     options.reads_keyboard = true;
     return run::run_program(
         argc, argv,
-        [](const std::string&) {
+        [](const std::string&, const auto&) {
             while (true) {
                 pc::Regs regs;
                 pc::int86(0x16, regs);
