@@ -74,7 +74,7 @@ void print_result(RecordResult result, std::string_view output_name)
     }
 }
 
-void murlek_main(std::string_view command_tail)
+void program_main(std::string_view command_tail)
 {
     if (!soundbios::dac_present()) {
         dos::console_write_line("This program requires a Tandy DAC chip.");

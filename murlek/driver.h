@@ -12,6 +12,6 @@ namespace murlek {
 // The message for an outcome of a recording; nothing for any other value.
 void print_result(RecordResult result, std::string_view output_name);
 
-void murlek_main(std::string_view command_tail);
+void program_main(std::string_view command_tail);
 
 }  // namespace murlek

@@ -12,6 +12,6 @@ int main(int argc, char** argv)
     // that the file is complete.
     options.terminate_signals_press_a_key = true;
     return run::run_program(
-        argc, argv, [](const std::string& command_tail, const auto&) { murlek::murlek_main(command_tail); },
+        argc, argv, [](const std::string& command_tail, const auto&) { murlek::program_main(command_tail); },
         options);
 }

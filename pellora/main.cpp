@@ -1,5 +1,5 @@
 // PELLORA: the DAC divider tester. It takes no arguments.
-#include "pellora/tester.h"
+#include "pellora/driver.h"
 #include "platform/run/program.h"
 
 int main(int argc, char** argv)
@@ -9,5 +9,5 @@ int main(int argc, char** argv)
     options.usage = "pellora";
     options.summary = "A bench for the Tandy DAC's dividers: record, play, step the playback divider, save.";
     options.reads_keyboard = true;
-    return run::run_program(argc, argv, [](const std::string&, const auto&) { pellora::run_tester(); }, options);
+    return run::run_program(argc, argv, [](const std::string&, const auto&) { pellora::program_main(); }, options);
 }

@@ -93,7 +93,7 @@ Arguments parse_arguments(const std::string& command_tail)
 
 }  // namespace
 
-void run_veltron(const std::string& command_tail)
+void program_main(const std::string& command_tail)
 {
     dos::console_write_line("");
     dos::console_write_line("Veltron - DeskMate .snd to Amiga .mod sample conversion program");

@@ -9,6 +9,6 @@ namespace veltron {
 
 // The command tail is "<.snd file> [<output directory>]"; any other number
 // of words stops with the syntax lines.
-void run_veltron(const std::string& command_tail);
+void program_main(const std::string& command_tail);
 
 }  // namespace veltron

@@ -1,7 +1,7 @@
 #include <signal.h>
 
 #include "platform/run/program.h"
-#include "zinto/zinto.h"
+#include "zinto/driver.h"
 
 int main(int argc, char** argv)
 {
@@ -13,5 +13,5 @@ int main(int argc, char** argv)
     options.usage = "zinto <input file> <output file>";
     options.summary = "Mixes a PCM .wav file to mono, narrows it to 8 bits and halves its rate, as you answer.";
     return run::run_program(
-        argc, argv, [](const std::string& command_tail, const auto&) { zinto::run(command_tail); }, options);
+        argc, argv, [](const std::string& command_tail, const auto&) { zinto::program_main(command_tail); }, options);
 }

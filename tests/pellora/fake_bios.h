@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pellora/tester.h"
+#include "pellora/driver.h"
 #include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "tests/support/machine_settings.h"
@@ -223,11 +223,11 @@ private:
 
 // Runs the tester as the program's entry does: to its end, then the exit
 // chain.
-inline dos::ProgramEnd run_tester(run::Session& session)
+inline dos::ProgramEnd program_main(run::Session& session)
 {
     dos::ProgramEnd outcome;
     try {
-        pellora::run_tester();
+        pellora::program_main();
     } catch (const dos::ProgramEnd& end) {
         outcome = end;
     }

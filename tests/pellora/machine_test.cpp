@@ -28,7 +28,7 @@ std::string row_text(int row) { return pellora_test::FakeBios::screen_row(row); 
 TEST(TesterOnTheMachine, MenuCellsAndCursorOnTheTextScreen)
 {
     run::Session session(settings_from({{"VPC_KEYS", "0:3\\r100\\r"}}));
-    const dos::ProgramEnd end = pellora_test::run_tester(session);
+    const dos::ProgramEnd end = pellora_test::program_main(session);
     EXPECT_EQ(end.exit_code, run::kNoKeyExitCode) << "the run ends waiting for a selection";
 
     const char* const menu[] = {
@@ -66,7 +66,7 @@ TEST(TesterOnTheMachine, RefusalsStandOnTheScreen)
     };
     for (const auto& [values, message] : cases) {
         run::Session session(settings_from(values));
-        const dos::ProgramEnd end = pellora_test::run_tester(session);
+        const dos::ProgramEnd end = pellora_test::program_main(session);
         EXPECT_EQ(end.exit_code, 0) << message;
         EXPECT_EQ(row_text(0), message);
         EXPECT_EQ(session.bios.video().cursor_row(), 1);

@@ -43,7 +43,7 @@ TEST(TesterStartUp, WithoutAUsableDacItRefusesAndPutsTheVectorsBack)
         bios.install();
         const Vectors before = hook_vectors_before_the_run();
 
-        const dos::ProgramEnd end = pellora_test::run_tester(session);
+        const dos::ProgramEnd end = pellora_test::program_main(session);
 
         EXPECT_EQ(end.exit_code, 0);
         EXPECT_FALSE(end.runtime_error);
@@ -67,7 +67,7 @@ TEST(TesterStartUp, RefusesWhenNoFreeBlockHoldsTheSoundBuffer)
         const Vectors before = hook_vectors_before_the_run();
         bios.type("2\r9\r");
 
-        const dos::ProgramEnd end = pellora_test::run_tester(session);
+        const dos::ProgramEnd end = pellora_test::program_main(session);
 
         EXPECT_EQ(end.exit_code, 0);
         EXPECT_TRUE(Vectors::now() == before);
@@ -113,7 +113,7 @@ TEST(TesterStartUp, HooksItsVectorsForTheRunAndCleansUpAtTheEnd)
     };
     bios.type("9\r");
 
-    const dos::ProgramEnd end = pellora_test::run_tester(session);
+    const dos::ProgramEnd end = pellora_test::program_main(session);
 
     EXPECT_TRUE(checked);
     EXPECT_EQ(end.exit_code, 0);
@@ -134,7 +134,7 @@ TEST(TesterStartUp, AFatalErrorStillCleansUp)
     const Vectors before = hook_vectors_before_the_run();
     bios.at_key_wait = [] { dos::runtime_error(101); };
 
-    const dos::ProgramEnd end = pellora_test::run_tester(session);
+    const dos::ProgramEnd end = pellora_test::program_main(session);
 
     EXPECT_EQ(end.exit_code, 101);
     EXPECT_TRUE(end.runtime_error);

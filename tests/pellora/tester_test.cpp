@@ -47,7 +47,7 @@ protected:
     dos::ProgramEnd run(const std::string& typed)
     {
         bios.type(typed);
-        return pellora_test::run_tester(session);
+        return pellora_test::program_main(session);
     }
 
     std::string second_menu_line() const { return FakeBios::screen_row(1); }
@@ -106,7 +106,7 @@ TEST(TesterEntry, SelectionsAreReadAsWholeNumbersFromOneToNine)
         scripted.type(c.typed);
         if (c.menu_line)
             scripted.type("9\r");
-        const dos::ProgramEnd end = pellora_test::run_tester(fresh);
+        const dos::ProgramEnd end = pellora_test::program_main(fresh);
         EXPECT_EQ(end.exit_code, 0) << c.typed;
         EXPECT_TRUE(scripted.keys.empty()) << c.typed;
         if (c.menu_line) {
@@ -205,7 +205,7 @@ TEST_F(Tester, WritesExactlyBufferSizeBytesAndReplacesTheFile)
     FakeBios other;
     other.install();
     other.type("3\r1\r6\r");
-    pellora_test::run_tester(again);
+    pellora_test::program_main(again);
     EXPECT_EQ(dir.read("TESTSND.UB").size(), 1u);
 }
 
@@ -230,7 +230,7 @@ TEST(TesterDisk, ShortWriteIsReportedAndWhatFittedStays)
     FakeBios bios;
     bios.install();
     bios.type("1\r\r6\r\r9\r");
-    EXPECT_EQ(pellora_test::run_tester(session).exit_code, 0);
+    EXPECT_EQ(pellora_test::program_main(session).exit_code, 0);
     EXPECT_TRUE(bios.showed_row("Error writing file.  Press <enter>"));
     EXPECT_EQ(bios.screens.back().substr(0, 34), kMenu[0]);
     EXPECT_EQ(dir.read("TESTSND.UB"), bios.of_kind(0x82).at(0).bytes.substr(0, 1000));

@@ -28,7 +28,7 @@ protected:
     {
         dos::ProgramEnd outcome;
         try {
-            veltron::run_veltron(command_tail);
+            veltron::program_main(command_tail);
         } catch (const dos::ProgramEnd& end) {
             outcome = end;
         }

@@ -1,4 +1,4 @@
-#include "pellora/tester.h"
+#include "pellora/driver.h"
 
 #include <memory>
 
@@ -30,7 +30,7 @@ enum MenuItem : std::uint16_t {
     kHalt,
 };
 
-// What the clean-up needs. It runs after run_tester has returned, so it is
+// What the clean-up needs. It runs after program_main has returned, so it is
 // owned by the exit procedure.
 struct Hooks {
     soundbios::TransferCompleteHook transfer_complete;
@@ -104,7 +104,7 @@ void run_menu(Console& console, soundbios::TransferCompleteHook& hook, pc::FarPt
 
 }  // namespace
 
-void run_tester()
+void program_main()
 {
     Console console = Console::open();
 

@@ -1,4 +1,4 @@
-#include "zinto/zinto.h"
+#include "zinto/driver.h"
 
 #include "zinto/command_line.h"
 #include "zinto/conversion.h"
@@ -9,7 +9,7 @@
 
 namespace zinto {
 
-void run(const std::string& command_tail)
+void program_main(const std::string& command_tail)
 {
     reset_storage();
     parse_command_line(command_tail);

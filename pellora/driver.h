@@ -6,6 +6,6 @@ namespace pellora {
 
 // Runs the tester from start-up to "Halt program". The refusals end the
 // program with exit code 0 through the DOS layer.
-void run_tester();
+void program_main();
 
 }  // namespace pellora

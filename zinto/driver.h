@@ -8,6 +8,6 @@
 
 namespace zinto {
 
-void run(const std::string& command_tail);
+void program_main(const std::string& command_tail);
 
 }  // namespace zinto
