@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "wav/wav_header.h"
 
 int main(int argc, char** argv)
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
         for (unsigned ch = 0; ch < kChannels; ++ch) {
             const double value = kPeak * envelope * std::sin(2 * std::numbers::pi * kFrequencies[ch] * t);
             const auto sample = static_cast<std::int16_t>(std::lround(value));
-            wav::put_u16(&bytes[(frame * kChannels + ch) * kBytesPerSample], static_cast<std::uint16_t>(sample));
+            little_endian::put_u16(&bytes[(frame * kChannels + ch) * kBytesPerSample], static_cast<std::uint16_t>(sample));
         }
     }
 

@@ -17,18 +17,18 @@ std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header)
     std::array<std::uint8_t, kHeaderSize> bytes{};
     std::uint8_t* b = bytes.data();
     put_id(b + 0, header.riff_id);
-    put_u32(b + 4, header.riff_size);
+    little_endian::put_u32(b + 4, header.riff_size);
     put_id(b + 8, header.wave_id);
     put_id(b + 12, header.fmt_id);
-    put_u32(b + 16, header.fmt_size);
-    put_u16(b + 20, header.format_tag);
-    put_u16(b + 22, header.channels);
-    put_u32(b + 24, header.sample_rate);
-    put_u32(b + 28, header.byte_rate);
-    put_u16(b + 32, header.block_align);
-    put_u16(b + 34, header.bits_per_sample);
+    little_endian::put_u32(b + 16, header.fmt_size);
+    little_endian::put_u16(b + 20, header.format_tag);
+    little_endian::put_u16(b + 22, header.channels);
+    little_endian::put_u32(b + 24, header.sample_rate);
+    little_endian::put_u32(b + 28, header.byte_rate);
+    little_endian::put_u16(b + 32, header.block_align);
+    little_endian::put_u16(b + 34, header.bits_per_sample);
     put_id(b + 36, header.data_id);
-    put_u32(b + 40, header.data_size);
+    little_endian::put_u32(b + 40, header.data_size);
     return bytes;
 }
 
@@ -37,18 +37,18 @@ WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes)
     const std::uint8_t* b = bytes.data();
     WavHeader header{};
     header.riff_id = get_id(b + 0);
-    header.riff_size = get_u32(b + 4);
+    header.riff_size = little_endian::get_u32(b + 4);
     header.wave_id = get_id(b + 8);
     header.fmt_id = get_id(b + 12);
-    header.fmt_size = get_u32(b + 16);
-    header.format_tag = get_u16(b + 20);
-    header.channels = get_u16(b + 22);
-    header.sample_rate = get_u32(b + 24);
-    header.byte_rate = get_u32(b + 28);
-    header.block_align = get_u16(b + 32);
-    header.bits_per_sample = get_u16(b + 34);
+    header.fmt_size = little_endian::get_u32(b + 16);
+    header.format_tag = little_endian::get_u16(b + 20);
+    header.channels = little_endian::get_u16(b + 22);
+    header.sample_rate = little_endian::get_u32(b + 24);
+    header.byte_rate = little_endian::get_u32(b + 28);
+    header.block_align = little_endian::get_u16(b + 32);
+    header.bits_per_sample = little_endian::get_u16(b + 34);
     header.data_id = get_id(b + 36);
-    header.data_size = get_u32(b + 40);
+    header.data_size = little_endian::get_u32(b + 40);
     return header;
 }
 

@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bytes/little_endian.h"
+
 namespace wav {
 
 using ChunkId = std::array<std::uint8_t, 4>;
@@ -69,30 +71,6 @@ WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes);
 constexpr std::uint16_t bytes_per_sample(std::uint16_t bits_per_sample)
 {
     return static_cast<std::uint16_t>((bits_per_sample + 7u) / 8u);
-}
-
-// Little-endian numbers in a byte buffer.
-constexpr std::uint16_t get_u16(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-constexpr std::uint32_t get_u32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-constexpr void put_u16(std::uint8_t* bytes, std::uint16_t value)
-{
-    bytes[0] = static_cast<std::uint8_t>(value);
-    bytes[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-constexpr void put_u32(std::uint8_t* bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 constexpr bool same_id(const std::uint8_t* bytes, const ChunkId& id)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bytes/little_endian.h"
 #include "platform/dos/dos.h"
 #include "wav/wav_header.h"
 #include "zinto/console.h"
@@ -51,7 +52,7 @@ void read_wav_header()
         case ChunkKind::data:
             if (!input_format.fmt_seen)
                 refuse();
-            input_format.data_size = wav::get_u32(frame_buffer);
+            input_format.data_size = little_endian::get_u32(frame_buffer);
             return;
         case ChunkKind::other:
             skip_chunk();
@@ -80,23 +81,23 @@ ChunkKind read_chunk_header()
 
 void read_fmt_chunk()
 {
-    if (wav::get_u32(frame_buffer) != wav::kFmtSize)
+    if (little_endian::get_u32(frame_buffer) != wav::kFmtSize)
         refuse();
     read_exact(static_cast<std::uint16_t>(wav::kFmtSize));
 
-    if (wav::get_u16(frame_buffer + 0) != wav::kFormatPcm)
+    if (little_endian::get_u16(frame_buffer + 0) != wav::kFormatPcm)
         refuse();
-    const std::uint16_t channels = wav::get_u16(frame_buffer + 2);
+    const std::uint16_t channels = little_endian::get_u16(frame_buffer + 2);
     if (channels < 1 || channels > kMaxChannels)
         refuse();
     input_format.channels = channels;
-    const std::uint32_t sample_rate = wav::get_u32(frame_buffer + 4);
+    const std::uint32_t sample_rate = little_endian::get_u32(frame_buffer + 4);
     if (sample_rate == 0)
         refuse();
     input_format.sample_rate = sample_rate;
     // Bytes 8 to 13, byte_rate and block_align, are not trusted: the frame
     // size always follows from the sample width and the channel count.
-    const std::uint16_t bits = wav::get_u16(frame_buffer + 14);
+    const std::uint16_t bits = little_endian::get_u16(frame_buffer + 14);
     if (bits < 1 || bits > kMaxBitsPerSample)
         refuse();
     input_format.bits_per_sample = bits;
@@ -114,7 +115,7 @@ void skip_chunk()
     // The size is an unsigned count forward. A target past the largest
     // position a file can have lies past its end, like any other that does:
     // the next read comes up short and refuses the file.
-    const std::uint32_t size = wav::get_u32(frame_buffer);
+    const std::uint32_t size = little_endian::get_u32(frame_buffer);
     const auto here = dos::seek(input_handle, 0, dos::SeekOrigin::current);
     if (!here.ok())
         fatal(kReadErrorMessage);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "tests/support/run_process.h"
 #include "tests/zinto/wav_builder.h"
 #include "wav/wav_header.h"
@@ -26,7 +27,7 @@ inline std::string data_chunk(const std::string& file)
 {
     std::size_t at = 12;
     while (at + 8 <= file.size()) {
-        const auto size = wav::get_u32(reinterpret_cast<const std::uint8_t*>(file.data()) + at + 4);
+        const auto size = little_endian::get_u32(reinterpret_cast<const std::uint8_t*>(file.data()) + at + 4);
         if (file.compare(at, 4, "data") == 0)
             return file.substr(at + 8, size);
         at += 8 + size + (size & 1);

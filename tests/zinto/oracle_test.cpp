@@ -6,6 +6,7 @@
 #include <charconv>
 #include <random>
 
+#include "bytes/little_endian.h"
 #include "tests/support/outside_tool.h"
 #include "tests/zinto/oracle_support.h"
 #include "tests/zinto/reference_conversion.h"
@@ -103,7 +104,7 @@ TEST(FfmpegOracle, ItsPlainFilesAreAcceptedAndItsExtensibleOnesRefused)
     expect_converted(dir, "tagged.wav", {1, 11025, 8});
 
     const std::string six = dir.read("six.wav");
-    ASSERT_EQ(wav::get_u16(reinterpret_cast<const std::uint8_t*>(six.data()) + 20), 0xFFFE) << "not extensible";
+    ASSERT_EQ(little_endian::get_u16(reinterpret_cast<const std::uint8_t*>(six.data()) + 20), 0xFFFE) << "not extensible";
     const auto r = run_zinto({"six.wav", "out.wav"}, "", dir.path());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, kInvalid);

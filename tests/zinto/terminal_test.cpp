@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "bytes/little_endian.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zinto/wav_builder.h"
 #include "wav/wav_header.h"
@@ -146,8 +147,8 @@ TEST(TerminalAnswers, EditorKeepsOneCharacterAndBackspaceRemovesIt)
                                      "Halve sampling rate? (y/N)  Y\n");
     const std::string out = dir.read("out.wav");
     ASSERT_EQ(out.size(), 48u);
-    EXPECT_EQ(wav::get_u16(reinterpret_cast<const std::uint8_t*>(out.data()) + 22), 2);  // not mixed
-    EXPECT_EQ(wav::get_u32(reinterpret_cast<const std::uint8_t*>(out.data()) + 24), 4000u);
+    EXPECT_EQ(little_endian::get_u16(reinterpret_cast<const std::uint8_t*>(out.data()) + 22), 2);  // not mixed
+    EXPECT_EQ(little_endian::get_u32(reinterpret_cast<const std::uint8_t*>(out.data()) + 24), 4000u);
 }
 
 TEST(TerminalAnswers, CtrlCEndsTheProgramAndRestoresTheTerminal)
