@@ -242,8 +242,9 @@ TEST(WavSource, RefusesWhatItCannotRead)
         EXPECT_NE(error.find(dir.file("in.wav")), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
+    test_support::TempDir dir;
     std::string error;
-    EXPECT_FALSE(host::WavFileSource::open("/nonexistent/in.wav", error));
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("missing.wav"), error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 

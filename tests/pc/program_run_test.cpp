@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(ProgramRun, AWaitThatNoKeyCanEndExitsWith3AndOneLine)
 
 TEST(ProgramRun, ADacInputThatCannotBeOpenedRefusesTheStartWithExitCode2)
 {
-    const auto result = run_key_echo({{"VPC_DAC_IN", "wav:/nonexistent/in.wav"}, {"VPC_KEYS", "0:\\r"}});
+    test_support::TempDir dir;
+    const auto result = run_key_echo({{"VPC_DAC_IN", "wav:" + dir.file("missing.wav")}, {"VPC_KEYS", "0:\\r"}});
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);

@@ -88,11 +88,12 @@ TEST(DacSettings, RecordingATonePassesZeroAtTheTonesFrequency)
 
 TEST(DacSettings, AnInputThatCannotBeOpenedRefusesTheStart)
 {
+    test_support::TempDir dir;
     config::Settings settings;
     settings.clock = config::ClockMode::virtual_time;
     settings.dac_in.kind = config::DacInputKind::wav;
     settings.dac_in.is_default = false;
-    settings.dac_in.path = "/nonexistent/in.wav";
+    settings.dac_in.path = dir.file("missing.wav");
     run::Session session(settings);
     EXPECT_NE(session.host.start_error().find("VPC_DAC_IN"), std::string::npos);
 }
