@@ -1,4 +1,4 @@
-// Writes a seed corpus for fuzz_wav_header into the folder given: accepted
+// Writes a seed corpus for fuzz_zinto_header into the folder given: accepted
 // files of several widths and layouts, and a few that are refused.
 #include <cstdio>
 #include <string>
