@@ -1,13 +1,17 @@
 #include "veltron/driver.h"
 
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "platform/dos/dos.h"
 #include "veltron/error_stop.h"
+#include "veltron/mod_writer.h"
+#include "veltron/note_tuning.h"
 #include "veltron/output_names.h"
 #include "veltron/sample_writer.h"
 #include "veltron/snd_reader.h"
+#include "veltron/wav_writer.h"
 
 namespace veltron {
 
@@ -93,7 +97,7 @@ Arguments parse_arguments(const std::string& command_tail)
 
 }  // namespace
 
-void program_main(const std::string& command_tail)
+void program_main(const std::string& command_tail, const ExtraOutputs& extra)
 {
     dos::console_write_line("");
     dos::console_write_line("Veltron - DeskMate .snd to Amiga .mod sample conversion program");
@@ -109,8 +113,19 @@ void program_main(const std::string& command_tail)
     enter_output_directory(arguments.output_directory);
     dos::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
     const std::string base = base_name(arguments.input_name);
-    for (int index = 1; index <= contents.note_count; ++index)
-        process_note(arguments.output_directory, note_file_name(base, index), contents.note_table[index - 1]);
+    std::vector<WrittenNote> module_notes;
+    for (int index = 1; index <= contents.note_count; ++index) {
+        const std::optional<WrittenNote> written = process_note(
+            arguments.output_directory, note_file_name(base, index), contents.note_table[index - 1]);
+        if (!written)
+            continue;
+        if (extra.wav)
+            write_wav(arguments.output_directory, *written, wav_rate_hz(contents.sample_rate_hz));
+        if (extra.mod)
+            module_notes.push_back(*written);
+    }
+    if (!module_notes.empty())
+        write_module(arguments.output_directory, base + ".mod", base, module_notes);
     dos::console_write_line("Done.");
 }
 

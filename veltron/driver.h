@@ -1,14 +1,22 @@
 // The converter's frame: banner, command line, reading the .snd file,
 // changing into the output directory, one .sam and one .not per accepted
-// note, and the way back to the starting directory at every end.
+// note (and, when asked, a .wav each and one .mod for all), and the way
+// back to the starting directory at every end.
 #pragma once
 
 #include <string>
 
 namespace veltron {
 
+// The outputs beyond the .sam and .not files, chosen on the host's command
+// line: a .wav beside each .sam, and one .mod named after the first note.
+struct ExtraOutputs {
+    bool wav = false;
+    bool mod = false;
+};
+
 // The command tail is "<.snd file> [<output directory>]"; any other number
 // of words stops with the syntax lines.
-void program_main(const std::string& command_tail);
+void program_main(const std::string& command_tail, const ExtraOutputs& extra = {});
 
 }  // namespace veltron

@@ -1,13 +1,30 @@
 #include "platform/run/program.h"
 #include "veltron/driver.h"
 
+namespace {
+
+constexpr const char* kWavOption = "--wav";
+constexpr const char* kModOption = "--mod";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     run::ProgramOptions options;
     options.name = "veltron";
     options.usage = "veltron <.snd file> [<output directory>]";
     options.summary = "Turns a DeskMate .snd sound file into Amiga .mod samples (.sam) and tuning reports (.not).";
+    options.host_options = {
+        {kWavOption, "also write each note as NAME.wav, with its loop and tuning for samplers"},
+        {kModOption, "also write one module BASE.mod that holds every note as an instrument"},
+    };
     return run::run_program(
-        argc, argv, [](const std::string& command_tail, const auto&) { veltron::program_main(command_tail); },
+        argc, argv,
+        [](const std::string& command_tail, const std::set<std::string>& given) {
+            veltron::ExtraOutputs extra;
+            extra.wav = given.count(kWavOption) != 0;
+            extra.mod = given.count(kModOption) != 0;
+            veltron::program_main(command_tail, extra);
+        },
         options);
 }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/dos/dos.h"
 #include "platform/dos/text_file.h"
 #include "veltron/error_stop.h"
-#include "veltron/loop_region.h"
+#include "veltron/output_file.h"
 #include "veltron/report.h"
 
 namespace veltron {
@@ -18,15 +17,6 @@ constexpr std::uint8_t kSignBit = 0x80;
 void to_signed(std::uint8_t* block, std::int32_t count)
 {
     std::transform(block, block + count, block, [](std::uint8_t b) { return static_cast<std::uint8_t>(b ^ kSignBit); });
-}
-
-void write_checked(dos::Handle file, const void* bytes, std::uint16_t count)
-{
-    const auto written = dos::write(file, bytes, count);
-    if (!written.ok())
-        error_stop("Error writing output file - halting.", "");
-    if (written.value() < count)
-        error_stop("Disk full - halting.", "");
 }
 
 void write_samples(dos::Handle file, NoteRecord& note)
@@ -43,38 +33,27 @@ void write_samples(dos::Handle file, NoteRecord& note)
     }
 }
 
-dos::Handle create_output(const std::string& file_name, const std::string& output_directory)
-{
-    const auto handle = dos::create(file_name);
-    if (!handle.ok())
-        error_stop("Error creating file \"" + file_name + "\" in directory",
-                   "\"" + output_directory + "\" - halting.");
-    return handle.value();
-}
-
 }  // namespace
 
-void process_note(const std::string& output_directory, const std::string& output_name, const NoteRecord& note)
+std::optional<WrittenNote> process_note(const std::string& output_directory, const std::string& output_name,
+                                        const NoteRecord& note)
 {
     if (!note.valid)
-        return;
-    NoteRecord working = note;
+        return std::nullopt;
+    WrittenNote written{output_name, note, {}};
     const std::string sam_name = output_name + ".sam";
     const std::string not_name = output_name + ".not";
-    const LoopRegion loop = loop_region(working);
+    written.loop = loop_region(written.record);
 
     const dos::Handle sam_file = create_output(sam_name, output_directory);
-    dos::console_write_line("  Writing file " + sam_name + " ...");
-    write_samples(sam_file, working);
-    const dos::Status sam_closed = dos::close(sam_file);
-    if (!sam_closed.ok())
-        dos::runtime_error(sam_closed.error());
+    write_samples(sam_file, written.record);
+    close_output(sam_file);
 
     dos::TextFile report(create_output(not_name, output_directory));
-    dos::console_write_line("  Writing file " + not_name + " ...");
-    write_report(report, sam_name, working.pitch, loop);
+    write_report(report, sam_name, written.record.pitch, written.loop);
     if (!report.close().ok())
         error_stop("Error writing output file - halting.", "");
+    return written;
 }
 
 }  // namespace veltron

@@ -251,6 +251,7 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
         std::end(kCompactSampleRates))
         error_stop("Invalid sampling rate of " + std::to_string(sample_rate) + " in file:", "  " + file_name);
     contents.note_count = note_count;
+    contents.sample_rate_hz = sample_rate;
     const std::uint32_t file_size = input_size(handle);
 
     dos::console_write_line("Reading note information ...");

@@ -45,6 +45,8 @@ struct NoteRecord {
 
 struct SndContents {
     int note_count = 0;
+    // The compact layout's sampling rate; the linked layout gives none (0).
+    std::uint32_t sample_rate_hz = 0;
     // Slot i of the file is note_table[i - 1].
     std::array<NoteRecord, kMaxNotes> note_table{};
 };

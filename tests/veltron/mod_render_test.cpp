@@ -1,7 +1,8 @@
 // Outside check: a tracker library plays the .sam files in a four-channel
 // "M.K." module, with the repeat taken from the .not report. A looped note
 // goes on sounding with the period of its repeat after the sample's end; a
-// one-shot falls silent.
+// one-shot falls silent. The module that the converter writes itself
+// (--mod) plays each note at the pitch its report names, in two players.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "tests/support/outside_tool.h"
 #include "tests/veltron/snd_builder.h"
+#include "tests/veltron/tone_notes.h"
 #include "tests/veltron/veltron_fixture.h"
 
 namespace {
@@ -70,19 +72,43 @@ std::string module_with(const std::string& sam, const Repeat& repeat)
     return mod + sam;
 }
 
+std::vector<std::int16_t> little_endian_samples(const std::string& bytes)
+{
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return samples;
+}
+
+test_support::ProcessResult run_tool(const std::vector<std::string>& args)
+{
+    test_support::ProcessOptions options;
+    options.args = args;
+    return test_support::run_process("/usr/bin/env", options);
+}
+
+// Raw 16-bit mono; no interpolation between samples.
 std::vector<std::int16_t> render(const std::string& mod_path)
 {
-    // Raw 16-bit mono on standard output; no interpolation between samples.
-    test_support::ProcessOptions options;
-    options.args = {"openmpt123", "--batch", "--quiet", "--stdout", "--channels", "1", "--no-float",
-                    "--filter", "1", "--samplerate", std::to_string(kRenderRate), mod_path};
-    const auto result = test_support::run_process("/usr/bin/env", options);
+    const auto result = run_tool({"openmpt123", "--batch", "--quiet", "--stdout", "--channels", "1", "--no-float",
+                                  "--filter", "1", "--samplerate", std::to_string(kRenderRate), mod_path});
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    std::vector<std::int16_t> samples(result.out.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(result.out[2 * i]) |
-                                               (static_cast<unsigned char>(result.out[2 * i + 1]) << 8));
-    return samples;
+    return little_endian_samples(result.out);
+}
+
+// The same from xmp, through its WAV writer: the samples follow the header's
+// "data" chunk.
+std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std::string& wav_path)
+{
+    const auto result = run_tool({"xmp", "--quiet", "--norc", "--nocmd", "--mono", "--interpolation", "nearest",
+                                  "--frequency", std::to_string(kRenderRate), "--driver", "wav", "--output-file",
+                                  wav_path, mod_path});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string wav = test_support::read_file(wav_path);
+    const std::size_t data = wav.find("data");
+    EXPECT_NE(data, std::string::npos);
+    return data == std::string::npos ? std::vector<std::int16_t>{} : little_endian_samples(wav.substr(data + 8));
 }
 
 int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
@@ -159,6 +185,102 @@ TEST_F(ModRender, OneShotNoteFallsSilentAfterTheSampleEnds)
     // The player's output filter lets the last level die away within
     // a few milliseconds; after that nothing sounds.
     EXPECT_LT(peak(samples, sample_end + kRenderRate / 20, samples.size()), 50);
+}
+
+// The converter's own module of one note, as each player renders it.
+class OwnModule : public veltron_test::VeltronRun {
+protected:
+    struct Rendering {
+        const char* player;
+        std::vector<std::int16_t> samples;
+    };
+
+    std::vector<Rendering> convert_and_render(const tone_notes::ToneCase& c)
+    {
+        dir.write("IN.SND", tone_notes::snd_of(c));
+        const auto result = run({"--mod", "IN"});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        // The module holds at most 65535 words of the .sam.
+        const std::size_t module_bytes = std::min<std::size_t>(dir.read("IN.sam").size(), 2 * 65535);
+        sample_seconds = static_cast<double>(module_bytes) / tone_notes::key_c2_rate_hz(c.pitch != 255);
+        return {{"openmpt123", render(dir.file("IN.mod"))},
+                {"xmp", render_with_xmp(dir.file("IN.mod"), dir.file("xmp.wav"))}};
+    }
+
+    double sample_seconds = 0;
+};
+
+TEST_F(OwnModule, EachNoteSoundsAtItsReportedPitchAndALoopedOneSustains)
+{
+    REQUIRE_TOOL("openmpt123");
+    REQUIRE_TOOL("xmp");
+    for (const tone_notes::ToneCase& c : tone_notes::kToneCases) {
+        for (const Rendering& rendering : convert_and_render(c)) {
+            SCOPED_TRACE(std::string(c.what) + " in " + rendering.player);
+            const std::vector<std::int16_t>& samples = rendering.samples;
+            const std::size_t from = kRenderRate / 20;
+            const std::size_t to = from + static_cast<std::size_t>(std::min(0.5, sample_seconds - 0.1) * kRenderRate);
+            const double period = mean_period(samples, from, to);
+            ASSERT_GT(period, 0);
+            EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::tone_hz(c.pitch)), 0, 3);
+
+            const auto after_end = static_cast<std::size_t>((sample_seconds + 0.1) * kRenderRate);
+            const std::size_t tail_end = after_end + kRenderRate / 2;
+            ASSERT_GT(samples.size(), tail_end);
+            if (c.sustain_end > c.sustain_start)
+                EXPECT_GT(peak(samples, after_end, tail_end), 4000);
+            else
+                EXPECT_LT(peak(samples, after_end, samples.size()), 50);
+        }
+    }
+}
+
+// Where the sound starts after a silence of at least 0.3 s, in output
+// samples, judged in steps of 10 ms.
+std::vector<std::size_t> sound_starts(const std::vector<std::int16_t>& samples)
+{
+    const std::size_t step = kRenderRate / 100;
+    const std::size_t silence_steps = 30;
+    std::vector<std::size_t> starts;
+    std::size_t silent = silence_steps;
+    for (std::size_t at = 0; at + step <= samples.size(); at += step) {
+        if (peak(samples, at, at + step) < 1000) {
+            ++silent;
+            continue;
+        }
+        if (silent >= silence_steps)
+            starts.push_back(at);
+        silent = 0;
+    }
+    return starts;
+}
+
+TEST_F(OwnModule, NotesFollowOneAnotherAcrossPatterns)
+{
+    REQUIRE_TOOL("openmpt123");
+    REQUIRE_TOOL("xmp");
+    // Three one-shots of the longest kind need two patterns.
+    const std::uint8_t pitches[] = {30, 40, 50};
+    snd_builder::File file;
+    for (const std::uint8_t pitch : pitches)
+        file.notes.push_back(snd_builder::note(tone_notes::tone(pitch, 131070)).with_pitch(pitch));
+    dir.write("IN.SND", snd_builder::compact(file));
+    ASSERT_EQ(run({"--mod", "IN"}).exit_code, 0);
+
+    for (const Rendering& rendering : std::vector<Rendering>{
+             {"openmpt123", render(dir.file("IN.mod"))},
+             {"xmp", render_with_xmp(dir.file("IN.mod"), dir.file("xmp.wav"))}}) {
+        SCOPED_TRACE(rendering.player);
+        const std::vector<std::size_t> starts = sound_starts(rendering.samples);
+        ASSERT_EQ(starts.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::size_t from = starts[i] + kRenderRate / 20;
+            const double period = mean_period(rendering.samples, from, from + kRenderRate / 2);
+            ASSERT_GT(period, 0);
+            EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::tone_hz(pitches[i])), 0, 3);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include "veltron/mod_writer.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "veltron/big_endian.h"
+#include "veltron/mod_song.h"
+#include "veltron/note_tuning.h"
+#include "veltron/output_file.h"
+
+namespace veltron {
+
+namespace {
+
+constexpr std::size_t kTitleBytes = 20;
+constexpr std::size_t kInstrumentCount = 31;
+constexpr std::size_t kInstrumentBytes = 30;
+constexpr std::size_t kNameBytes = 22;
+constexpr std::size_t kSongLengthAt = kTitleBytes + kInstrumentCount * kInstrumentBytes;
+constexpr std::size_t kOrderAt = kSongLengthAt + 2;
+constexpr std::size_t kOrderEntries = 128;
+constexpr std::size_t kSignatureAt = kOrderAt + kOrderEntries;
+constexpr std::size_t kHeaderBytes = kSignatureAt + 4;
+constexpr std::uint8_t kRestartByte = 127;
+constexpr std::uint8_t kFullVolume = 64;
+constexpr std::uint16_t kNoRepeatLength = 1;
+constexpr std::size_t kLargestWrite = 32768;
+
+// An instrument as the module holds it: the .sam's words, at most
+// kMaxModuleWords, and the repeat within them.
+struct Instrument {
+    std::int32_t data_bytes = 0;  // sample bytes after the zero word
+    bool looped = false;
+    std::int32_t repeat_start = 0;
+    std::int32_t repeat_length = 0;
+    bool cut = false;
+};
+
+Instrument instrument_of(const WrittenNote& note)
+{
+    Instrument instrument;
+    instrument.data_bytes = note.record.data_length;
+    instrument.looped = note.loop.looped;
+    instrument.repeat_start = note.loop.repeat_start;
+    instrument.repeat_length = note.loop.repeat_length;
+    const std::int32_t words = 1 + instrument.data_bytes / 2;
+    if (words <= kMaxModuleWords)
+        return instrument;
+    instrument.cut = true;
+    instrument.data_bytes = 2 * (kMaxModuleWords - 1);
+    if (instrument.looped) {
+        const std::int32_t last_word = std::min(instrument.repeat_start + instrument.repeat_length - 1,
+                                                kMaxModuleWords - 1);
+        instrument.repeat_length = last_word - instrument.repeat_start + 1;
+        instrument.looped = instrument.repeat_length >= 2;
+    }
+    return instrument;
+}
+
+void put_text(std::uint8_t* bytes, const std::string& text, std::size_t size)
+{
+    std::copy_n(text.begin(), std::min(text.size(), size), bytes);
+}
+
+void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value)
+{
+    assert(value >= 0 && value <= 0xFFFF);
+    big_endian::put_u16(&bytes[at], static_cast<std::uint16_t>(value));
+}
+
+std::vector<std::uint8_t> module_header(const std::string& title, const std::vector<WrittenNote>& notes,
+                                        const std::vector<Instrument>& instruments, std::size_t pattern_count)
+{
+    std::vector<std::uint8_t> header(kHeaderBytes, 0);
+    put_text(&header[0], title, kTitleBytes);
+    for (std::size_t i = 0; i < kInstrumentCount; ++i) {
+        const std::size_t at = kTitleBytes + i * kInstrumentBytes;
+        put_word(header, at + 28, kNoRepeatLength);
+        if (i >= instruments.size())
+            continue;
+        const Instrument& instrument = instruments[i];
+        put_text(&header[at], notes[i].name, kNameBytes);
+        put_word(header, at + 22, 1 + instrument.data_bytes / 2);
+        header[at + 24] = static_cast<std::uint8_t>(module_finetune(notes[i].record.pitch) & 0x0F);
+        header[at + 25] = kFullVolume;
+        if (instrument.looped) {
+            put_word(header, at + 26, instrument.repeat_start);
+            put_word(header, at + 28, instrument.repeat_length);
+        }
+    }
+    header[kSongLengthAt] = static_cast<std::uint8_t>(pattern_count);
+    header[kSongLengthAt + 1] = kRestartByte;
+    for (std::size_t p = 0; p < pattern_count; ++p)
+        header[kOrderAt + p] = static_cast<std::uint8_t>(p);
+    put_text(&header[kSignatureAt], "M.K.", 4);
+    return header;
+}
+
+void write_bytes(dos::Handle file, const std::vector<std::uint8_t>& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t count = std::min(bytes.size() - done, kLargestWrite);
+        write_checked(file, bytes.data() + done, static_cast<std::uint16_t>(count));
+        done += count;
+    }
+}
+
+void write_instrument_samples(dos::Handle file, const WrittenNote& note, const Instrument& instrument)
+{
+    const std::uint8_t zero_word[2] = {0, 0};
+    write_checked(file, zero_word, 2);
+    std::int32_t remaining = instrument.data_bytes;
+    for (int k = 1; remaining > 0; ++k) {
+        const std::int32_t size = std::min(remaining, kBlockBytes);
+        remaining -= size;
+        write_checked(file, block_data(note.record, k, size), static_cast<std::uint16_t>(size));
+    }
+}
+
+}  // namespace
+
+void write_module(const std::string& output_directory, const std::string& file_name, const std::string& title,
+                  const std::vector<WrittenNote>& notes)
+{
+    assert(!notes.empty() && notes.size() <= kInstrumentCount);
+    std::vector<Instrument> instruments;
+    std::vector<SongNote> song;
+    for (const WrittenNote& note : notes) {
+        instruments.push_back(instrument_of(note));
+        const Instrument& instrument = instruments.back();
+        song.push_back({static_cast<std::uint32_t>(2 + instrument.data_bytes), instrument.looped,
+                        module_finetune(note.record.pitch)});
+    }
+    const std::vector<std::uint8_t> patterns = song_patterns(song);
+    const std::size_t pattern_count = patterns.size() / kPatternBytes;
+    assert(pattern_count <= kOrderEntries);
+
+    const dos::Handle file = create_output(file_name, output_directory);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (instruments[i].cut)
+            dos::console_write_line("  " + notes[i].name + ".sam is cut to " + std::to_string(kMaxModuleWords) +
+                                    " words in " + file_name + ".");
+    }
+    write_bytes(file, module_header(title, notes, instruments, pattern_count));
+    write_bytes(file, patterns);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        write_instrument_samples(file, notes[i], instruments[i]);
+    close_output(file);
+}
+
+}  // namespace veltron
