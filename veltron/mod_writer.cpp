@@ -16,6 +16,13 @@ constexpr std::size_t kTitleBytes = 20;
 constexpr std::size_t kInstrumentCount = 31;
 constexpr std::size_t kInstrumentBytes = 30;
 constexpr std::size_t kNameBytes = 22;
+// Offsets within an instrument.
+constexpr std::size_t kLengthAt = 22;
+constexpr std::size_t kFinetuneAt = 24;
+constexpr std::size_t kVolumeAt = 25;
+constexpr std::size_t kRepeatStartAt = 26;
+constexpr std::size_t kRepeatLengthAt = 28;
+constexpr std::uint8_t kFinetuneMask = 0x0F;
 constexpr std::size_t kSongLengthAt = kTitleBytes + kInstrumentCount * kInstrumentBytes;
 constexpr std::size_t kOrderAt = kSongLengthAt + 2;
 constexpr std::size_t kOrderEntries = 128;
@@ -75,17 +82,17 @@ std::vector<std::uint8_t> module_header(const std::string& title, const std::vec
     put_text(&header[0], title, kTitleBytes);
     for (std::size_t i = 0; i < kInstrumentCount; ++i) {
         const std::size_t at = kTitleBytes + i * kInstrumentBytes;
-        put_word(header, at + 28, kNoRepeatLength);
+        put_word(header, at + kRepeatLengthAt, kNoRepeatLength);
         if (i >= instruments.size())
             continue;
         const Instrument& instrument = instruments[i];
         put_text(&header[at], notes[i].name, kNameBytes);
-        put_word(header, at + 22, 1 + instrument.data_bytes / 2);
-        header[at + 24] = static_cast<std::uint8_t>(module_finetune(notes[i].record.pitch) & 0x0F);
-        header[at + 25] = kFullVolume;
+        put_word(header, at + kLengthAt, 1 + instrument.data_bytes / 2);
+        header[at + kFinetuneAt] = static_cast<std::uint8_t>(module_finetune(notes[i].record.pitch) & kFinetuneMask);
+        header[at + kVolumeAt] = kFullVolume;
         if (instrument.looped) {
-            put_word(header, at + 26, instrument.repeat_start);
-            put_word(header, at + 28, instrument.repeat_length);
+            put_word(header, at + kRepeatStartAt, instrument.repeat_start);
+            put_word(header, at + kRepeatLengthAt, instrument.repeat_length);
         }
     }
     header[kSongLengthAt] = static_cast<std::uint8_t>(pattern_count);

@@ -17,6 +17,8 @@ constexpr std::uint32_t kFmtBytes = 16;
 constexpr std::uint32_t kSmplBytes = 36;
 constexpr std::uint32_t kSmplLoopBytes = 24;
 constexpr std::uint16_t kPcmFormat = 1;
+constexpr std::uint16_t kMono = 1;
+constexpr std::uint16_t kBytesPerFrame = 1;
 constexpr std::uint16_t kBitsPerSample = 8;
 constexpr std::uint32_t kForwardLoop = 0;
 constexpr double kNanosecondsPerSecond = 1e9;
@@ -66,10 +68,10 @@ std::vector<std::uint8_t> wav_header(const WrittenNote& note, std::uint32_t rate
     header.id("fmt ");
     header.u32(kFmtBytes);
     header.u16(kPcmFormat);
-    header.u16(1);
+    header.u16(kMono);
     header.u32(rate_hz);
-    header.u32(rate_hz);
-    header.u16(1);
+    header.u32(rate_hz * kBytesPerFrame);
+    header.u16(kBytesPerFrame);
     header.u16(kBitsPerSample);
 
     header.id("smpl");
