@@ -4,7 +4,6 @@
 // one-shot falls silent. The module that the converter writes itself
 // (--mod) plays each note at the pitch its report names, in two players.
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -29,16 +28,12 @@ struct Repeat {
 // The repeat that the report gives, in words.
 Repeat repeat_from_report(const std::string& report)
 {
+    const tone_notes::ReportedRepeat reported = tone_notes::repeat_in_report(report);
     Repeat repeat;
-    int bytes = 0;
-    int words = 0;
-    const std::size_t start = report.find("Repeat start:  ");
-    if (start != std::string::npos && std::sscanf(report.c_str() + start, "Repeat start:  %d (%d words)", &bytes, &words) == 2)
-        repeat.start_words = static_cast<std::uint16_t>(words);
-    const std::size_t length = report.find("Repeat length:  ");
-    if (length != std::string::npos &&
-        std::sscanf(report.c_str() + length, "Repeat length:  %d (%d words)", &bytes, &words) == 2)
-        repeat.length_words = static_cast<std::uint16_t>(words);
+    if (reported.looped) {
+        repeat.start_words = static_cast<std::uint16_t>(reported.start_words);
+        repeat.length_words = static_cast<std::uint16_t>(reported.length_words);
+    }
     return repeat;
 }
 
