@@ -3,6 +3,7 @@
 // goes on sounding with the period of its repeat after the sample's end; a
 // one-shot falls silent. The module that the converter writes itself
 // (--mod) plays each note at the pitch its report names, in two players.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
