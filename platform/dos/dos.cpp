@@ -16,6 +16,9 @@ namespace {
 
 Dos* g_current = nullptr;
 std::atomic<bool> g_break_requested{false};
+std::atomic<bool> g_break_shown{false};
+// Whether the break now being handled was shown by the terminal.
+bool g_handled_break_shown = false;
 
 bool write_standard_output(std::string_view text)
 {
@@ -36,7 +39,7 @@ Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_)
       files(drives, disk),
       conventional(settings.memory_start.value_or(kDefaultMemoryStart)),
       standard_output(write_standard_output),
-      break_handler([] { terminate(kBreakExitCode); })
+      break_handler(end_on_break)
 {
 }
 
@@ -48,12 +51,27 @@ Dos& current()
 
 void make_current(Dos* dos) { g_current = dos; }
 
-void request_break() { g_break_requested = true; }
+void request_break(bool shown_by_terminal)
+{
+    g_break_shown = shown_by_terminal;
+    g_break_requested = true;
+}
 
 void poll_break()
 {
-    if (g_break_requested.exchange(false))
+    if (g_break_requested.exchange(false)) {
+        g_handled_break_shown = g_break_shown.exchange(false);
         current().break_handler();
+        g_handled_break_shown = false;
+    }
+}
+
+void end_on_break()
+{
+    // Written as DOS writes it, even where standard output fails: the
+    // program ends either way, and a break never ends it without a word.
+    (void)current().standard_output(g_handled_break_shown ? "\r\n" : "^C\r\n");
+    terminate(kBreakExitCode);
 }
 
 Result<Handle> open(const std::string& path, Access access, Share share)

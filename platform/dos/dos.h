@@ -37,7 +37,7 @@ public:
 
     // Standard output; false when the write failed or came back short.
     std::function<bool(std::string_view)> standard_output;
-    // What DOS does on Ctrl-C: by default ends the program with 255.
+    // What DOS does on Ctrl-C: by default end_on_break.
     std::function<void()> break_handler;
     // Whether a Ctrl-C waits at the head of the keyboard buffer, taking it
     // if so: DOS looks there on console output, as it does on a PC.
@@ -90,7 +90,12 @@ void add_exit_procedure(std::function<void()> procedure);
 [[noreturn]] void runtime_error(int number);
 
 // Ctrl-C from the host (SIGINT) waits here until the next DOS call.
-void request_break();
+// shown_by_terminal: the terminal on standard output has already shown the
+// key as "^C", as it does for a Ctrl-C it turns into SIGINT itself.
+void request_break(bool shown_by_terminal = false);
 void poll_break();
+// DOS's own end on a break: "^C" and a line end on standard output (only
+// the line end where the terminal showed the key), then exit code 255.
+[[noreturn]] void end_on_break();
 
 }  // namespace dos

@@ -73,7 +73,7 @@ void dos_services(pc::Regs& regs)
 void install_interrupts(pc::Machine& machine)
 {
     machine.set_vector(0x21, machine.install_handler(dos_services, kDosCodeSegment));
-    machine.set_vector(0x23, machine.install_handler([](pc::Regs&) { terminate(kBreakExitCode); }, kDosCodeSegment));
+    machine.set_vector(0x23, machine.install_handler([](pc::Regs&) { end_on_break(); }, kDosCodeSegment));
     machine.set_vector(0x24, machine.install_handler([](pc::Regs& regs) { regs.set_al(kCriticalErrorFail); },
                                                      kDosCodeSegment));
     machine.set_vector(0x1B, machine.install_handler([](pc::Regs&) { request_break(); }, kDosCodeSegment));

@@ -12,9 +12,9 @@ namespace host {
 namespace {
 
 constexpr int kSlots = 8;
-constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM,
-                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
-constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 constexpr std::size_t kAltStackBytes = 64 * 1024;
 
 struct Slot {
@@ -38,12 +38,14 @@ void run_actions()
     }
 }
 
+// The real-time signals are numbered at run time (the C library keeps the
+// first few for itself), so they are a range rather than a list.
 bool is_ending_signal(int signal_number)
 {
     for (int s : kEndingSignals)
         if (s == signal_number)
             return true;
-    return false;
+    return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
 }
 
 void on_signal(int signal_number, siginfo_t* info, void* context)
@@ -83,6 +85,8 @@ void install_handlers()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
     for (int s : kEndingSignals)
+        sigaction(s, &action, &g_previous[s]);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
         sigaction(s, &action, &g_previous[s]);
     for (int s : kFatalSignals)
         sigaction(s, &action, &g_previous[s]);

@@ -2,12 +2,15 @@
 // terminal's modes, the header of a WAV file being written.
 //
 // Registered actions run once, from the first of: a fatal signal (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT), an ending signal (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ)
-// whose disposition was the default, or exit(). Where the program handles an
-// ending signal itself, its handler is called instead and nothing else
-// happens: the program then ends in order; an ignored one stays ignored. The actions must be
-// async-signal-safe (write, pwrite, tcsetattr).
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP), an ending signal whose
+// disposition was the default, or exit(). The ending signals are every other
+// signal that a process can catch and whose default ends it: SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1,
+// SIGUSR2, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT and the real-time
+// signals. Where the program handles an ending signal itself, its handler is
+// called instead and nothing else happens: the program then ends in order;
+// an ignored one stays ignored. The actions must be async-signal-safe
+// (write, pwrite, tcsetattr).
 #pragma once
 
 namespace host {

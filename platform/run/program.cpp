@@ -1,6 +1,7 @@
 #include "platform/run/program.h"
 
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,16 +19,24 @@ namespace {
 // option, a bad setting, a device that was asked for and cannot be had.
 constexpr int kHostUsageExitCode = 2;
 
-void on_interrupt_signal(int) { dos::request_break(); }
+// A terminal in canonical mode that echoes control keys has already shown a
+// Ctrl-C typed there (the kernel sends that SIGINT itself) as "^C".
+void on_interrupt_signal(int, siginfo_t* info, void*)
+{
+    termios mode {};
+    const bool shown = info != nullptr && info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &mode) == 0 &&
+                       (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+    dos::request_break(shown);
+}
 
 void on_terminate_signal(int) { pc::request_stop_key(); }
 
 void install_break_signal()
 {
     struct sigaction action {};
-    action.sa_handler = on_interrupt_signal;
+    action.sa_sigaction = on_interrupt_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     // A closed pipe on standard output makes the write fail, as a DOS write
     // to a full device does, so the program ends down its own error path
@@ -88,6 +97,9 @@ std::string command_tail(const std::vector<std::string>& words)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
+    // First of all, so that a Ctrl-C during the start waits for the
+    // program's first DOS call, whose break then ends it as DOS would.
+    install_break_signal();
     const HostCommandLine line =
         parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), options.host_options);
     switch (line.action) {
@@ -110,7 +122,6 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     }
     if (options.reads_keyboard)
         session.host.open_terminal();
-    install_break_signal();
     if (options.terminate_signals_press_a_key)
         install_stop_key_signals();
 
