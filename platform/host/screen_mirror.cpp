@@ -1,5 +1,6 @@
 #include "platform/host/screen_mirror.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -81,16 +82,31 @@ std::string ansi_attribute(std::uint8_t attribute)
     return out + 'm';
 }
 
+ScreenMirror::ScreenMirror(int rows, int columns)
+    : m_rows(std::clamp(rows, 1, kTextRows)), m_columns(std::clamp(columns, 1, kTextColumns))
+{
+}
+
 std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
-    const bool first = m_shown.empty();
+    int top_row = m_top_row;
+    if (cursor_row >= 0 && cursor_row < kTextRows) {
+        if (cursor_row < top_row)
+            top_row = cursor_row;
+        else if (cursor_row >= top_row + m_rows)
+            top_row = cursor_row - m_rows + 1;
+    }
+    const bool first = m_shown.empty() || top_row != m_top_row;
     std::string out;
+    if (!m_shown.empty() && first)
+        out += "\x1b[?25l\x1b[0m\x1b[2J";  // the window moved: all of it anew
+    m_top_row = top_row;
     int at_row = -1;     // where the terminal's cursor is after our output,
     int at_column = -1;  // -1: not known
     int attribute = -1;
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const std::size_t at = 2 * static_cast<std::size_t>(row * kTextColumns + column);
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            const std::size_t at = 2 * static_cast<std::size_t>((top_row + row) * kTextColumns + column);
             if (!first && m_shown[at] == cells[at] && m_shown[at + 1] == cells[at + 1])
                 continue;
             if (out.empty())
@@ -104,13 +120,14 @@ std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int 
             out += cp437_to_utf8(cells[at]);
             at_row = row;
             // The last column does not move on (automatic wrap is off).
-            at_column = column + 1 < kTextColumns ? column + 1 : -1;
+            at_column = column + 1 < m_columns ? column + 1 : -1;
         }
     }
     const bool cursor_moved = cursor_row != m_cursor_row || cursor_column != m_cursor_column;
     if (!out.empty() || cursor_moved) {
-        if (cursor_row >= 0 && cursor_row < kTextRows && cursor_column >= 0 && cursor_column < kTextColumns) {
-            move_to(out, cursor_row, cursor_column);
+        if (cursor_row >= top_row && cursor_row < top_row + m_rows && cursor_column >= 0 &&
+            cursor_column < m_columns) {
+            move_to(out, cursor_row - top_row, cursor_column);
             out += "\x1b[?25h";
         } else {
             out += "\x1b[?25l";

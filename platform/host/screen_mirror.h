@@ -25,15 +25,28 @@ std::string ansi_attribute(std::uint8_t attribute);
 // blanks. What a program left on its screen, for the host's own screen.
 std::string screen_text(const std::uint8_t* cells);
 
-// Remembers what the terminal shows and writes only what changes.
+// Remembers what the terminal shows and writes only what changes. A
+// terminal smaller than the screen shows the part of it that fits: the
+// left columns, and the rows around the cursor (the window moves only when
+// the cursor leaves it, and the screen is drawn whole again when it does).
 class ScreenMirror {
 public:
+    // rows and columns: the terminal's size; a larger terminal shows the
+    // screen in its top left corner.
+    explicit ScreenMirror(int rows = kTextRows, int columns = kTextColumns);
+
+    // Whether the terminal shows only part of the screen.
+    bool cut() const { return m_rows < kTextRows || m_columns < kTextColumns; }
+
     // The bytes that take the terminal from what it showed to these cells
-    // and this cursor (hidden when outside the screen); everything the first
-    // time. Empty when nothing changed.
+    // and this cursor (hidden when outside what is shown); everything the
+    // first time. Empty when nothing changed.
     std::string update(const std::uint8_t* cells, int cursor_row, int cursor_column);
 
 private:
+    int m_rows;
+    int m_columns;
+    int m_top_row = 0;  // the screen row on the terminal's first row
     std::vector<std::uint8_t> m_shown;  // empty until the first update
     int m_cursor_row = -1;
     int m_cursor_column = -1;

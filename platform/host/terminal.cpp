@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 // Attributes, cursor and wrap as they were, then back to the normal screen.
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kCutNotice[] = "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
 
 void write_fully(int fd, const char* bytes, std::size_t count)
 {
@@ -89,13 +91,43 @@ Terminal::~Terminal()
 }
 
 // Only async-signal-safe calls: it also runs from a signal handler.
-void Terminal::restore()
+void Terminal::restore() { restore_then_write(nullptr, 0); }
+
+void Terminal::restore_then_write(const char* text, std::size_t size)
 {
     if (m_restored.exchange(true))
         return;
     if (m_on_alternate_screen.load())
         write_fully(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
     tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    write_fully(m_output_fd, text, size);
+    if (!m_adding_notice.load())
+        write_fully(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
+}
+
+void Terminal::notice(const std::string& line)
+{
+    if (m_restored.load() || !m_on_alternate_screen.load() || !isatty(STDERR_FILENO)) {
+        const std::string text = line + "\n";
+        write_fully(STDERR_FILENO, text.data(), text.size());
+        return;
+    }
+    m_adding_notice.store(true);
+    m_held_notices += line + "\n";
+    m_adding_notice.store(false);
+}
+
+ScreenMirror Terminal::mirror_for_size()
+{
+    winsize size {};
+    ScreenMirror mirror;
+    if (ioctl(m_output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        mirror = ScreenMirror(size.ws_row, size.ws_col);
+    if (mirror.cut() && !m_cut_noticed) {
+        m_cut_noticed = true;
+        notice(kCutNotice);
+    }
+    return mirror;
 }
 
 void Terminal::on_emergency(void* terminal) { static_cast<Terminal*>(terminal)->restore(); }
@@ -133,10 +165,13 @@ std::vector<TerminalKey> Terminal::read_keys()
 void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
     std::string out;
-    if (!m_on_alternate_screen.exchange(true)) {
+    if (!m_on_alternate_screen.load()) {
+        m_on_alternate_screen.store(true);
+        g_resized.store(false);
+        m_mirror = mirror_for_size();
         out = kEnterScreen;
     } else if (g_resized.exchange(false)) {
-        m_mirror = ScreenMirror();
+        m_mirror = mirror_for_size();
         out = kClearScreen;
     }
     out += m_mirror.update(cells, cursor_row, cursor_column);
@@ -145,8 +180,8 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
 
 void Terminal::restore_leaving_text(const std::uint8_t* cells)
 {
-    restore();
-    write_all(screen_text(cells));
+    const std::string text = screen_text(cells);
+    restore_then_write(text.data(), text.size());
 }
 
 void Terminal::write_all(const std::string& bytes) { write_fully(m_output_fd, bytes.data(), bytes.size()); }

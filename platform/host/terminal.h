@@ -4,9 +4,10 @@
 // editing, no signals from typed keys (Ctrl-C is a key). Output processing
 // is left on, so lines that a program writes to standard output still end
 // where they should. The text screen, once shown, is drawn on the alternate
-// screen of the controlling terminal. Both are undone when the Terminal
-// ends, and also on exit(), on a fatal signal and on an ending signal that
-// the program does not handle (see emergency_actions.h).
+// screen of the controlling terminal, cut to the terminal's size where that
+// is smaller (with one notice that it is). Both are undone when the
+// Terminal ends, and also on exit(), on a fatal signal and on an ending
+// signal that the program does not handle (see emergency_actions.h).
 #pragma once
 
 #include <signal.h>
@@ -42,9 +43,15 @@ public:
     // terminal has been resized the screen is drawn whole again.
     void show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column);
 
+    // A line for standard error. While the text screen is shown on the
+    // terminal that standard error writes to, it is held until the terminal
+    // is put back (also by a signal that ends the program), so that it never
+    // lands inside the screen.
+    void notice(const std::string& line);
+
     // Puts the terminal back, then writes the screen's text on it as plain
     // lines: what a program leaves on its screen stays readable after it
-    // has ended, as it does on a PC.
+    // has ended, as it does on a PC. The held notices follow it.
     void restore_leaving_text(const std::uint8_t* cells);
 
 private:
@@ -52,6 +59,11 @@ private:
     bool read_available();
     void write_all(const std::string& bytes);
     void restore();
+    // Puts the terminal back, writes text on it, then the held notices.
+    void restore_then_write(const char* text, std::size_t size);
+    // A mirror for the terminal's size now; the first one that is cut gives
+    // the notice.
+    ScreenMirror mirror_for_size();
     static void on_emergency(void* terminal);
 
     int m_input_fd;
@@ -60,6 +72,12 @@ private:
     termios m_saved;
     std::string m_pending;  // the start of an escape sequence
     ScreenMirror m_mirror;
+    bool m_cut_noticed = false;
+    // Notices held back while the screen is shown; written by restore(),
+    // which may run in a signal handler, unless it comes in while a notice
+    // is being added.
+    std::string m_held_notices;
+    std::atomic<bool> m_adding_notice{false};
     std::atomic<bool> m_on_alternate_screen{false};
     std::atomic<bool> m_restored{false};
     int m_emergency_slot = -1;

@@ -14,12 +14,6 @@ namespace run {
 
 namespace {
 
-void report(const std::string& line)
-{
-    if (!line.empty())
-        std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 std::vector<std::uint8_t> press(std::uint8_t scan)
 {
     return {scan, static_cast<std::uint8_t>(scan | pc::kBreakBit)};
@@ -76,6 +70,16 @@ HostDevices::~HostDevices()
 {
     if (m_output)
         m_output->finish();
+}
+
+void HostDevices::report(const std::string& notice)
+{
+    if (notice.empty())
+        return;
+    if (m_terminal)
+        m_terminal->notice(notice);
+    else
+        std::fprintf(stderr, "%s\n", notice.c_str());
 }
 
 void HostDevices::open_input()

@@ -7,7 +7,9 @@
 // bad one refuses the run before anything else happens; the defaulted host
 // devices open only when the DAC first runs, so that a program that never
 // sounds the DAC never touches them. The output is completed (a WAV file's
-// header) when the session ends.
+// header) when the session ends. A notice about a device (one that is not
+// there) never lands inside a text screen shown on the terminal: it waits
+// until the terminal is given back.
 #pragma once
 
 #include <memory>
@@ -44,6 +46,8 @@ public:
     void close_terminal();
 
 private:
+    // One line on standard error, by way of the terminal where there is one.
+    void report(const std::string& notice);
     void open_input();
     void open_output();
     void show_screen();

@@ -77,4 +77,34 @@ TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
     EXPECT_EQ(mirror.update(cells.data(), 25, 0), "\x1b[?25l");  // a cursor below the screen is hidden
 }
 
+// A terminal of 10 rows and 40 columns: the rows around the cursor (here
+// the prompt's, on row 14), the left columns, and the window moves only when
+// the cursor leaves it.
+TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
+{
+    EXPECT_FALSE(host::ScreenMirror().cut());
+    EXPECT_FALSE(host::ScreenMirror(30, 100).cut());
+    host::ScreenMirror mirror(10, 40);
+    EXPECT_TRUE(mirror.cut());
+    std::vector<std::uint8_t> cells = blank_screen(0x07);
+    put(cells, 14, 0, 'P', 0x07);
+    put(cells, 14, 39, 'R', 0x07);
+    put(cells, 14, 40, 'X', 0x07);  // beyond the columns shown
+
+    const std::string first = mirror.update(cells.data(), 14, 23);
+    EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 10 * 40 - 2);
+    EXPECT_NE(first.find("\x1b[10;1HP" + std::string(38, ' ') + "R"), std::string::npos);  // screen row 14
+    EXPECT_EQ(first.find('X'), std::string::npos);
+    EXPECT_EQ(first.find("\x1b[11;"), std::string::npos);
+    EXPECT_TRUE(first.ends_with("\x1b[10;24H\x1b[?25h"));
+
+    EXPECT_EQ(mirror.update(cells.data(), 12, 0), "\x1b[8;1H\x1b[?25h");  // still in the window
+    EXPECT_EQ(mirror.update(cells.data(), 14, 45), "\x1b[?25l");          // right of it: hidden
+
+    const std::string moved = mirror.update(cells.data(), 2, 0);
+    EXPECT_EQ(moved.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), ' '), 10 * 40);  // rows 2 to 11, without row 14
+    EXPECT_TRUE(moved.ends_with("\x1b[1;1H\x1b[?25h"));
+}
+
 }  // namespace
