@@ -22,7 +22,8 @@ constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 // Attributes, cursor and wrap as they were, then back to the normal screen.
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-constexpr char kCutNotice[] = "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
+constexpr char kCutNotice[] =
+    "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
 
 void write_fully(int fd, const char* bytes, std::size_t count)
 {

@@ -62,7 +62,7 @@ std::vector<InteractiveProgram> interactive_programs()
     return {
         {"zinto", ZINTO_BINARY, {"in.wav", "out.wav"}, {}, "(Y/n)  ", "\r\r\r", {{SIGINT, Effect::breaks}}},
         {"pellora", PELLORA_BINARY, {}, machine, "Enter your selection:", "9\r", {{SIGINT, Effect::is_ignored}}},
-        // SIGTERM and SIGHUP end the recorder through its own clean-up.
+        // SIGTERM and SIGHUP are the recorder's own: it ends in order on them.
         {"murlek", MURLEK_BINARY, {"/N", "take"}, recorder, "Press a key to begin recording.", "x",
          {{SIGINT, Effect::is_ignored}, {SIGTERM, Effect::program_decides}, {SIGHUP, Effect::program_decides}}},
     };
