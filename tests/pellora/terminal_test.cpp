@@ -174,7 +174,8 @@ TEST(PelloraTerminal, ADeviceNoticeWaitsUntilTheScreenIsGivenBack)
     mkdir(dir.file("alsa").c_str(), 0755);
     dir.write("alsa/asoundrc", "pcm.!default { type hw card 31 }\n");
     Tmux tmux;
-    ASSERT_TRUE(tmux.start(dir, script("XDG_CONFIG_HOME='" + dir.path() + "' VPC_DAC_IN=silence"), 80, 25));
+    const std::string no_device = "HOME='" + dir.path() + "' XDG_CONFIG_HOME='" + dir.path() + "'";
+    ASSERT_TRUE(tmux.start(dir, script(no_device + " VPC_DAC_IN=silence"), 80, 25));
     ASSERT_TRUE(tmux.wait_for_text("Enter your selection:")) << tmux.pane();
     tmux.run({"send-keys", "-t", "pellora", "3", "Enter", "100", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Buffer size:    100")) << tmux.pane();
