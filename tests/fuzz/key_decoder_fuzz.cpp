@@ -1,0 +1,34 @@
+// The terminal key decoder on any bytes. Besides never reading past its
+// input, it must give the same keys whether the bytes arrive at once or cut
+// in two at any point, as reads from a terminal cut them: the first piece
+// decoded with more to follow, the rest decoded from where it stopped.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/key_decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t cut = data[0] % size;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    const host::DecodedKeys whole = host::decode_keys(bytes, false);
+    if (whole.consumed != bytes.size())
+        std::abort();
+
+    const std::size_t first_length = cut < bytes.size() ? cut : bytes.size();
+    const host::DecodedKeys first = host::decode_keys(bytes.substr(0, first_length), true);
+    if (first.consumed > first_length)
+        std::abort();
+    const host::DecodedKeys rest = host::decode_keys(bytes.substr(first.consumed), false);
+
+    std::vector<host::TerminalKey> pieced = first.keys;
+    pieced.insert(pieced.end(), rest.keys.begin(), rest.keys.end());
+    if (pieced != whole.keys)
+        std::abort();
+    return 0;
+}
