@@ -29,13 +29,17 @@ TEST(ClosedDescriptors, BehaveAsDevNull)
     run_rows(rows, standard_fixtures());
 }
 
-TEST(ClosedDescriptors, MurlekRecordsTheSameBytesAsWithDevNull)
+TEST(ClosedDescriptors, RecordingsAreTheSameBytesAsWithDevNull)
 {
     const std::vector<Row> rows = {
-        {"output closed", "\"$MURLEK\" /N a >&- 2>&- && \"$MURLEK\" /N b >/dev/null 2>/dev/null && cmp a.wav b.wav",
+        {"murlek, output closed", "\"$MURLEK\" /N a >&- 2>&- && \"$MURLEK\" /N b >/dev/null 2>/dev/null && cmp a.wav b.wav",
          kTwoKeys, 0, "", "", {}},
-        {"input closed", "\"$MURLEK\" /N a <&- >/dev/null && \"$MURLEK\" /N b </dev/null >/dev/null && cmp a.wav b.wav",
+        {"murlek, input closed", "\"$MURLEK\" /N a <&- >/dev/null && \"$MURLEK\" /N b </dev/null >/dev/null && cmp a.wav b.wav",
          kTwoKeys, 0, "", "", {}},
+        {"pellora, output closed",
+         "VPC_DAC_OUT=wav:a.wav \"$PELLORA\" >&- && mv TESTSND.UB a.ub && "
+         "VPC_DAC_OUT=wav:b.wav \"$PELLORA\" >/dev/null && cmp a.wav b.wav && cmp a.ub TESTSND.UB",
+         {{"VPC_DAC_IN", "tone:1000"}, {"VPC_KEYS", "0:1\\r\\r4\\r600\\r2\\r6\\r9\\r"}}, 0, "", "", {}},
     };
     run_rows(rows, standard_fixtures());
 }
