@@ -109,7 +109,7 @@ bool FileTable::held_with_writing_denied(Identity identity) const
 void FileTable::changed_through(const OpenFile& writer)
 {
     for (auto& file : m_files) {
-        if (!file || &*file == &writer || !file->cache || !(file->identity == writer.identity))
+        if (!file || &*file == &writer || !file->cache || file->identity != writer.identity)
             continue;
         struct stat st {};
         file->cache->drop(fstat(writer.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);

@@ -91,6 +91,7 @@ public:
     // the machine can let the time of a slow disk pass.
     void on_transfer(std::function<void(std::size_t bytes)> hook) { m_on_transfer = std::move(hook); }
 
+    // Handles 0 to 4 are DOS's standard devices; files get the next ones.
     static constexpr Handle kFirstHandle = 5;
     static constexpr std::size_t kMaxOpenFiles = 15;
 
