@@ -15,7 +15,7 @@ using namespace boundary_test;
 std::string while_first_zinto_holds(const std::string& second)
 {
     return "mkfifo answers; \"$ZINTO\" in.wav first.wav <answers >first.txt & first=$!; exec 3>answers; "
-           "until grep -q Mix first.txt; do sleep 0.01; done; " +
+           "until grep -q Mix first.txt 2>/dev/null; do sleep 0.01; done; " +
            second + "; echo \"second: $?\"; printf '\\n\\n\\n' >&3; exec 3>&-; wait $first; echo \"first: $?\"";
 }
 
