@@ -159,8 +159,8 @@ std::int32_t disk_free(std::uint8_t drive)
 
 void disk_reset()
 {
-    // The layer keeps no buffers of its own: every write has reached the
-    // host's file system when it returns, so there is nothing to flush.
+    // Writes are not buffered: every write has reached the host's file
+    // system when it returns, and the read cache holds nothing to flush.
     poll_break();
 }
 

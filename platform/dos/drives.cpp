@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace dos {
 
@@ -72,26 +73,66 @@ std::optional<std::uint8_t> drive_letter(const std::string& path)
     return std::nullopt;
 }
 
+std::string folder_of_drive_c(const std::array<std::optional<std::string>, 26>& folders)
+{
+    std::string root = folders[kDriveC].value_or("/");
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
+}
+
+std::optional<std::string> resolved(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return std::nullopt;
+    std::string text = real;
+    std::free(real);
+    return text;
+}
+
+// The host keeps the name a deleted current directory had.
+std::string deleted_directory_name()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/cwd", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "(unknown)";
+    std::string name(buffer, static_cast<std::size_t>(n));
+    const std::string mark = " (deleted)";
+    if (name.size() > mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+        name.resize(name.size() - mark.size());
+    return name;
+}
+
 }  // namespace
+
+HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders)
+{
+    const std::string root = folder_of_drive_c(folders);
+    HostDirectory placed;
+    const std::optional<std::string> here = resolved(".");
+    if (!here) {
+        placed.error = "The current directory " + deleted_directory_name() +
+                       " no longer exists, so it cannot be drive C:'s current directory.";
+        return placed;
+    }
+    const std::string real_root = resolved(root).value_or(root);
+    if (real_root == "/") {
+        placed.parts = split_parts(*here);
+    } else if (*here == real_root || here->rfind(real_root + "/", 0) == 0) {
+        placed.parts = split_parts(here->substr(real_root.size()));
+    } else {
+        placed.error = "The current directory " + *here + " lies outside " + root +
+                       ", the folder of drive C: (VPC_DRIVE_C); change to a directory inside it.";
+    }
+    return placed;
+}
 
 Drives::Drives(const std::array<std::optional<std::string>, 26>& folders) : m_roots(folders)
 {
-    if (!m_roots[kDriveC])
-        m_roots[kDriveC] = "/";
-    std::string root = *m_roots[kDriveC];
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    m_roots[kDriveC] = root;
-
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr)
-        return;
-    const std::string host_cwd = buffer;
-    if (root == "/") {
-        m_cwd[kDriveC] = split_parts(host_cwd);
-    } else if (host_cwd == root || host_cwd.rfind(root + "/", 0) == 0) {
-        m_cwd[kDriveC] = split_parts(host_cwd.substr(root.size()));
-    }
+    m_roots[kDriveC] = folder_of_drive_c(folders);
+    m_cwd[kDriveC] = place_host_directory(folders).parts.value_or(std::vector<std::string>{});
 }
 
 Status Drives::set_current_drive(std::uint8_t drive)

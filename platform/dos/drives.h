@@ -25,11 +25,23 @@ struct ResolvedPath {
     std::string host;                // the host path
 };
 
+// Where the host's current directory lies on drive C:, as directory parts
+// from C:'s root, found by comparing resolved paths (a C: folder given
+// through a symbolic link holds what its target holds). When it cannot be
+// placed there (it was deleted, or it lies outside C:'s folder), parts is
+// empty and error is one line that names it.
+struct HostDirectory {
+    std::optional<std::vector<std::string>> parts;
+    std::string error;
+};
+HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders);
+
 class Drives {
 public:
     // Each drive maps to a host folder; C: is "/" unless a setting says
     // otherwise. C:'s current directory starts as the host's, when the host's
-    // lies inside C:'s folder.
+    // lies inside C:'s folder, else at its root; a program's run refuses to
+    // start in the second case (see place_host_directory).
     explicit Drives(const std::array<std::optional<std::string>, 26>& folders);
 
     std::uint8_t current_drive() const { return m_current; }

@@ -1,11 +1,14 @@
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
+#include <cstdio>
 
 namespace dos {
 
@@ -35,7 +38,15 @@ ErrorCode error_from_errno(int host_errno, bool is_path_lookup)
 
 namespace {
 
+// The largest size and end position a DOS file can have.
+constexpr std::uint64_t kMaxDosFileSize = UINT32_MAX;
+
 bool has_write_bits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
+
+bool names_a_folder(const std::string& dos_path)
+{
+    return !dos_path.empty() && (dos_path.back() == '\\' || dos_path.back() == '/');
+}
 
 std::string parent_of(const std::string& host)
 {
@@ -53,6 +64,17 @@ ErrorCode missing_error(const std::string& host)
     if (stat(parent_of(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return kFileNotFound;
     return kPathNotFound;
+}
+
+// Takes a host lock without waiting: shared for a file held with writing
+// denied, exclusive for one open for writing.
+bool lock(int fd, int operation)
+{
+    while (flock(fd, operation | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -75,27 +97,33 @@ FileTable::OpenFile* FileTable::find(Handle handle)
     return &*m_files[index];
 }
 
-bool FileTable::held_with_writing_denied(dev_t device, ino_t inode) const
+bool FileTable::held_with_writing_denied(Identity identity) const
 {
     for (const auto& file : m_files) {
-        if (file && file->share == Share::deny_write && file->device == device && file->inode == inode)
+        if (file && file->share == Share::deny_write && file->identity == identity)
             return true;
     }
     return false;
 }
 
-Result<Handle> FileTable::adopt(int fd, Access access, Share share)
+void FileTable::changed_through(const OpenFile& writer)
 {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        return Result<Handle>::failure(error_from_errno(saved));
+    for (auto& file : m_files) {
+        if (!file || &*file == &writer || !file->cache || file->identity != writer.identity)
+            continue;
+        struct stat st {};
+        file->cache->drop(fstat(writer.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);
     }
-    OpenFile file{fd, st.st_dev, st.st_ino, access, share};
+}
+
+Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Share share)
+{
+    OpenFile file{fd, {st.st_dev, st.st_ino}, access, share, S_ISREG(st.st_mode), 0, std::nullopt};
+    if (access == Access::read && file.is_disk_file)
+        file.cache.emplace(static_cast<std::uint64_t>(st.st_size));
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (!m_files[i]) {
-            m_files[i] = file;
+            m_files[i] = std::move(file);
             return static_cast<Handle>(kFirstHandle + i);
         }
     }
@@ -103,12 +131,14 @@ Result<Handle> FileTable::adopt(int fd, Access access, Share share)
         ::close(fd);
         return Result<Handle>::failure(kTooManyOpenFiles);
     }
-    m_files.emplace_back(file);
+    m_files.emplace_back(std::move(file));
     return static_cast<Handle>(kFirstHandle + m_files.size() - 1);
 }
 
 Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share share)
 {
+    if (names_a_folder(dos_path))
+        return Result<Handle>::failure(kPathNotFound);
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
@@ -117,13 +147,19 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     struct stat st {};
     if (stat(host.c_str(), &st) != 0)
         return Result<Handle>::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
-    if (S_ISDIR(st.st_mode))
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
         return Result<Handle>::failure(kAccessDenied);
-    if (access != Access::read && (!has_write_bits(st) || held_with_writing_denied(st.st_dev, st.st_ino)))
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxDosFileSize) {
+        std::fprintf(stderr, "%s: %lld bytes, more than a DOS file can hold (4 GiB - 1); not opened\n", host.c_str(),
+                     static_cast<long long>(st.st_size));
+        return Result<Handle>::failure(kAccessDenied);
+    }
+    const Identity identity{st.st_dev, st.st_ino};
+    if (access != Access::read && (!has_write_bits(st) || held_with_writing_denied(identity)))
         return Result<Handle>::failure(kAccessDenied);
     if (share == Share::deny_write) {
         for (const auto& file : m_files) {
-            if (file && file->device == st.st_dev && file->inode == st.st_ino && file->access != Access::read)
+            if (file && file->identity == identity && file->access != Access::read)
                 return Result<Handle>::failure(kSharingViolation);
         }
     }
@@ -132,11 +168,28 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0)
         return Result<Handle>::failure(error_from_errno(errno));
-    return adopt(fd, access, share);
+    if (fstat(fd, &st) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return Result<Handle>::failure(error_from_errno(saved));
+    }
+    if (S_ISREG(st.st_mode)) {
+        const bool locked = access != Access::read ? lock(fd, LOCK_EX)
+                                                   : share != Share::deny_write || lock(fd, LOCK_SH);
+        if (!locked) {
+            ::close(fd);
+            return Result<Handle>::failure(access != Access::read ? kAccessDenied : kSharingViolation);
+        }
+    }
+    if (access == Access::read && S_ISREG(st.st_mode))
+        m_inputs.push_back({st.st_dev, st.st_ino});
+    return adopt(fd, st, access, share);
 }
 
 Result<Handle> FileTable::create(const std::string& dos_path)
 {
+    if (names_a_folder(dos_path))
+        return Result<Handle>::failure(kPathNotFound);
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
@@ -144,7 +197,9 @@ Result<Handle> FileTable::create(const std::string& dos_path)
 
     struct stat st {};
     if (stat(host.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || !has_write_bits(st) || held_with_writing_denied(st.st_dev, st.st_ino))
+        const Identity identity{st.st_dev, st.st_ino};
+        const bool was_read = std::find(m_inputs.begin(), m_inputs.end(), identity) != m_inputs.end();
+        if (S_ISDIR(st.st_mode) || !has_write_bits(st) || held_with_writing_denied(identity) || was_read)
             return Result<Handle>::failure(kAccessDenied);
     } else {
         struct stat folder {};
@@ -153,10 +208,21 @@ Result<Handle> FileTable::create(const std::string& dos_path)
         if (!has_write_bits(folder))
             return Result<Handle>::failure(kAccessDenied);
     }
-    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The file is emptied only once this handle holds it alone, so that a
+    // file another program reads or writes is left as it is.
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return Result<Handle>::failure(error_from_errno(errno, true));
-    return adopt(fd, Access::read_write, Share::compatibility);
+    if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !lock(fd, LOCK_EX))) {
+        ::close(fd);
+        return Result<Handle>::failure(kAccessDenied);
+    }
+    if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        return Result<Handle>::failure(error_from_errno(saved));
+    }
+    return adopt(fd, st, Access::read_write, Share::compatibility);
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -164,6 +230,12 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (file->cache) {
+        const auto got = file->cache->read(file->fd, file->position, buffer, count);
+        if (got.ok())
+            file->position += got.value();
+        return got;
+    }
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, count - done);
@@ -175,6 +247,7 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
             break;
         done += static_cast<std::size_t>(n);
     }
+    file->position += done;
     return static_cast<std::uint16_t>(done);
 }
 
@@ -184,31 +257,40 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
 
-    struct stat st {};
-    if (fstat(file->fd, &st) != 0)
-        return Result<std::uint16_t>::failure(error_from_errno(errno));
-    const off_t position = lseek(file->fd, 0, SEEK_CUR);
-    if (position < 0)
-        return Result<std::uint16_t>::failure(error_from_errno(errno));
-    const std::uint64_t end = static_cast<std::uint64_t>(position) + count;
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t growth = end > size ? end - size : 0;
-    const std::uint64_t fitting = m_disk.fitting_growth(growth);
-    const std::size_t allowed = count - static_cast<std::size_t>(growth - fitting);
+    std::size_t allowed = count;
+    if (file->is_disk_file)
+        allowed = file->position >= kMaxDosFileSize
+                      ? 0
+                      : static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDosFileSize - file->position));
+    std::uint64_t size = 0;
+    if (m_disk.is_limited()) {
+        struct stat st {};
+        if (fstat(file->fd, &st) != 0)
+            return Result<std::uint16_t>::failure(error_from_errno(errno));
+        size = static_cast<std::uint64_t>(st.st_size);
+        const std::uint64_t end = file->position + allowed;
+        const std::uint64_t growth = end > size ? end - size : 0;
+        allowed -= static_cast<std::size_t>(growth - m_disk.fitting_growth(growth));
+    }
 
+    // A full host disk, and a host limit on file sizes, come back as a
+    // short write, as a full disk does on DOS.
     std::size_t done = 0;
     while (done < allowed) {
         const ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + done, allowed - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == ENOSPC)
+        if (n < 0 && (errno == ENOSPC || errno == EFBIG))
             break;
         if (n < 0)
             return Result<std::uint16_t>::failure(error_from_errno(errno));
         done += static_cast<std::size_t>(n);
     }
-    const std::uint64_t new_end = static_cast<std::uint64_t>(position) + done;
-    m_disk.consume(new_end > size ? new_end - size : 0);
+    file->position += done;
+    if (m_disk.is_limited())
+        m_disk.consume(file->position > size ? file->position - size : 0);
+    if (done > 0)
+        changed_through(*file);
     if (m_on_transfer && done > 0)
         m_on_transfer(done);
     return static_cast<std::uint16_t>(done);
@@ -219,16 +301,25 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
-    const int whence = origin == SeekOrigin::start ? SEEK_SET : origin == SeekOrigin::current ? SEEK_CUR : SEEK_END;
     // DOS takes a start-relative position as an unsigned 32-bit number.
-    const off_t host_offset = origin == SeekOrigin::start ? static_cast<off_t>(static_cast<std::uint32_t>(offset))
-                                                          : static_cast<off_t>(offset);
-    const off_t position = lseek(file->fd, host_offset, whence);
-    if (position < 0)
+    std::int64_t target = static_cast<std::uint32_t>(offset);
+    if (origin == SeekOrigin::current) {
+        target = static_cast<std::int64_t>(file->position) + offset;
+    } else if (origin == SeekOrigin::end) {
+        struct stat st {};
+        if (fstat(file->fd, &st) != 0)
+            return Result<std::uint32_t>::failure(error_from_errno(errno));
+        target = static_cast<std::int64_t>(st.st_size) + offset;
+    }
+    if (target < 0)
+        return Result<std::uint32_t>::failure(error_from_errno(EINVAL));
+    // Reads through the cache leave the host's position alone; every other
+    // handle reads and writes at the host's position.
+    if (!file->cache && lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return Result<std::uint32_t>::failure(error_from_errno(errno));
-    return static_cast<std::uint32_t>(position);
+    file->position = static_cast<std::uint64_t>(target);
+    return static_cast<std::uint32_t>(target);
 }
-
 Result<std::uint32_t> FileTable::size(Handle handle)
 {
     OpenFile* file = find(handle);
@@ -255,6 +346,8 @@ Status FileTable::close(Handle handle)
 
 Status FileTable::remove(const std::string& dos_path)
 {
+    if (names_a_folder(dos_path))
+        return Status::failure(kPathNotFound);
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Status::failure(resolved.error());
@@ -264,7 +357,7 @@ Status FileTable::remove(const std::string& dos_path)
         return Status::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !has_write_bits(st)))
         return Status::failure(kAccessDenied);
-    if (!S_ISLNK(st.st_mode) && held_with_writing_denied(st.st_dev, st.st_ino))
+    if (!S_ISLNK(st.st_mode) && held_with_writing_denied({st.st_dev, st.st_ino}))
         return Status::failure(kSharingViolation);
     if (::unlink(host.c_str()) != 0)
         return Status::failure(error_from_errno(errno));

@@ -5,10 +5,25 @@
 // Share modes are real: while a handle holds a file open with writing
 // denied, no path that reaches the same file (same device and inode: the
 // same name, a hard link, a symbolic link) can be created, truncated or
-// opened for writing. A file or folder without any write permission bit
-// counts as read-only, as DOS's read-only attribute does, also for root.
+// opened for writing. Between processes the same holds through host file
+// locks: a file held with writing denied is locked shared, a file open for
+// writing exclusive, so two programs never write one file at once and none
+// truncates the input another one reads. A file or folder without any
+// write permission bit counts as read-only, as DOS's read-only attribute
+// does, also for root.
+//
+// DOS sizes and positions are 32-bit: a host file of 4 GiB or more does not
+// open, and a file grows to 4 GiB - 1 byte at most, after which writes come
+// back short as on a full disk. Only disk files and character devices
+// (/dev/null, /dev/zero) open; a FIFO or a socket would block or mean
+// nothing as a DOS file. A name that ends in a separator names no file.
+//
+// A file opened for reading only is read from the host in large blocks and
+// served from memory, as a disk cache would; writes go straight through, so
+// that a write meets its host error itself.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -18,6 +33,7 @@
 #include <vector>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
 
 namespace dos {
@@ -59,7 +75,8 @@ public:
     FileTable& operator=(const FileTable&) = delete;
 
     Result<Handle> open(const std::string& dos_path, Access access, Share share = Share::compatibility);
-    // Creates a file of normal attributes, or empties an existing one.
+    // Creates a file of normal attributes, or empties an existing one that
+    // no handle of any program holds.
     Result<Handle> create(const std::string& dos_path);
     Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count);
     // A write that would overfill the disk writes what fits and returns the
@@ -74,25 +91,39 @@ public:
     // the machine can let the time of a slow disk pass.
     void on_transfer(std::function<void(std::size_t bytes)> hook) { m_on_transfer = std::move(hook); }
 
+    // Handles 0 to 4 are DOS's standard devices; files get the next ones.
     static constexpr Handle kFirstHandle = 5;
     static constexpr std::size_t kMaxOpenFiles = 15;
 
 private:
-    struct OpenFile {
-        int fd = -1;
+    struct Identity {
         dev_t device = 0;
         ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    struct OpenFile {
+        int fd = -1;
+        Identity identity;
         Access access = Access::read;
         Share share = Share::compatibility;
+        bool is_disk_file = false;
+        std::uint64_t position = 0;  // DOS's file pointer
+        std::optional<ReadCache> cache;
     };
 
     OpenFile* find(Handle handle);
-    bool held_with_writing_denied(dev_t device, ino_t inode) const;
-    Result<Handle> adopt(int fd, Access access, Share share);
+    bool held_with_writing_denied(Identity identity) const;
+    Result<Handle> adopt(int fd, const struct ::stat& st, Access access, Share share);
+    // Another handle changed the file: what the others keep of it is stale.
+    void changed_through(const OpenFile& writer);
 
     const Drives& m_drives;
     DiskSpace& m_disk;
     std::vector<std::optional<OpenFile>> m_files;
+    // Every file this program has opened for reading: a create never empties
+    // one, so a converter whose output name comes out as its input's cannot
+    // destroy the input it has read.
+    std::vector<Identity> m_inputs;
     std::function<void(std::size_t)> m_on_transfer;
 };
 

@@ -24,6 +24,7 @@ inline constexpr ErrorCode kSharingViolation = 32;
 inline constexpr ErrorCode kCriticalBase = 150;
 inline constexpr ErrorCode kWriteProtected = kCriticalBase + 0;
 inline constexpr ErrorCode kDriveNotReady = kCriticalBase + 2;
+inline constexpr ErrorCode kReadFault = kCriticalBase + 11;
 inline constexpr ErrorCode kGeneralFailure = kCriticalBase + 12;
 
 // Run-time error numbers of the fatal error path.

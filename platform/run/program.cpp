@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/run/session.h"
+#include "platform/run/standard_handles.h"
 #include "platform/pc/board.h"
 
 namespace run {
@@ -40,8 +41,11 @@ void install_break_signal()
     sigaction(SIGINT, &action, nullptr);
     // A closed pipe on standard output makes the write fail, as a DOS write
     // to a full device does, so the program ends down its own error path
-    // (clean-up first) instead of being killed in the middle.
+    // (clean-up first) instead of being killed in the middle. A host limit
+    // on file sizes likewise makes the write come back short, as a full
+    // disk does.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void install_stop_key_signals()
@@ -97,6 +101,8 @@ std::string command_tail(const std::vector<std::string>& words)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
+    if (!fill_closed_standard_handles())
+        return kHostUsageExitCode;
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
     install_break_signal();
@@ -113,6 +119,11 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     const config::SettingsResult settings = config::read_settings(config::process_environment());
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
+        return kHostUsageExitCode;
+    }
+    const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);
+    if (!directory.parts) {
+        std::fprintf(stderr, "%s\n", directory.error.c_str());
         return kHostUsageExitCode;
     }
     Session session(settings.settings);

@@ -38,8 +38,9 @@ struct ProgramOptions {
 
 // Runs a program to its end and gives its exit code: 0 after --help or
 // --version without starting the machine; 2 without running it for an
-// unknown host option or a bad setting; the error number after "Runtime error NNN" on
-// standard error for a fatal run-time error.
+// unknown host option, a bad setting or a current directory that drive C:
+// cannot hold; the error number after "Runtime error NNN" on standard error
+// for a fatal run-time error.
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options = {});
 
 }  // namespace run

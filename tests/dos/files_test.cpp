@@ -44,7 +44,8 @@ TEST_F(FilesTest, NoPathToAFileHeldWithWritingDeniedCanCreateIt)
     EXPECT_EQ(files.remove("D:\\hard.wav").error(), dos::kSharingViolation);
     EXPECT_EQ(dir.read("in.wav"), "input bytes");
     ASSERT_TRUE(files.close(input.value()).ok());
-    EXPECT_TRUE(files.create("D:\\in.wav").ok()) << "free again once closed";
+    EXPECT_TRUE(files.open("D:\\in.wav", dos::Access::write).ok()) << "free for writing again once closed";
+    EXPECT_EQ(files.create("D:\\in.wav").error(), dos::kAccessDenied) << "but never emptied: it was read";
 }
 
 TEST_F(FilesTest, ErrorsCarryDosNumbers)
@@ -94,6 +95,78 @@ TEST_F(LimitedDiskTest, WritesComeBackShortWhenTheFilesWouldGrowPastTheFreeSpace
     EXPECT_EQ(transferred, 16u);
     ASSERT_TRUE(files.close(h).ok());
     EXPECT_EQ(dir.read("out.sam"), "ABCDEFghij");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, AFileGrowsToFourGiBLessOneByteAndNoFurther)
+{
+    const dos::Handle h = files.create("D:\\big.wav").value();
+    // A start-relative position is unsigned: FFFFFFF0h is 16 bytes short of 4 GiB.
+    ASSERT_EQ(files.seek(h, static_cast<std::int32_t>(0xFFFFFFF0u), dos::SeekOrigin::start).value(), 0xFFFFFFF0u);
+    EXPECT_EQ(files.write(h, "0123456789abcdefXYZ", 19).value(), 15u) << "a full disk at 4 GiB - 1";
+    EXPECT_EQ(files.write(h, "Z", 1).value(), 0u);
+    EXPECT_EQ(files.size(h).value(), 0xFFFFFFFFu);
+    ASSERT_TRUE(files.close(h).ok());
+}
+
+TEST_F(FilesTest, ReadsAreServedFromLargeBlocksThatFollowSeeksAndWrites)
+{
+    // Three cache blocks and a bit, each byte telling its position.
+    std::string bytes(3 * dos::ReadCache::kBlockBytes + 100, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    dir.write("a.wav", bytes);
+    const dos::Handle in = files.open("D:\\a.wav", dos::Access::read).value();
+    const auto read_at = [&](std::uint32_t position, std::uint16_t count) {
+        EXPECT_EQ(files.seek(in, static_cast<std::int32_t>(position), dos::SeekOrigin::start).value(), position);
+        std::string got(count, '\0');
+        const auto n = files.read(in, got.data(), count);
+        EXPECT_TRUE(n.ok());
+        got.resize(n.ok() ? n.value() : 0);
+        return got;
+    };
+    const std::uint32_t block = dos::ReadCache::kBlockBytes;
+    EXPECT_EQ(read_at(10, 1000), bytes.substr(10, 1000));
+    EXPECT_EQ(read_at(block - 500, 1000), bytes.substr(block - 500, 1000)) << "across a block's end";
+    EXPECT_EQ(read_at(20, 30), bytes.substr(20, 30)) << "back to an earlier block";
+    EXPECT_EQ(read_at(3 * block + 50, 1000), bytes.substr(3 * block + 50)) << "the file's end";
+
+    const dos::Handle out = files.open("D:\\a.wav", dos::Access::write).value();
+    ASSERT_EQ(files.seek(out, 20, dos::SeekOrigin::start).value(), 20u);
+    ASSERT_EQ(files.write(out, "new", 3).value(), 3u);
+    EXPECT_EQ(read_at(20, 3), "new") << "a write through another handle drops what was kept";
+    ASSERT_TRUE(files.close(out).ok());
+    ASSERT_TRUE(files.close(in).ok());
+}
+
+TEST_F(FilesTest, AFileCutShortWhileOpenFailsTheReadThatMeetsTheCut)
+{
+    dir.write("a.wav", std::string(2 * dos::ReadCache::kBlockBytes, 'x'));
+    const dos::Handle in = files.open("D:\\a.wav", dos::Access::read, dos::Share::deny_write).value();
+    std::string buffer(1000, '\0');
+    ASSERT_EQ(files.read(in, buffer.data(), 1000).value(), 1000u);
+    ASSERT_EQ(truncate(dir.file("a.wav").c_str(), dos::ReadCache::kBlockBytes + 10), 0);
+    ASSERT_EQ(files.seek(in, static_cast<std::int32_t>(dos::ReadCache::kBlockBytes), dos::SeekOrigin::start).value(),
+              dos::ReadCache::kBlockBytes);
+    EXPECT_EQ(files.read(in, buffer.data(), 1000).error(), dos::kReadFault);
+}
+
+TEST_F(FilesTest, OnlyDiskFilesAndCharacterDevicesOpen)
+{
+    ASSERT_EQ(mkfifo(dir.file("f.wav").c_str(), 0644), 0);
+    EXPECT_EQ(files.open("D:\\f.wav", dos::Access::read).error(), dos::kAccessDenied) << "and without waiting";
+    EXPECT_EQ(files.open("D:\\", dos::Access::read).error(), dos::kPathNotFound);
+    EXPECT_EQ(files.create("D:\\new\\").error(), dos::kPathNotFound);
+    EXPECT_FALSE(dir.exists("new"));
+
+    const dos::Handle zero = files.open("/dev/zero", dos::Access::read).value();
+    char buffer[4] = {1, 1, 1, 1};
+    EXPECT_EQ(files.read(zero, buffer, 4).value(), 4u);
+    EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+    EXPECT_TRUE(files.close(zero).ok());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// What a disk cache keeps of one file opened for reading: one block of the
+// file, read from the host in one call, from which the program's small
+// reads are served.
+//
+// The cache also knows how long the file was when DOS last looked. A file
+// found shorter than that was cut by another program while it was open:
+// the read that meets the missing bytes fails as a read fault instead of
+// ending early, so that a program never takes the cut for the file's end.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos/result.h"
+
+namespace dos {
+
+class ReadCache {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+    explicit ReadCache(std::uint64_t file_size) : m_file_size(file_size) {}
+
+    // Up to count bytes of the file from position; fewer only at its end.
+    Result<std::uint16_t> read(int fd, std::uint64_t position, void* buffer, std::uint16_t count);
+
+    // The file changed through another handle: what is kept is stale.
+    void drop(std::uint64_t new_file_size)
+    {
+        m_length = 0;
+        m_file_size = new_file_size;
+    }
+
+private:
+    bool holds(std::uint64_t position) const { return position >= m_start && position < m_start + m_length; }
+    Status fill(int fd, std::uint64_t position);
+
+    std::vector<std::uint8_t> m_block;
+    std::uint64_t m_start = 0;
+    std::size_t m_length = 0;
+    std::uint64_t m_file_size;
+};
+
+}  // namespace dos

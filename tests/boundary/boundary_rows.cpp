@@ -1,0 +1,116 @@
+#include "tests/boundary/boundary_rows.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "tests/support/run_process.h"
+
+namespace boundary_test {
+
+namespace {
+
+std::string with_folder(std::string text, const std::string& folder)
+{
+    const std::string mark = "{dir}";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + folder.size()))
+        text.replace(at, mark.size(), folder);
+    return text;
+}
+
+std::string resolved(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    std::string text = real != nullptr ? real : path;
+    free(real);
+    return text;
+}
+
+std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string u32(unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+
+std::string mono_8bit_wav(const std::string& samples)
+{
+    return "RIFF" + u32(36 + static_cast<unsigned>(samples.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(8000) + u32(8000) + u16(1) + u16(8) + "data" + u32(static_cast<unsigned>(samples.size())) + samples;
+}
+
+// A compact .snd file holding one note of pitch C2 with 100 rising samples.
+std::string one_note_snd()
+{
+    std::string data;
+    for (int i = 0; i < 100; ++i)
+        data += static_cast<char>(i * 2);
+    std::string header(16 + 28, '\0');
+    header[0] = '\x1A';
+    header[2] = 1;
+    header.replace(14, 2, u16(11000));
+    header[16] = 33;
+    header.replace(16 + 4, 4, u32(44));
+    header.replace(16 + 16, 4, u32(100));
+    return header + data;
+}
+
+}  // namespace
+
+const std::string kWav = mono_8bit_wav("\x10\x20\x30\x40\x50\x60");
+const std::string kSnd = one_note_snd();
+const std::string kSongSam = [] {
+    std::string bytes(2, '\0');
+    for (int i = 0; i < 100; ++i)
+        bytes += static_cast<char>((i * 2) ^ 0x80);
+    return bytes;
+}();
+const std::string kSongNot =
+    "Data for sample file song.sam\r\nActual pitch at C2:  C2 finetune +1\r\n\r\nTuning for ModEdit v.3.1:\r\n"
+    "Set tuning to:  C2\r\nNo transposition.\r\n\r\nTuning for other editors:\r\nNo transposition.\r\n\r\n"
+    "Sample is not looped.\r\n";
+const std::string kVeltronBanner = "\r\nVeltron - DeskMate .snd to Amiga .mod sample conversion program\r\n\r\n";
+
+std::string crlf_lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+Fixtures standard_fixtures() { return {{{"in.wav", kWav}, {"song.snd", kSnd}}}; }
+
+void run_rows(const std::vector<Row>& rows, const Fixtures& fixtures)
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::TempDir dir;
+        const std::string folder = resolved(dir.path());
+        for (const auto& [name, bytes] : fixtures.files)
+            dir.write(name, bytes);
+        if (row.prepare)
+            row.prepare(dir);
+
+        test_support::ProcessOptions options;
+        options.cwd = folder;
+        options.args = {"-c", row.command};
+        options.env = {{"VELTRON", VELTRON_BINARY}, {"MURLEK", MURLEK_BINARY}, {"PELLORA", PELLORA_BINARY},
+                       {"ZINTO", ZINTO_BINARY}, {"VPC_CLOCK", "virtual"}, {"VPC_DAC_IN", "silence"},
+                       {"VPC_DAC_OUT", "null"}};
+        for (const auto& [name, value] : row.env)
+            options.env[name] = with_folder(value, folder);
+        const test_support::ProcessResult r = test_support::run_process("/bin/sh", options);
+
+        EXPECT_EQ(r.exit_code, row.exit_code) << r.err;
+        EXPECT_EQ(r.out, with_folder(row.out, folder));
+        EXPECT_EQ(r.err, with_folder(row.err, folder));
+        for (const auto& [name, bytes] : fixtures.files)
+            EXPECT_EQ(test_support::read_file(dir.file(name)), bytes) << name << " changed";
+        for (const auto& [name, bytes] : row.files) {
+            if (!bytes)
+                EXPECT_FALSE(dir.exists(name)) << name << " must not exist";
+            else if (!dir.exists(name))
+                ADD_FAILURE() << name << " is missing";
+            else
+                EXPECT_EQ(dir.read(name), *bytes) << name;
+        }
+    }
+}
+
+}  // namespace boundary_test

@@ -1,0 +1,53 @@
+// One row of a black-box table: a shell command line run in a fresh folder
+// that holds the fixtures, its environment, and what must come of it.
+//
+// The command line names the programs as "$VELTRON", "$MURLEK", "$PELLORA"
+// and "$ZINTO". In the expected texts and the environment, {dir} stands for
+// the folder's resolved path.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace boundary_test {
+
+struct Row {
+    const char* name;
+    std::string command;
+    std::map<std::string, std::string> env;
+    int exit_code = 0;
+    std::string out;  // standard output, byte for byte
+    std::string err;  // standard error, byte for byte
+    // Files after the run: their bytes, or nullopt where none may exist.
+    std::map<std::string, std::optional<std::string>> files;
+    // Made in the folder before the run, beyond the fixtures.
+    std::function<void(const test_support::TempDir&)> prepare = nullptr;
+};
+
+// The fixtures every row finds in its folder; each must be unchanged after
+// the row has run.
+struct Fixtures {
+    std::map<std::string, std::string> files;
+};
+
+void run_rows(const std::vector<Row>& rows, const Fixtures& fixtures);
+
+// The fixtures most rows use: in.wav (8-bit mono, a copy under ZINTO's
+// default answers) and song.snd (one note).
+Fixtures standard_fixtures();
+extern const std::string kWav;
+extern const std::string kSnd;
+// What VELTRON makes of song.snd.
+extern const std::string kSongSam;
+extern const std::string kSongNot;
+
+// What the programs print on the paths the rows take.
+extern const std::string kVeltronBanner;
+std::string crlf_lines(const std::vector<std::string>& lines);
+
+}  // namespace boundary_test
