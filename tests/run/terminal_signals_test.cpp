@@ -50,7 +50,7 @@ struct InteractiveProgram {
     std::map<std::string, std::string> env;
     std::string waiting;    // shown once it waits for a key
     std::string quit_keys;  // end it in order from there
-    std::map<int, Effect> own_effects;  // beside SIGPIPE, which every program ignores
+    std::map<int, Effect> own_effects;  // beside SIGPIPE and SIGXFSZ, which all ignore
 };
 
 std::vector<InteractiveProgram> interactive_programs()
@@ -102,8 +102,10 @@ TEST_P(TerminalAfterSignal, IsLeftAsItWas)
 
     run.send_signal(signal.number);
     const auto own = program.own_effects.find(signal.number);
-    // A closed pipe makes a write fail instead, as a full device does.
-    const Effect effect = signal.number == SIGPIPE              ? Effect::is_ignored
+    // A closed pipe or a file-size limit makes a write fail instead, as a
+    // full device or a full disk does.
+    const bool fails_a_write = signal.number == SIGPIPE || signal.number == SIGXFSZ;
+    const Effect effect = fails_a_write                          ? Effect::is_ignored
                           : own != program.own_effects.end() ? own->second
                                                               : Effect::ends_the_process;
     if (effect == Effect::is_ignored) {
