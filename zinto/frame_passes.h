@@ -82,17 +82,15 @@ inline void average_wide(std::uint8_t* frame, std::uint16_t bytes_per_sample, st
         mix_sum[b] = static_cast<std::uint8_t>(mix_sum[b] + (t >> 8));
     }
 
-    // Long division from the top: the top two bytes give the top result
-    // byte, always below 256; each lower byte then follows the remainder.
-    unsigned dividend = (unsigned{mix_sum[b]} << 8) | mix_sum[b - 1];
-    unsigned i = b - 1;
-    while (true) {
+    // Long division from the top. The sum is below channels * 2^(8b), so
+    // its top byte is already a remainder (below channels), and each step
+    // gives one result byte below 256.
+    unsigned remainder = mix_sum[b];
+    for (unsigned i = b; i-- > 0;) {
+        const unsigned dividend = (remainder << 8) | mix_sum[i];
         const unsigned quotient = detail::divide_small(dividend, channels);
         frame[i] = static_cast<std::uint8_t>(quotient);
-        if (i == 0)
-            break;
-        --i;
-        dividend = ((dividend - quotient * channels) << 8) | mix_sum[i];
+        remainder = dividend - quotient * channels;
     }
     frame[b - 1] = static_cast<std::uint8_t>(frame[b - 1] ^ detail::kSignFlip);
 }

@@ -137,8 +137,12 @@ TEST(FfmpegOracle, EachSingleConversionEqualsItsExactChain)
             }
             const std::string codec = bits == 8 ? "pcm_u8" : "pcm_s" + std::to_string(bits) + "le";
             std::string pan = "pan=mono|c0=";
-            for (unsigned ch = 0; ch < channels; ++ch)
-                pan += (ch ? "+" : "") + shortest(1.0 / channels) + "*c" + std::to_string(ch);
+            for (unsigned ch = 0; ch < channels; ++ch) {
+                pan += ch ? "+" : "";
+                pan += shortest(1.0 / channels);
+                pan += "*c";
+                pan += std::to_string(ch);
+            }
             const struct {
                 const char* name;
                 std::string answers;
