@@ -14,7 +14,7 @@ zinto=${1:-}
 if [ -z "$zinto" ]; then
   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/bench -j 4 --target zinto >/dev/null
-  zinto=build/bench/zinto/zinto
+  zinto=build/bench/bin/zinto
 fi
 runs=${RUNS:-5}
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/zinto-bench.XXXXXX")

@@ -5,7 +5,7 @@ int main(int argc, char** argv)
 {
     run::ProgramOptions options;
     options.name = "murlek";
-    options.usage = "murlek [/S] [/T] [/N] [/nnnn] <filename>";
+    options.usage = "murlek [/S] [/T] [/N] [/nnnn] filename";
     options.summary = "Records the Tandy DAC's input into a mono 8-bit .wav file, from one key press to the next.";
     options.reads_keyboard = true;
     // A recording stopped from outside ends as a stop key would end it, so

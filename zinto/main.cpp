@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     ::signal(SIGPIPE, SIG_IGN);
     run::ProgramOptions options;
     options.name = "zinto";
-    options.usage = "zinto <input file> <output file>";
+    options.usage = "zinto input-file output-file";
     options.summary = "Mixes a PCM .wav file to mono, narrows it to 8 bits and halves its rate, as you answer.";
     return run::run_program(
         argc, argv, [](const std::string& command_tail, const auto&) { zinto::program_main(command_tail); }, options);
