@@ -10,7 +10,7 @@ namespace programs_test {
 // The page's source text, from the build folder's man/.
 std::string man_page_source(const std::string& page);
 
-// The source lines under ".SH NAME" up to the next ".SH".
+// The source lines of the section headed ".SH name", up to the next ".SH".
 std::vector<std::string> man_section(const std::string& source, const std::string& name);
 
 // The lines of a SYNOPSIS as one line of text: font macros dropped, the
