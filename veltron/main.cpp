@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 {
     run::ProgramOptions options;
     options.name = "veltron";
-    options.usage = "veltron file.snd [output-directory]";
+    options.usage = "veltron [--wav] [--mod] file.snd [output-directory]";
     options.summary = "Turns a DeskMate .snd sound file into Amiga .mod samples (.sam) and tuning reports (.not).";
     options.host_options = {
         {kWavOption, "also write each note as NAME.wav, with its loop and tuning for samplers"},
