@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kBreakFlag = pc::kBiosDataAddress + 0x71;
 inline constexpr std::uint32_t kKeyBufferStartPointer = pc::kBiosDataAddress + 0x80;
 inline constexpr std::uint32_t kKeyBufferEndPointer = pc::kBiosDataAddress + 0x82;
 inline constexpr std::uint32_t kVideoRowsMinusOne = pc::kBiosDataAddress + 0x84;
+static_assert(kVideoRowsMinusOne < pc::kBiosDataEnd);
 
 inline constexpr int kTextRows = 25;
 

@@ -21,7 +21,6 @@ inline constexpr std::uint32_t kMemorySize = 0x100000;
 inline constexpr std::uint32_t kVectorTableAddress = 0x00000;
 inline constexpr std::uint32_t kVectorTableEnd = 0x00400;
 
-inline constexpr std::uint16_t kBiosDataSegment = 0x0040;
 inline constexpr std::uint32_t kBiosDataAddress = 0x00400;
 inline constexpr std::uint32_t kBiosDataEnd = 0x00500;
 
@@ -31,14 +30,13 @@ inline constexpr std::uint16_t kDosCodeSegment = 0x0070;
 inline constexpr std::uint16_t kProgramCodeSegment = 0x0600;
 inline constexpr std::uint32_t kDosAreaEnd = 0x08000;
 
+inline constexpr std::uint32_t kVideoMemoryAddress = 0xA0000;
+inline constexpr std::uint32_t kTextScreenAddress = 0xB8000;
+
 // Conventional memory in paragraphs: its first paragraph when nothing else
 // is asked for, and the end, where video memory begins.
 inline constexpr std::uint16_t kConventionalMemoryStart = kDosAreaEnd >> 4;
-inline constexpr std::uint16_t kConventionalMemoryEnd = 0xA000;
-
-inline constexpr std::uint32_t kVideoMemoryAddress = 0xA0000;
-inline constexpr std::uint32_t kTextScreenAddress = 0xB8000;
-inline constexpr std::uint32_t kVideoMemoryEnd = 0xC0000;
+inline constexpr std::uint16_t kConventionalMemoryEnd = kVideoMemoryAddress >> 4;
 
 inline constexpr std::uint16_t kRomSegment = 0xF000;
 // ROM identification: FFh at FFFFEh and 21h at FC000h on a Tandy 1000.
