@@ -10,20 +10,22 @@ namespace host {
 
 namespace {
 
+// write_once(from, size, done) makes one write call for the bytes that
+// follow the first done ones.
 template <class WriteOnce>
-WriteOutcome write_loop(const void* bytes, std::size_t count, int fd, WriteOnce write_once)
+WriteOutcome write_loop(int fd, const void* bytes, std::size_t count, WriteOnce write_once)
 {
     WriteOutcome outcome;
-    const char* next = static_cast<const char*>(bytes);
+    const char* first = static_cast<const char*>(bytes);
     while (outcome.written < count) {
-        const ssize_t n = write_once(next + outcome.written, count - outcome.written, outcome.written);
+        const ssize_t n = write_once(first + outcome.written, count - outcome.written, outcome.written);
         if (n > 0) {
             outcome.written += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (n < 0 && errno == EAGAIN) {
             pollfd writable{fd, POLLOUT, 0};
             ::poll(&writable, 1, -1);
             continue;
@@ -39,13 +41,13 @@ WriteOutcome write_loop(const void* bytes, std::size_t count, int fd, WriteOnce 
 
 WriteOutcome write_all(int fd, const void* bytes, std::size_t count)
 {
-    return write_loop(bytes, count, fd,
+    return write_loop(fd, bytes, count,
                       [fd](const char* from, std::size_t size, std::size_t) { return ::write(fd, from, size); });
 }
 
 WriteOutcome write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset)
 {
-    return write_loop(bytes, count, fd, [fd, offset](const char* from, std::size_t size, std::size_t done) {
+    return write_loop(fd, bytes, count, [fd, offset](const char* from, std::size_t size, std::size_t done) {
         return ::pwrite(fd, from, size, static_cast<off_t>(offset + done));
     });
 }
