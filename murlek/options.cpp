@@ -5,46 +5,11 @@
 
 #include "murlek/machine_kind.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/whole_number.h"
 
 namespace murlek {
 
 namespace {
-
-// A signed 32-bit number: an optional sign, then decimal digits or "$" and
-// hexadecimal digits. Anything else, or a value that does not fit, fails.
-std::optional<std::int32_t> to_int32(std::string_view text)
-{
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
-            digit = std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > 0x80000000LL)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
 
 void print_usage()
 {
@@ -117,7 +82,8 @@ OptionsOutcome parse_options(const std::vector<std::string>& arguments, Recorder
         const std::string& sw = arguments[i];
         if (sw.size() < 4)
             continue;
-        const std::optional<std::int32_t> value = to_int32(std::string_view(sw).substr(1));
+        const std::optional<std::int32_t> value =
+            dos::parse_whole_number(std::string_view(sw).substr(1), dos::LeadingBlanks::refuse);
         if (value && *value >= kLowestRate && *value <= kHighestRate) {
             options.rate = static_cast<std::uint16_t>(*value);
             break;

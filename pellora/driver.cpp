@@ -39,7 +39,7 @@ struct Hooks {
     bool dac_present = false;
 };
 
-void clean_up(Hooks& hooks)
+void exit_cleanup(Hooks& hooks)
 {
     if (hooks.dac_present)
         soundbios::wait_for_dac_idle(hooks.transfer_complete);
@@ -48,7 +48,7 @@ void clean_up(Hooks& hooks)
     dos::set_vector(kCtrlCVector, hooks.saved_ctrl_c);
 }
 
-pc::FarPtr obtain_sound_buffer()
+pc::FarPtr reserve_sound_buffer()
 {
     const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kSoundBufferBytes));
     if (!block.ok())
@@ -115,7 +115,7 @@ void program_main()
     const pc::FarPtr ignore_key = pc::install_handler([](pc::Regs&) {});
     dos::set_vector(kCtrlBreakVector, ignore_key);
     dos::set_vector(kCtrlCVector, ignore_key);
-    dos::add_exit_procedure([hooks] { clean_up(*hooks); });
+    dos::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     if (!soundbios::dac_present()) {
         console.write_line("This program requires a Tandy DAC.");
@@ -128,7 +128,7 @@ void program_main()
         console.write_line("Insufficient memory.");
         dos::terminate(0);
     }
-    const pc::FarPtr buffer = obtain_sound_buffer();
+    const pc::FarPtr buffer = reserve_sound_buffer();
 
     run_menu(console, hooks->transfer_complete, buffer);
 }

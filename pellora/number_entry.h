@@ -9,10 +9,8 @@
 
 namespace pellora {
 
-// Reads a line as a whole number: blanks in front are skipped, then an
-// optional "+" or "-", then decimal digits or "$" and hexadecimal digits in
-// either case. Nothing may follow the digits, and the value must fit a
-// signed 32-bit number.
+// Reads a line as a whole number (dos::parse_whole_number), blanks in
+// front skipped.
 std::optional<std::int32_t> parse_number(std::string_view line);
 
 // Reads lines until one holds a number from low to high and gives it. After

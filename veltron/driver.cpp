@@ -20,7 +20,7 @@ namespace {
 // Blanks and control characters separate the words of the command tail.
 bool is_separator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::vector<std::string> split_words(const std::string& text)
+std::vector<std::string> split_arguments(const std::string& text)
 {
     std::vector<std::string> words;
     std::string word;
@@ -50,7 +50,7 @@ std::uint8_t drive_number(char letter)
 
 // Makes the start directory current again at every end; a failure is
 // ignored, since the program is ending anyway.
-void restore_directory(const std::string& start_directory)
+void exit_cleanup(const std::string& start_directory)
 {
     dos::set_current_drive(drive_number(start_directory[0]));
     dos::change_directory(start_directory);
@@ -84,7 +84,7 @@ struct Arguments {
 
 Arguments parse_arguments(const std::string& command_tail)
 {
-    const std::vector<std::string> words = split_words(command_tail);
+    const std::vector<std::string> words = split_arguments(command_tail);
     if (words.empty() || words.size() > 2)
         error_stop("Syntax:", "  VELTRON <.snd file> [<output directory>]");
     Arguments arguments;
@@ -104,7 +104,7 @@ void program_main(const std::string& command_tail, const ExtraOutputs& extra)
     dos::console_write_line("");
 
     const std::string start_directory = dos::current_directory();
-    dos::add_exit_procedure([start_directory] { restore_directory(start_directory); });
+    dos::add_exit_procedure([start_directory] { exit_cleanup(start_directory); });
 
     const Arguments arguments = parse_arguments(command_tail);
     SndContents contents;

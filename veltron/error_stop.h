@@ -9,4 +9,7 @@ namespace veltron {
 // second line, then ends the program with exit code 0 (after its clean-up).
 [[noreturn]] void error_stop(std::string_view first, std::string_view second);
 
+// The stop after any failed write to a .sam or .not file.
+inline constexpr std::string_view kWriteErrorMessage = "Error writing output file - halting.";
+
 }  // namespace veltron

@@ -18,7 +18,7 @@ void write_checked(dos::Handle file, const void* bytes, std::uint16_t count)
 {
     const auto written = dos::write(file, bytes, count);
     if (!written.ok())
-        error_stop("Error writing output file - halting.", "");
+        error_stop(kWriteErrorMessage, "");
     if (written.value() < count)
         error_stop("Disk full - halting.", "");
 }

@@ -20,7 +20,7 @@ constexpr std::array<const char*, kSemitonesPerOctave> note_names = {"C",  "C#",
 void report_line(dos::TextFile& file, const std::string& text)
 {
     if (!file.write_line(text).ok())
-        error_stop("Error writing output file - halting.", "");
+        error_stop(kWriteErrorMessage, "");
 }
 
 std::string transposition(int amount, const char* unit)

@@ -25,7 +25,7 @@ QuotientRemainder floor_div_mod(int a, int b);
 std::string pitch_name(int semitones);
 
 // Writes every line of the report; a line that cannot be written stops the
-// program with "Error writing output file - halting.".
+// program with kWriteErrorMessage.
 void write_report(dos::TextFile& file, const std::string& sam_name, std::uint8_t pitch, const LoopRegion& loop);
 
 }  // namespace veltron

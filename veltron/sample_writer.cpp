@@ -52,7 +52,7 @@ std::optional<WrittenNote> process_note(const std::string& output_directory, con
     dos::TextFile report(create_output(not_name, output_directory));
     write_report(report, sam_name, written.record.pitch, written.loop);
     if (!report.close().ok())
-        error_stop("Error writing output file - halting.", "");
+        error_stop(kWriteErrorMessage, "");
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <string_view>
 
 #include "platform/dos/dos.h"
 #include "veltron/error_stop.h"
@@ -28,6 +29,9 @@ constexpr std::size_t kCompactSampleRateOffset = 14;
 constexpr std::uint16_t kCompactSampleRates[] = {5500, 11000, 22000};
 
 constexpr std::uint8_t kHighestPitch = 63;
+
+// Both layouts announce their note headers alike.
+constexpr std::string_view kReadingNotes = "Reading note information ...";
 
 // The header fields of one note, in either layout.
 struct NoteHeader {
@@ -221,7 +225,7 @@ void read_linked_snd(const std::string& file_name, SndContents& contents)
     contents.note_count = note_count;
     const std::uint32_t file_size = input_size(handle);
 
-    dos::console_write_line("Reading note information ...");
+    dos::console_write_line(kReadingNotes);
     for (int i = 1; i <= contents.note_count; ++i) {
         std::uint8_t bytes[kLinkedNoteHeaderBytes];
         read_header(handle, bytes, kLinkedNoteHeaderBytes, file_name);
@@ -254,7 +258,7 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
     contents.sample_rate_hz = sample_rate;
     const std::uint32_t file_size = input_size(handle);
 
-    dos::console_write_line("Reading note information ...");
+    dos::console_write_line(kReadingNotes);
     for (int i = 1; i <= contents.note_count; ++i) {
         std::uint8_t bytes[kCompactNoteHeaderBytes];
         read_header(handle, bytes, kCompactNoteHeaderBytes, file_name);

@@ -3,16 +3,12 @@
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
+#include "platform/pc/ports.h"
 #include "platform/pc/scan_codes.h"
 
 namespace bios {
 
 namespace {
-
-constexpr std::uint16_t kKeyboardData = 0x60;
-constexpr std::uint16_t kKeyboardControl = 0x61;
-constexpr std::uint16_t kPicCommand = 0x20;
-constexpr std::uint8_t kEoi = 0x20;
 
 constexpr std::uint8_t kRightShiftFlag = 0x01;
 constexpr std::uint8_t kLeftShiftFlag = 0x02;
@@ -66,14 +62,14 @@ std::optional<std::uint16_t> KeyboardBios::peek_key() const
     const std::uint16_t head = memory.read16(kKeyBufferHead);
     if (head == memory.read16(kKeyBufferTail))
         return std::nullopt;
-    return memory.read16(kBiosData + head);
+    return memory.read16(pc::kBiosDataAddress + head);
 }
 
 std::uint16_t KeyboardBios::take_key()
 {
     pc::PhysicalMemory& memory = m_board.machine().memory();
     const std::uint16_t head = memory.read16(kKeyBufferHead);
-    const std::uint16_t word = memory.read16(kBiosData + head);
+    const std::uint16_t word = memory.read16(pc::kBiosDataAddress + head);
     memory.write16(kKeyBufferHead, next_slot(head));
     return word;
 }
@@ -85,16 +81,16 @@ void KeyboardBios::store_key(std::uint16_t word)
     const std::uint16_t next = next_slot(tail);
     if (next == memory.read16(kKeyBufferHead))
         return;  // the buffer is full: the key is lost, as on the real machine
-    memory.write16(kBiosData + tail, word);
+    memory.write16(pc::kBiosDataAddress + tail, word);
     memory.write16(kKeyBufferTail, next);
 }
 
 void KeyboardBios::keyboard_interrupt(pc::Regs&)
 {
-    const std::uint8_t code = pc::inb(kKeyboardData);
-    const std::uint8_t control = pc::inb(kKeyboardControl);
-    pc::outb(kKeyboardControl, static_cast<std::uint8_t>(control | pc::Keyboard::kAcknowledge));
-    pc::outb(kKeyboardControl, static_cast<std::uint8_t>(control & ~pc::Keyboard::kAcknowledge));
+    const std::uint8_t code = pc::inb(pc::kKeyboardDataPort);
+    const std::uint8_t control = pc::inb(pc::kKeyboardControlPort);
+    pc::outb(pc::kKeyboardControlPort, static_cast<std::uint8_t>(control | pc::Keyboard::kAcknowledge));
+    pc::outb(pc::kKeyboardControlPort, static_cast<std::uint8_t>(control & ~pc::Keyboard::kAcknowledge));
 
     pc::Regs intercept;
     intercept.set_ah(kKeyIntercept);
@@ -103,7 +99,7 @@ void KeyboardBios::keyboard_interrupt(pc::Regs&)
     pc::int86(0x15, intercept);
     // A hook that clears the carry flag takes the code away.
     const bool stored = intercept.carry && handle_code(intercept.al());
-    pc::outb(kPicCommand, kEoi);
+    pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
     if (stored) {
         pc::Regs post;
         post.ax = kKeyStoredPost;

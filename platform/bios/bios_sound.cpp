@@ -3,31 +3,19 @@
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
+#include "platform/pc/ports.h"
 #include "platform/pc/tandy_dac.h"
 
 namespace bios {
 
 namespace {
 
-constexpr std::uint16_t kDmaAddress1 = 0x02;
-constexpr std::uint16_t kDmaCount1 = 0x03;
-constexpr std::uint16_t kDmaSingleMask = 0x0A;
-constexpr std::uint16_t kDmaMode = 0x0B;
-constexpr std::uint16_t kDmaClearFlipFlop = 0x0C;
-constexpr std::uint16_t kDmaPage1 = 0x83;
 constexpr std::uint8_t kMaskChannel1 = 0x05;
 constexpr std::uint8_t kUnmaskChannel1 = 0x01;
 constexpr std::uint8_t kModeWriteChannel1 = 0x45;  // single, increment, to memory
 constexpr std::uint8_t kModeReadChannel1 = 0x49;   // single, increment, from memory
-constexpr std::uint16_t kPicCommand = 0x20;
-constexpr std::uint16_t kPicMask = 0x21;
-constexpr std::uint8_t kEoi = 0x20;
 constexpr std::uint8_t kIrq7Mask = 0x80;
 constexpr std::uint8_t kSoundIrqVector = 0x0F;
-
-constexpr std::uint16_t kDacControl = pc::kDacBasePort;
-constexpr std::uint16_t kDacDividerLow = pc::kDacBasePort + 2;
-constexpr std::uint16_t kDacDividerHigh = pc::kDacBasePort + 3;
 constexpr std::uint8_t kTransferBits =
     pc::TandyDac::kModeMask | pc::TandyDac::kDmaEnable | pc::TandyDac::kInterruptFlag | pc::TandyDac::kInterruptEnable;
 
@@ -94,14 +82,14 @@ void SoundBios::start(pc::Regs& regs, bool play)
     pc::cli();
     m_saved_irq_vector = m_board.machine().vector(kSoundIrqVector);
     m_board.machine().set_vector(kSoundIrqVector, kSoundIrqEntry);
-    pc::outb(kPicMask, static_cast<std::uint8_t>(pc::inb(kPicMask) & ~kIrq7Mask));
+    pc::outb(pc::kPicMaskPort, static_cast<std::uint8_t>(pc::inb(pc::kPicMaskPort) & ~kIrq7Mask));
     program_piece(m_pieces[0]);
     const std::uint8_t amplitude = play ? static_cast<std::uint8_t>((regs.al() & 7) << 5) : 0;
-    pc::outb(kDacDividerLow, low(regs.dx));
-    pc::outb(kDacDividerHigh, static_cast<std::uint8_t>((high(regs.dx) & 0x0F) | amplitude));
+    pc::outb(pc::kDacDividerLowPort, low(regs.dx));
+    pc::outb(pc::kDacDividerHighPort, static_cast<std::uint8_t>((high(regs.dx) & 0x0F) | amplitude));
     const std::uint8_t mode = play ? pc::TandyDac::kModePlay : pc::TandyDac::kModeRecord;
-    const std::uint8_t control = pc::inb(kDacControl);
-    pc::outb(kDacControl, static_cast<std::uint8_t>((control & ~kTransferBits) | mode | pc::TandyDac::kDmaEnable |
+    const std::uint8_t control = pc::inb(pc::kDacControlPort);
+    pc::outb(pc::kDacControlPort, static_cast<std::uint8_t>((control & ~kTransferBits) | mode | pc::TandyDac::kDmaEnable |
                                                 pc::TandyDac::kInterruptFlag | pc::TandyDac::kInterruptEnable));
     if (enabled)
         pc::sti();
@@ -109,44 +97,44 @@ void SoundBios::start(pc::Regs& regs, bool play)
 
 void SoundBios::program_piece(const Piece& piece)
 {
-    pc::outb(kDmaSingleMask, kMaskChannel1);
-    pc::outb(kDmaMode, m_play ? kModeReadChannel1 : kModeWriteChannel1);
-    pc::outb(kDmaPage1, piece.page);
-    pc::outb(kDmaClearFlipFlop, 0xFF);
-    pc::outb(kDmaCount1, low(piece.count_minus_one));
-    pc::outb(kDmaCount1, high(piece.count_minus_one));
-    pc::outb(kDmaAddress1, low(piece.offset));
-    pc::outb(kDmaAddress1, high(piece.offset));
-    pc::outb(kDmaSingleMask, kUnmaskChannel1);
+    pc::outb(pc::kDmaSingleMaskPort, kMaskChannel1);
+    pc::outb(pc::kDmaModePort, m_play ? kModeReadChannel1 : kModeWriteChannel1);
+    pc::outb(pc::kDmaPage1Port, piece.page);
+    pc::outb(pc::kDmaClearFlipFlopPort, 0xFF);
+    pc::outb(pc::kDmaCount1Port, low(piece.count_minus_one));
+    pc::outb(pc::kDmaCount1Port, high(piece.count_minus_one));
+    pc::outb(pc::kDmaAddress1Port, low(piece.offset));
+    pc::outb(pc::kDmaAddress1Port, high(piece.offset));
+    pc::outb(pc::kDmaSingleMaskPort, kUnmaskChannel1);
 }
 
 void SoundBios::end_transfer()
 {
-    const std::uint8_t control = pc::inb(kDacControl);
-    pc::outb(kDacControl, static_cast<std::uint8_t>(control & ~(pc::TandyDac::kDmaEnable | pc::TandyDac::kInterruptFlag)));
-    pc::outb(kDmaSingleMask, kMaskChannel1);
+    const std::uint8_t control = pc::inb(pc::kDacControlPort);
+    pc::outb(pc::kDacControlPort, static_cast<std::uint8_t>(control & ~(pc::TandyDac::kDmaEnable | pc::TandyDac::kInterruptFlag)));
+    pc::outb(pc::kDmaSingleMaskPort, kMaskChannel1);
     m_board.machine().set_vector(kSoundIrqVector, m_saved_irq_vector);
     m_running = false;
 }
 
 void SoundBios::transfer_interrupt(pc::Regs& regs)
 {
-    const std::uint8_t control = pc::inb(kDacControl);
+    const std::uint8_t control = pc::inb(pc::kDacControlPort);
     if (!m_running || !(control & pc::TandyDac::kInterruptFlag)) {
         // Not the DAC's: whoever was there before gets it.
         m_board.machine().call(m_saved_irq_vector, regs);
         return;
     }
     if (++m_piece < m_piece_count) {
-        pc::outb(kDacControl, static_cast<std::uint8_t>(control & ~pc::TandyDac::kInterruptFlag));
+        pc::outb(pc::kDacControlPort, static_cast<std::uint8_t>(control & ~pc::TandyDac::kInterruptFlag));
         program_piece(m_pieces[m_piece]);
-        pc::outb(kDacControl, static_cast<std::uint8_t>(control | pc::TandyDac::kInterruptFlag));
-        pc::outb(kPicCommand, kEoi);
+        pc::outb(pc::kDacControlPort, static_cast<std::uint8_t>(control | pc::TandyDac::kInterruptFlag));
+        pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
         return;
     }
     end_transfer();
     callout();
-    pc::outb(kPicCommand, kEoi);
+    pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
 }
 
 void SoundBios::callout()

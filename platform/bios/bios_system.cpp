@@ -3,19 +3,15 @@
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
+#include "platform/pc/ports.h"
 
 namespace bios {
 
 namespace {
 
-constexpr std::uint16_t kPicCommand = 0x20;
-constexpr std::uint16_t kPicMask = 0x21;
-constexpr std::uint8_t kEoi = 0x20;
 // After power-on only the timer, the keyboard and the diskette (IRQ 6)
 // are enabled.
 constexpr std::uint8_t kPowerOnMask = 0xBC;
-constexpr std::uint16_t kPitControl = 0x43;
-constexpr std::uint16_t kPitChannel0 = 0x40;
 constexpr std::uint8_t kPitChannel0Mode3 = 0x36;
 
 constexpr std::uint8_t kTandyModel = 0xFF;
@@ -40,9 +36,9 @@ void SystemBios::install()
 {
     pc::Machine& m = m_board.machine();
     pc::PhysicalMemory& memory = m.memory();
-    memory.write8(kModelByteAddress, model_byte(m_model));
+    memory.write8(pc::kModelByteAddress, model_byte(m_model));
     if (m_model != config::Model::at)
-        memory.write8(kTandyIdAddress, kTandyId);
+        memory.write8(pc::kTandyIdAddress, kTandyId);
     // The configuration table: its length word, then model, submodel,
     // BIOS revision and feature bytes.
     const std::uint32_t table = kConfigurationTable.physical();
@@ -61,10 +57,10 @@ void SystemBios::install()
     m.set_vector(0x15, kInt15Entry);
     m.set_vector(0x1A, kInt1AEntry);
 
-    m.out(kPicMask, kPowerOnMask);
-    m.out(kPitControl, kPitChannel0Mode3);
-    m.out(kPitChannel0, 0);
-    m.out(kPitChannel0, 0);
+    m.out(pc::kPicMaskPort, kPowerOnMask);
+    m.out(pc::kPitControlPort, kPitChannel0Mode3);
+    m.out(pc::kPitChannel0Port, 0);
+    m.out(pc::kPitChannel0Port, 0);
 }
 
 void SystemBios::timer_tick(pc::Regs&)
@@ -79,7 +75,7 @@ void SystemBios::timer_tick(pc::Regs&)
     memory.write16(kTickCount + 2, static_cast<std::uint16_t>(ticks >> 16));
     pc::Regs user;
     pc::int86(0x1C, user);
-    pc::outb(kPicCommand, kEoi);
+    pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
 }
 
 void SystemBios::system_services(pc::Regs& regs)

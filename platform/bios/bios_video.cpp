@@ -38,7 +38,7 @@ int VideoBios::cursor_column() const { return m_board.machine().memory().read8(k
 
 std::uint32_t VideoBios::cell(int row, int column) const
 {
-    return kTextScreen + static_cast<std::uint32_t>((row * columns() + column) * 2);
+    return pc::kTextScreenAddress + static_cast<std::uint32_t>((row * columns() + column) * 2);
 }
 
 void VideoBios::set_cursor(int row, int column)
@@ -65,11 +65,11 @@ void VideoBios::set_mode(std::uint8_t requested)
         return;
     if (mode <= 3) {
         for (int i = 0; i < width * kTextRows; ++i) {
-            memory.write8(kTextScreen + static_cast<std::uint32_t>(i * 2), ' ');
-            memory.write8(kTextScreen + static_cast<std::uint32_t>(i * 2 + 1), kNormalAttribute);
+            memory.write8(pc::kTextScreenAddress + static_cast<std::uint32_t>(i * 2), ' ');
+            memory.write8(pc::kTextScreenAddress + static_cast<std::uint32_t>(i * 2 + 1), kNormalAttribute);
         }
     } else {
-        std::fill_n(memory.at(kTextScreen, 0x4000), 0x4000, 0);
+        std::fill_n(memory.at(pc::kTextScreenAddress, 0x4000), 0x4000, 0);
     }
 }
 
@@ -165,7 +165,7 @@ void VideoBios::service(pc::Regs& regs)
         const int start = cursor_row() * columns() + cursor_column();
         const int end = std::min(start + regs.cx, columns() * kTextRows);
         for (int i = start; i < end; ++i) {
-            const std::uint32_t at = kTextScreen + static_cast<std::uint32_t>(i * 2);
+            const std::uint32_t at = pc::kTextScreenAddress + static_cast<std::uint32_t>(i * 2);
             memory.write8(at, regs.al());
             if (regs.ah() == 0x09)
                 memory.write8(at + 1, regs.bl());

@@ -17,6 +17,10 @@ enum class Model { tl, sl, at, shim };
 enum class DacInputKind { host, silence, tone, wav };
 enum class DacOutputKind { host, null, wav };
 
+// What the DAC reads when nothing is connected to its input: the midpoint
+// of its unsigned samples, silence.
+inline constexpr std::uint8_t kSilentSample = 0x80;
+
 struct DacInputSetting {
     DacInputKind kind = DacInputKind::host;
     bool is_default = true;  // host was not asked for, only taken as the default

@@ -1,22 +1,20 @@
 // DOS conventional memory, handed out in paragraphs of 16 bytes from the
-// first free paragraph up to the video area at A000h. Blocks live in the
-// machine's physical memory, so their physical addresses are real.
+// first free paragraph up to video memory (memory_map.h). Blocks live in
+// the machine's physical memory, so their physical addresses are real.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
 #include "platform/dos/result.h"
+#include "platform/pc/memory_map.h"
 
 namespace dos {
 
-inline constexpr std::uint16_t kDefaultMemoryStart = 0x0800;
-inline constexpr std::uint16_t kMemoryEnd = 0xA000;
-
 class ConventionalMemory {
 public:
-    explicit ConventionalMemory(std::uint16_t first_paragraph = kDefaultMemoryStart,
-                                std::uint16_t end_paragraph = kMemoryEnd);
+    explicit ConventionalMemory(std::uint16_t first_paragraph = pc::kConventionalMemoryStart,
+                                std::uint16_t end_paragraph = pc::kConventionalMemoryEnd);
 
     // First fit; the segment of the new block.
     Result<std::uint16_t> allocate(std::uint16_t paragraphs);

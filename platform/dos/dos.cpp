@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include "platform/host/write_all.h"
 #include "platform/pc/machine.h"
 
 #include <sys/statvfs.h>
@@ -22,12 +23,7 @@ bool g_handled_break_shown = false;
 
 bool write_standard_output(std::string_view text)
 {
-    while (true) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n == static_cast<ssize_t>(text.size());
-    }
+    return host::write_all(STDOUT_FILENO, text.data(), text.size()).ok();
 }
 
 }  // namespace
@@ -37,7 +33,7 @@ Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_)
       drives(settings.drive_folders),
       disk(settings.disk_free_bytes),
       files(drives, disk),
-      conventional(settings.memory_start.value_or(kDefaultMemoryStart)),
+      conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart)),
       standard_output(write_standard_output),
       break_handler(end_on_break)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos.h"
+#include "platform/pc/memory_map.h"
 #include "platform/pc/not_handled.h"
 
 namespace dos {
@@ -10,7 +11,6 @@ namespace dos {
 namespace {
 
 // Where DOS's own code lives.
-constexpr std::uint16_t kDosCodeSegment = 0x0070;
 constexpr std::uint16_t kBytesPerSector = 512;
 constexpr std::uint8_t kCriticalErrorFail = 3;
 
@@ -72,11 +72,11 @@ void dos_services(pc::Regs& regs)
 
 void install_interrupts(pc::Machine& machine)
 {
-    machine.set_vector(0x21, machine.install_handler(dos_services, kDosCodeSegment));
-    machine.set_vector(0x23, machine.install_handler([](pc::Regs&) { end_on_break(); }, kDosCodeSegment));
+    machine.set_vector(0x21, machine.install_handler(dos_services, pc::kDosCodeSegment));
+    machine.set_vector(0x23, machine.install_handler([](pc::Regs&) { end_on_break(); }, pc::kDosCodeSegment));
     machine.set_vector(0x24, machine.install_handler([](pc::Regs& regs) { regs.set_al(kCriticalErrorFail); },
-                                                     kDosCodeSegment));
-    machine.set_vector(0x1B, machine.install_handler([](pc::Regs&) { request_break(); }, kDosCodeSegment));
+                                                     pc::kDosCodeSegment));
+    machine.set_vector(0x1B, machine.install_handler([](pc::Regs&) { request_break(); }, pc::kDosCodeSegment));
 }
 
 }  // namespace dos

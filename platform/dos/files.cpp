@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/host/write_all.h"
+
 namespace dos {
 
 ErrorCode error_from_errno(int host_errno, bool is_path_lookup)
@@ -275,17 +277,10 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
 
     // A full host disk, and a host limit on file sizes, come back as a
     // short write, as a full disk does on DOS.
-    std::size_t done = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + done, allowed - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == ENOSPC || errno == EFBIG))
-            break;
-        if (n < 0)
-            return Result<std::uint16_t>::failure(error_from_errno(errno));
-        done += static_cast<std::size_t>(n);
-    }
+    const host::WriteOutcome outcome = host::write_all(file->fd, buffer, allowed);
+    if (!outcome.ok() && outcome.error != ENOSPC && outcome.error != EFBIG)
+        return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
+    const std::size_t done = outcome.written;
     file->position += done;
     if (m_disk.is_limited())
         m_disk.consume(file->position > size ? file->position - size : 0);

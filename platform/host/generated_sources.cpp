@@ -27,7 +27,7 @@ void ToneSource::read(std::uint8_t* out, std::size_t count, double rate_hz)
         // From the phase at the start of this read, so that rounding does not
         // pile up over a long read.
         const double phase = start + step * static_cast<double>(i);
-        const double value = 128.0 + m_peak * std::sin(2 * std::numbers::pi * phase);
+        const double value = kSilentSample + m_peak * std::sin(2 * std::numbers::pi * phase);
         out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
     }
     const double end = start + step * static_cast<double>(count);

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/config/settings.h"
+
 namespace host {
 
-constexpr std::uint8_t kSilentSample = 0x80;
+using config::kSilentSample;
 
 class SampleSource {
 public:

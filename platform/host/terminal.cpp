@@ -10,6 +10,7 @@
 
 #include "platform/host/emergency_actions.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 
@@ -24,19 +25,6 @@ constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kCutNotice[] =
     "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
-
-void write_fully(int fd, const char* bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-}
 
 // Set when the terminal's size changes: what it shows is then unknown, and
 // the next screen is drawn whole.
@@ -99,18 +87,18 @@ void Terminal::restore_then_write(const char* text, std::size_t size)
     if (m_restored.exchange(true))
         return;
     if (m_on_alternate_screen.load())
-        write_fully(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
     tcsetattr(m_input_fd, TCSANOW, &m_saved);
-    write_fully(m_output_fd, text, size);
+    host::write_all(m_output_fd, text, size);
     if (!m_adding_notice.load())
-        write_fully(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
+        host::write_all(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
 }
 
 void Terminal::notice(const std::string& line)
 {
     if (m_restored.load() || !m_on_alternate_screen.load() || !isatty(STDERR_FILENO)) {
         const std::string text = line + "\n";
-        write_fully(STDERR_FILENO, text.data(), text.size());
+        host::write_all(STDERR_FILENO, text.data(), text.size());
         return;
     }
     m_adding_notice.store(true);
@@ -185,6 +173,6 @@ void Terminal::restore_leaving_text(const std::uint8_t* cells)
     restore_then_write(text.data(), text.size());
 }
 
-void Terminal::write_all(const std::string& bytes) { write_fully(m_output_fd, bytes.data(), bytes.size()); }
+void Terminal::write_all(const std::string& bytes) { host::write_all(m_output_fd, bytes.data(), bytes.size()); }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 
 #include "platform/host/emergency_actions.h"
 #include "platform/host/open_wav_files.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 
@@ -47,21 +48,6 @@ void make_header(std::uint8_t* header, std::uint32_t rate_hz, std::uint32_t data
     put_u16(header + 34, 8);
     std::memcpy(header + 36, "data", 4);
     put_u32(header + 40, data_bytes);
-}
-
-bool pwrite_all(int fd, const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
-{
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -134,7 +120,7 @@ void WavFileSink::append(std::uint8_t sample)
 
 bool WavFileSink::flush()
 {
-    if (!pwrite_all(m_fd, m_buffer, m_buffered, kHeaderBytes + m_flushed))
+    if (!write_all_at(m_fd, m_buffer, m_buffered, kHeaderBytes + m_flushed).ok())
         return false;
     m_flushed += m_buffered;
     m_buffered = 0;
@@ -145,7 +131,7 @@ bool WavFileSink::write_header()
 {
     std::uint8_t header[kHeaderBytes];
     make_header(header, m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
-    return pwrite_all(m_fd, header, sizeof header, 0);
+    return write_all_at(m_fd, header, sizeof header, 0).ok();
 }
 
 void WavFileSink::fail(int error_number)
@@ -176,11 +162,11 @@ void WavFileSink::on_emergency(void* context)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;
-    if (!pwrite_all(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed))
+    if (!write_all_at(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
         return;
     std::uint8_t header[kHeaderBytes];
     make_header(header, sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
-    pwrite_all(sink->m_fd, header, sizeof header, 0);
+    write_all_at(sink->m_fd, header, sizeof header, 0);
 }
 
 }  // namespace host

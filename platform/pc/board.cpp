@@ -11,17 +11,6 @@ TandyDac::Kind dac_kind(config::Model model)
 
 namespace {
 
-constexpr std::uint16_t kDmaFirstPort = 0x00;
-constexpr std::uint16_t kDmaLastPort = 0x0F;
-constexpr std::uint16_t kDmaPage1Port = 0x83;
-constexpr std::uint16_t kPicFirstPort = 0x20;
-constexpr std::uint16_t kPicLastPort = 0x21;
-constexpr std::uint16_t kPitFirstPort = 0x40;
-constexpr std::uint16_t kPitLastPort = 0x43;
-constexpr std::uint16_t kKeyboardFirstPort = 0x60;
-constexpr std::uint16_t kKeyboardLastPort = 0x61;
-constexpr std::uint16_t kDacLastPort = kDacBasePort + 3;
-
 std::uint8_t offset_of(std::uint16_t port, std::uint16_t first) { return static_cast<std::uint8_t>(port - first); }
 
 std::unique_ptr<TandyDac> dac_for(const config::Settings& settings)
@@ -89,7 +78,7 @@ void Board::connect_dac()
         if (m_input)
             m_input(out, count, rate_hz);
         else
-            std::memset(out, 0x80, count);
+            std::memset(out, config::kSilentSample, count);
     };
     lines.output = [this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
         if (m_output)
@@ -119,23 +108,23 @@ void Board::map_ports()
             m_dma.set_page(kDacDmaChannel, value);
         });
     m_machine.map_ports(
-        kPicFirstPort, kPicLastPort,
+        kPicCommandPort, kPicMaskPort,
         [this](std::uint16_t port) {
             m_scheduler.sync();
-            return m_pic.read(offset_of(port, kPicFirstPort));
+            return m_pic.read(offset_of(port, kPicCommandPort));
         },
         [this](std::uint16_t port, std::uint8_t value) {
             m_scheduler.sync();
-            m_pic.write(offset_of(port, kPicFirstPort), value);
+            m_pic.write(offset_of(port, kPicCommandPort), value);
         });
     m_machine.map_ports(
-        kPitFirstPort, kPitLastPort,
-        [this](std::uint16_t port) { return m_pit.read(offset_of(port, kPitFirstPort), m_scheduler.sync()); },
-        [this](std::uint16_t port, std::uint8_t value) { m_pit.write(offset_of(port, kPitFirstPort), value, m_scheduler.sync()); });
+        kPitChannel0Port, kPitControlPort,
+        [this](std::uint16_t port) { return m_pit.read(offset_of(port, kPitChannel0Port), m_scheduler.sync()); },
+        [this](std::uint16_t port, std::uint8_t value) { m_pit.write(offset_of(port, kPitChannel0Port), value, m_scheduler.sync()); });
     m_machine.map_ports(
-        kKeyboardFirstPort, kKeyboardLastPort,
-        [this](std::uint16_t port) { return m_keyboard.read(offset_of(port, kKeyboardFirstPort)); },
-        [this](std::uint16_t port, std::uint8_t value) { m_keyboard.write(offset_of(port, kKeyboardFirstPort), value); });
+        kKeyboardDataPort, kKeyboardControlPort,
+        [this](std::uint16_t port) { return m_keyboard.read(offset_of(port, kKeyboardDataPort)); },
+        [this](std::uint16_t port, std::uint8_t value) { m_keyboard.write(offset_of(port, kKeyboardDataPort), value); });
     if (m_dac) {
         m_machine.map_ports(
             kDacBasePort, kDacLastPort,

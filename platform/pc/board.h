@@ -1,13 +1,6 @@
-// The Tandy 1000's system board: the chips on the port bus, the lines
-// between them, the machine clock, and the run of time.
-//
-//   ports      chip
-//   00h-0Fh    8237 DMA controller
-//   20h-21h    8259 interrupt controller
-//   40h-43h    8253 timer
-//   60h-61h    keyboard interface
-//   83h        DMA page register of channel 1
-//   C4h-C7h    Tandy DAC (not on the model without one)
+// The Tandy 1000's system board: the chips on the port bus (ports.h; the
+// DAC is not on the model without one), the lines between them, the
+// machine clock, and the run of time.
 //
 // Lines: timer output 0 -> IRQ 0, keyboard -> IRQ 1, DAC -> IRQ 7, DMA
 // terminal count of channel 1 -> DAC.
@@ -25,16 +18,11 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/pic8259.h"
 #include "platform/pc/pit8253.h"
+#include "platform/pc/ports.h"
 #include "platform/pc/scheduler.h"
 #include "platform/pc/tandy_dac.h"
 
 namespace pc {
-
-inline constexpr int kDacDmaChannel = 1;
-inline constexpr int kTimerIrq = 0;
-inline constexpr int kKeyboardIrq = 1;
-inline constexpr int kDacIrq = 7;
-inline constexpr std::uint16_t kDacBasePort = 0xC4;
 
 class Board {
 public:

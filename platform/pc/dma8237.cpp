@@ -15,6 +15,10 @@ constexpr std::uint8_t kModeDecrement = 0x20;
 constexpr std::uint8_t kModeSelectMask = 0xC0;
 constexpr std::uint8_t kModeSingle = 0x40;
 constexpr std::uint8_t kMaskSet = 0x04;
+// The command the PC's BIOS writes: controller on, fixed priority, normal
+// timing, no memory-to-memory transfer.
+constexpr std::uint8_t kPcCommand = 0x00;
+constexpr std::uint8_t kRequestSet = 0x04;
 
 }  // namespace
 
@@ -62,7 +66,12 @@ void Dma8237::write(std::uint8_t offset, std::uint8_t value)
     }
     switch (offset) {
     case 0x08:
+        if (value != kPcCommand)
+            log_not_handled("DMA command other than the PC's");
+        return;
     case 0x09:
+        if (value & kRequestSet)
+            log_not_handled("DMA software request");
         return;
     case 0x0A:
         m_channels[value & 3].masked = (value & kMaskSet) != 0;

@@ -11,8 +11,8 @@
 //   offset  read                      write
 //   0,2,4,6 channel n current address base and current address (lo, hi)
 //   1,3,5,7 channel n current count   base and current count (lo, hi)
-//   8       status (TC bits 0-3)      command (ignored: the PC's default)
-//   9       -                         request (ignored)
+//   8       status (TC bits 0-3)      command: only the PC's 00h
+//   9       -                         request: only clearing one
 //   A       -                         single mask: bits 0-1 channel, bit 2 set
 //   B       -                         mode: bits 0-1 channel, 2-3 transfer
 //                                     (1 write to memory, 2 read from memory),
@@ -23,7 +23,9 @@
 //   E       -                         clear all masks
 //   F       -                         write all masks
 // 16-bit registers go through the byte flip-flop: low byte first, high
-// byte second; every access toggles it.
+// byte second; every access toggles it. A command other than 00h and a
+// software request are not modelled; they are logged as not handled, as
+// is a transfer mode other than single.
 //
 // Page registers sit elsewhere on the bus (83h for channel 1); the board
 // forwards them to set_page.

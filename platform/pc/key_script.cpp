@@ -7,25 +7,16 @@
 
 namespace pc {
 
-namespace {
-
-std::vector<std::uint8_t> held_with(std::uint8_t modifier, std::uint8_t key)
-{
-    return {modifier, key, static_cast<std::uint8_t>(key | kBreakBit), static_cast<std::uint8_t>(modifier | kBreakBit)};
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> scan_codes_for_character(char c)
 {
     const std::optional<KeyStroke> stroke = stroke_for_character(c);
     if (!stroke)
         return {};
     if (stroke->shift)
-        return held_with(kScanLeftShift, stroke->scan);
+        return make_and_break_held(kScanLeftShift, stroke->scan);
     if (stroke->ctrl)
-        return held_with(kScanCtrl, stroke->scan);
-    return {stroke->scan, static_cast<std::uint8_t>(stroke->scan | kBreakBit)};
+        return make_and_break_held(kScanCtrl, stroke->scan);
+    return make_and_break(stroke->scan);
 }
 
 KeyScript::KeyScript(const std::vector<config::ScriptedKeys>& keys)
@@ -34,8 +25,8 @@ KeyScript::KeyScript(const std::vector<config::ScriptedKeys>& keys)
         TimedScanCodes entry;
         entry.at = seconds_to_picoseconds(key.at_seconds);
         switch (key.kind) {
-        case config::ScriptedKeys::Kind::ctrl_c: entry.codes = held_with(kScanCtrl, kScanC); break;
-        case config::ScriptedKeys::Kind::ctrl_break: entry.codes = held_with(kScanCtrl, kScanScrollLock); break;
+        case config::ScriptedKeys::Kind::ctrl_c: entry.codes = make_and_break_held(kScanCtrl, kScanC); break;
+        case config::ScriptedKeys::Kind::ctrl_break: entry.codes = make_and_break_held(kScanCtrl, kScanScrollLock); break;
         case config::ScriptedKeys::Kind::text:
             for (char c : key.text) {
                 const std::vector<std::uint8_t> codes = scan_codes_for_character(c);

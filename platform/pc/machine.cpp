@@ -94,7 +94,7 @@ void Machine::call(FarPtr target, Regs& regs)
 
 FarPtr Machine::vector(std::uint8_t number) const
 {
-    const std::uint32_t entry = static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
     return FarPtr{m_memory.read16(entry + 2), m_memory.read16(entry)};
 }
 
@@ -102,7 +102,7 @@ void Machine::set_vector(std::uint8_t number, FarPtr target)
 {
     if (m_trace.on())
         m_trace.add({TraceEvent::Kind::vector_set, number, 0, target});
-    const std::uint32_t entry = static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
     m_memory.write16(entry, target.offset);
     m_memory.write16(entry + 2, target.segment);
 }
@@ -163,8 +163,6 @@ FarPtr install_handler(Handler handler) { return machine().install_handler(std::
 void far_call(FarPtr target, Regs& regs) { machine().call(target, regs); }
 std::uint8_t peek(std::uint32_t physical) { return machine().memory().read8(physical); }
 namespace {
-
-constexpr std::uint32_t kVectorTableEnd = 0x400;
 
 void trace_table_write(std::uint32_t physical, std::uint8_t value)
 {

@@ -12,15 +12,13 @@
 
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/memory_map.h"
 #include "platform/pc/trace.h"
 
 namespace pc {
 
-// Where program handler code is placed: below the first paragraph that DOS
-// hands out.
-inline constexpr std::uint16_t kProgramCodeSegment = 0x0600;
 // The BIOS's IRET that every vector points at until something else is set.
-inline constexpr FarPtr kDummyIret{0xF000, 0xFF53};
+inline constexpr FarPtr kDummyIret{kRomSegment, 0xFF53};
 
 class Machine {
 public:

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace pc {
+#include "platform/pc/memory_map.h"
 
-inline constexpr std::uint32_t kMemorySize = 0x100000;
+namespace pc {
 
 inline constexpr std::uint32_t physical_address(std::uint16_t segment, std::uint16_t offset)
 {

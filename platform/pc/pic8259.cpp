@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/pc/not_handled.h"
+
 namespace pc {
 
 namespace {
@@ -9,11 +11,15 @@ namespace {
 constexpr std::uint8_t kIcw1 = 0x10;
 constexpr std::uint8_t kIcw1NeedsIcw4 = 0x01;
 constexpr std::uint8_t kIcw1Single = 0x02;
+constexpr std::uint8_t kIcw1LevelTriggered = 0x08;
+constexpr std::uint8_t kIcw4AutoEoi = 0x02;
 constexpr std::uint8_t kOcw3 = 0x08;
 constexpr std::uint8_t kOcw3ReadRegister = 0x02;
 constexpr std::uint8_t kOcw3ReadIsr = 0x01;
+constexpr std::uint8_t kOcw3Poll = 0x04;
 constexpr std::uint8_t kOcw2Eoi = 0x20;
 constexpr std::uint8_t kOcw2Specific = 0x40;
+constexpr std::uint8_t kOcw2Rotate = 0x80;
 
 std::uint8_t bit(int line) { return static_cast<std::uint8_t>(1u << line); }
 
@@ -31,8 +37,11 @@ void Pic8259::write(std::uint8_t offset, std::uint8_t value)
     if ((offset & 1) == 0) {
         if (value & kIcw1) {
             // ICW2 follows, then ICW3 unless single, then ICW4 when asked for.
-            m_init_words = 1 + ((value & kIcw1Single) ? 0 : 1) + ((value & kIcw1NeedsIcw4) ? 1 : 0);
+            m_icw4_expected = (value & kIcw1NeedsIcw4) != 0;
+            m_init_words = 1 + ((value & kIcw1Single) ? 0 : 1) + (m_icw4_expected ? 1 : 0);
             m_init_word = 0;
+            if (value & kIcw1LevelTriggered)
+                log_not_handled("interrupt controller level-triggered mode");
             m_imr = 0;
             m_isr = 0;
             m_irr = 0;
@@ -40,10 +49,14 @@ void Pic8259::write(std::uint8_t offset, std::uint8_t value)
             return;
         }
         if (value & kOcw3) {
+            if (value & kOcw3Poll)
+                log_not_handled("interrupt controller poll command");
             if (value & kOcw3ReadRegister)
                 m_read_isr = (value & kOcw3ReadIsr) != 0;
             return;
         }
+        if (value & kOcw2Rotate)
+            log_not_handled("interrupt controller rotating priority");
         if (value & kOcw2Eoi) {
             if (value & kOcw2Specific) {
                 m_isr = static_cast<std::uint8_t>(m_isr & ~bit(value & 7));
@@ -63,6 +76,8 @@ void Pic8259::write(std::uint8_t offset, std::uint8_t value)
         if (m_init_word == 0)
             m_vector_base = static_cast<std::uint8_t>(value & 0xF8);
         ++m_init_word;
+        if (m_icw4_expected && m_init_word == m_init_words && (value & kIcw4AutoEoi))
+            log_not_handled("interrupt controller automatic end of interrupt");
         return;
     }
     m_imr = value;

@@ -8,6 +8,9 @@
 //
 // OCW2 20h is the non-specific EOI: it clears the highest in-service bit.
 // OCW3 0Ah selects IRR for reads of offset 0, 0Bh selects ISR.
+// Level-triggered requests (ICW1 bit 3), automatic EOI (ICW4 bit 1),
+// rotating priority (OCW2 bit 7) and the poll command (OCW3 bit 2) are
+// not modelled; they are logged as not handled.
 // A request line raises its IRR bit; lowering the line before the
 // acknowledge withdraws the request, as the chip's edge latch does.
 #pragma once
@@ -19,8 +22,6 @@ namespace pc {
 
 class Pic8259 {
 public:
-    static constexpr std::uint8_t kNonSpecificEoi = 0x20;
-
     std::uint8_t read(std::uint8_t offset) const;
     void write(std::uint8_t offset, std::uint8_t value);
 
@@ -46,6 +47,7 @@ private:
     bool m_read_isr = false;
     int m_init_words = 0;  // ICW words that follow ICW1
     int m_init_word = 0;   // of them, how many have come
+    bool m_icw4_expected = false;
 };
 
 }  // namespace pc

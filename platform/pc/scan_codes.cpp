@@ -27,7 +27,16 @@ constexpr std::array<KeyCharacters, 0x3A> kKeys = {{
 
 bool is_letter_key(char normal) { return normal >= 'a' && normal <= 'z'; }
 
+std::uint8_t break_code(std::uint8_t scan) { return static_cast<std::uint8_t>(scan | kBreakBit); }
+
 }  // namespace
+
+std::vector<std::uint8_t> make_and_break(std::uint8_t scan) { return {scan, break_code(scan)}; }
+
+std::vector<std::uint8_t> make_and_break_held(std::uint8_t modifier, std::uint8_t scan)
+{
+    return {modifier, scan, break_code(scan), break_code(modifier)};
+}
 
 std::optional<KeyStroke> stroke_for_character(char c)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace pc {
 
@@ -26,6 +27,11 @@ inline constexpr std::uint8_t kScanUp = 0x48;
 inline constexpr std::uint8_t kScanLeft = 0x4B;
 inline constexpr std::uint8_t kScanRight = 0x4D;
 inline constexpr std::uint8_t kScanDown = 0x50;
+
+// The codes of a key struck and let go: its make code, then its break code.
+std::vector<std::uint8_t> make_and_break(std::uint8_t scan);
+// The same with a modifier (Shift, Ctrl) held down around it.
+std::vector<std::uint8_t> make_and_break_held(std::uint8_t modifier, std::uint8_t scan);
 
 // The key that types a character, and whether Shift or Ctrl is held for it.
 struct KeyStroke {

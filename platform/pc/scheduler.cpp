@@ -117,7 +117,7 @@ void Scheduler::receive_scan_codes(const std::vector<std::uint8_t>& codes)
 void Scheduler::poll_key_source()
 {
     if (g_stop_key_requested.exchange(false))
-        receive_scan_codes({kScanEnter, static_cast<std::uint8_t>(kScanEnter | kBreakBit)});
+        receive_scan_codes(make_and_break(kScanEnter));
     if (m_key_source.poll)
         receive_scan_codes(m_key_source.poll());
 }

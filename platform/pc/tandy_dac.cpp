@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/config/settings.h"
 #include "platform/pc/not_handled.h"
 
 namespace pc {
@@ -11,7 +12,6 @@ namespace {
 constexpr std::size_t kChunkSamples = 65536;
 constexpr std::uint8_t kAmplitudeShift = 5;
 constexpr std::uint8_t kMaxAmplitude = 7;
-constexpr std::uint8_t kSilence = 0x80;
 
 }  // namespace
 
@@ -133,7 +133,7 @@ void TandyDac::record(std::uint64_t samples)
         if (m_lines.input)
             m_lines.input(m_chunk.data(), n, rate);
         else
-            std::fill_n(m_chunk.begin(), n, kSilence);
+            std::fill_n(m_chunk.begin(), n, config::kSilentSample);
         m_last_sample = m_chunk[n - 1];
         const std::size_t room = m_lines.dma_available ? m_lines.dma_available(true) : 0;
         if (room > 0)
@@ -154,8 +154,8 @@ void TandyDac::play(std::uint64_t samples)
         m_lines.dma_read_from_memory(m_chunk.data(), n);
         if (amplitude != kMaxAmplitude) {
             for (std::size_t i = 0; i < n; ++i) {
-                const int deviation = m_chunk[i] - kSilence;
-                m_chunk[i] = static_cast<std::uint8_t>(kSilence + deviation * static_cast<int>(amplitude) /
+                const int deviation = m_chunk[i] - config::kSilentSample;
+                m_chunk[i] = static_cast<std::uint8_t>(config::kSilentSample + deviation * static_cast<int>(amplitude) /
                                                                       static_cast<int>(kMaxAmplitude));
             }
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/screen_mirror.h"
+#include "platform/host/write_all.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/scan_codes.h"
 
@@ -14,21 +15,16 @@ namespace run {
 
 namespace {
 
-std::vector<std::uint8_t> press(std::uint8_t scan)
-{
-    return {scan, static_cast<std::uint8_t>(scan | pc::kBreakBit)};
-}
-
 std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
 {
     switch (key.special) {
-    case host::SpecialKey::enter: return press(pc::kScanEnter);
-    case host::SpecialKey::backspace: return press(pc::kScanBackspace);
-    case host::SpecialKey::escape: return press(pc::kScanEscape);
-    case host::SpecialKey::up: return press(pc::kScanUp);
-    case host::SpecialKey::down: return press(pc::kScanDown);
-    case host::SpecialKey::left: return press(pc::kScanLeft);
-    case host::SpecialKey::right: return press(pc::kScanRight);
+    case host::SpecialKey::enter: return pc::make_and_break(pc::kScanEnter);
+    case host::SpecialKey::backspace: return pc::make_and_break(pc::kScanBackspace);
+    case host::SpecialKey::escape: return pc::make_and_break(pc::kScanEscape);
+    case host::SpecialKey::up: return pc::make_and_break(pc::kScanUp);
+    case host::SpecialKey::down: return pc::make_and_break(pc::kScanDown);
+    case host::SpecialKey::left: return pc::make_and_break(pc::kScanLeft);
+    case host::SpecialKey::right: return pc::make_and_break(pc::kScanRight);
     case host::SpecialKey::ctrl_c: return pc::scan_codes_for_character('\x03');
     case host::SpecialKey::none: return pc::scan_codes_for_character(key.character);
     }
@@ -129,8 +125,7 @@ void HostDevices::close_terminal()
             m_terminal->restore_leaving_text(cells.data());
         } else {
             const std::string text = host::screen_text(cells.data());
-            const ssize_t ignored = ::write(STDOUT_FILENO, text.data(), text.size());
-            (void)ignored;
+            host::write_all(STDOUT_FILENO, text.data(), text.size());
         }
     }
     m_terminal.reset();

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "platform/dos/dos.h"
+#include "platform/host/write_all.h"
+#include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
 #include "platform/pc/board.h"
@@ -62,8 +64,7 @@ void report_runtime_error(int number)
 {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03d\r\n", number);
-    const ssize_t ignored = ::write(STDERR_FILENO, line, std::char_traits<char>::length(line));
-    (void)ignored;
+    host::write_all(STDERR_FILENO, line, std::char_traits<char>::length(line));
 }
 
 int show_help(const ProgramOptions& options)
@@ -119,6 +120,10 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     const config::SettingsResult settings = config::read_settings(config::process_environment());
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
+        return kHostUsageExitCode;
+    }
+    if (const std::string error = memory_start_error(settings.settings); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return kHostUsageExitCode;
     }
     const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);

@@ -73,7 +73,7 @@ TEST(SelectRate, SettlesOnTheMeasuredRateOfAnOffCrystal)
         murlek::select_rate(options);
         EXPECT_EQ(options.divider, c.divider);
         EXPECT_NEAR(options.rate, c.true_rate, c.true_rate * 0.0005);
-        EXPECT_EQ(session.dos.conventional.largest_free_block(), dos::kMemoryEnd - dos::kDefaultMemoryStart)
+        EXPECT_EQ(session.dos.conventional.largest_free_block(), pc::kConventionalMemoryEnd - pc::kConventionalMemoryStart)
             << "the measuring buffer is released";
     }
 }

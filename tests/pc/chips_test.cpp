@@ -1,12 +1,16 @@
 // The chips on their own, from tables of cases.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/pc/dma8237.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/not_handled.h"
 #include "platform/pc/pic8259.h"
 #include "platform/pc/pit8253.h"
+#include "platform/pc/ports.h"
 #include "platform/pc/tandy_dac.h"
 
 namespace {
@@ -59,7 +63,7 @@ TEST(Pic8259, NonSpecificEoiEndsTheHighestInServiceAndRegistersRead)
     EXPECT_EQ(pic.isr(), 0x82);
     pic.write(0, 0x0B);  // OCW3: read ISR
     EXPECT_EQ(pic.read(0), 0x82);
-    pic.write(0, pc::Pic8259::kNonSpecificEoi);
+    pic.write(0, pc::kEndOfInterrupt);
     EXPECT_EQ(pic.isr(), 0x80);
     pic.raise(3);
     pic.write(0, 0x0A);  // OCW3: read IRR
@@ -362,6 +366,54 @@ TEST(Keyboard, DeliversOneCodeAtATimeUntilAcknowledged)
     keyboard.write(1, 0x00);
     EXPECT_FALSE(keyboard.has_codes());
     EXPECT_EQ(levels, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(NotHandled, ModesTheChipsDoNotModelAreLoggedOnceAndThePcsOwnAreNot)
+{
+    struct Case {
+        const char* name;
+        std::function<void(pc::Pic8259&, pc::Dma8237&)> writes;
+        std::vector<std::string> logged;
+    };
+    const auto pic_init = [](std::uint8_t icw1, std::uint8_t icw4) {
+        return [=](pc::Pic8259& pic, pc::Dma8237&) {
+            pic.write(0, icw1);
+            pic.write(1, 0x08);
+            pic.write(1, icw4);
+        };
+    };
+    const Case cases[] = {
+        {"the PC's initialisation, EOIs and register reads", [&](pc::Pic8259& pic, pc::Dma8237& dma) {
+             pic_init(0x13, 0x09)(pic, dma);
+             pic.write(0, pc::kEndOfInterrupt);
+             pic.write(0, 0x67);  // specific EOI of IRQ 7
+             pic.write(0, 0x0B);
+             dma.write(0x08, 0x00);
+             dma.write(0x09, 0x01);  // clears the request of channel 1
+             dma.write(0x0B, 0x45);
+         }, {}},
+        {"level-triggered requests", pic_init(0x1B, 0x09), {"interrupt controller level-triggered mode"}},
+        {"automatic end of interrupt", pic_init(0x13, 0x0B), {"interrupt controller automatic end of interrupt"}},
+        {"rotation on EOI", [](pc::Pic8259& pic, pc::Dma8237&) { pic.write(0, 0xA0); },
+         {"interrupt controller rotating priority"}},
+        {"set priority", [](pc::Pic8259& pic, pc::Dma8237&) { pic.write(0, 0xC3); },
+         {"interrupt controller rotating priority"}},
+        {"poll", [](pc::Pic8259& pic, pc::Dma8237&) { pic.write(0, 0x0C); }, {"interrupt controller poll command"}},
+        {"DMA command", [](pc::Pic8259&, pc::Dma8237& dma) { dma.write(0x08, 0x10); },
+         {"DMA command other than the PC's"}},
+        {"DMA software request", [](pc::Pic8259&, pc::Dma8237& dma) { dma.write(0x09, 0x05); },
+         {"DMA software request"}},
+    };
+    for (const Case& c : cases) {
+        pc::clear_not_handled_log();
+        pc::PhysicalMemory memory;
+        pc::Pic8259 pic;
+        pc::Dma8237 dma(memory);
+        c.writes(pic, dma);
+        c.writes(pic, dma);
+        EXPECT_EQ(pc::not_handled_log(), c.logged) << c.name;
+    }
+    pc::clear_not_handled_log();
 }
 
 }  // namespace

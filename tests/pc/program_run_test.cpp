@@ -45,4 +45,24 @@ TEST(ProgramRun, ADacInputThatCannotBeOpenedRefusesTheStartWithExitCode2)
     EXPECT_EQ(result.err.rfind("VPC_DAC_IN", 0), 0u);
 }
 
+TEST(ProgramRun, AMemoryStartOutsideConventionalMemoryRefusesTheStartWithExitCode2)
+{
+    struct Case {
+        const char* paragraph;
+        int exit_code;
+    };
+    // Below 800h lie the vector table, the BIOS data and DOS; a start there
+    // would put the programs' buffers over them.
+    for (const Case& c : {Case{"1", 2}, Case{"40", 2}, Case{"4F", 2}, Case{"7FF", 2}, Case{"800", 0},
+                          Case{"9FFF", 0}}) {
+        const auto result = run_key_echo({{"VPC_MEMORY_START", c.paragraph}, {"VPC_KEYS", "0:\\r"}});
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.paragraph;
+        if (c.exit_code == 2) {
+            EXPECT_EQ(result.out, "") << c.paragraph;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.paragraph;
+            EXPECT_EQ(result.err.rfind("bad value for VPC_MEMORY_START", 0), 0u) << c.paragraph;
+        }
+    }
+}
+
 }  // namespace

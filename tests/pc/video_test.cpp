@@ -34,7 +34,7 @@ void type(const std::string& text)
         video(0x0E, static_cast<std::uint8_t>(c));
 }
 
-std::uint8_t attribute_at(int row, int column) { return pc::peek(0xB8000 + static_cast<std::uint32_t>((row * 80 + column) * 2 + 1)); }
+std::uint8_t attribute_at(int row, int column) { return pc::peek(pc::kTextScreenAddress + static_cast<std::uint32_t>((row * 80 + column) * 2 + 1)); }
 
 TEST(VideoBios, GraphicsModeSwitchesBackTo80ColumnColourText)
 {

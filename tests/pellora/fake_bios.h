@@ -19,7 +19,7 @@ namespace pellora_test {
 // The exit code with which the fake ends a run that waits for a key when
 // none is left.
 inline constexpr int kKeysRanOut = 99;
-inline constexpr std::uint32_t kTextScreen = 0xB8000;
+inline constexpr std::uint32_t kTextScreen = pc::kTextScreenAddress;
 
 enum class SoundHardware { dac, no_dac, stand_in };
 

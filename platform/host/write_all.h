@@ -1,0 +1,21 @@
+// Writing a whole buffer to a descriptor: a write that a signal interrupts
+// or that takes only part of the bytes goes on where it stopped, and a
+// non-blocking descriptor that is full for the moment is waited for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+struct WriteOutcome {
+    std::size_t written = 0;
+    int error = 0;  // errno of the write that failed; 0 when all were written
+    bool ok() const { return error == 0; }
+};
+
+WriteOutcome write_all(int fd, const void* bytes, std::size_t count);
+// The same at a file position, which the descriptor's own does not follow.
+WriteOutcome write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
+
+}  // namespace host
