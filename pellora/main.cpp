@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     options.usage = "pellora";
     options.summary = "A bench for the Tandy DAC's dividers: record, play, step the playback divider, save.";
     options.reads_keyboard = true;
+    options.live_meter = run::MeterPlace::below_screen;
     return run::run_program(argc, argv, [](const std::string&, const auto&) { pellora::program_main(); }, options);
 }

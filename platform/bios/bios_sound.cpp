@@ -75,6 +75,7 @@ void SoundBios::start(pc::Regs& regs, bool play)
         m_piece_count = 2;
     }
     m_piece = 0;
+    m_length = length;
     m_play = play;
     m_running = true;
 

@@ -34,6 +34,8 @@ public:
     void service(pc::Regs& regs);
 
     bool transfer_running() const { return m_running; }
+    // The bytes of the transfer that runs (all its pieces); 0 when none runs.
+    std::uint32_t transfer_length() const { return m_running ? m_length : 0; }
 
 private:
     struct Piece {
@@ -55,6 +57,7 @@ private:
     std::array<Piece, 2> m_pieces{};
     int m_piece_count = 0;
     int m_piece = 0;
+    std::uint32_t m_length = 0;
     pc::FarPtr m_saved_irq_vector{};
 };
 

@@ -116,12 +116,23 @@ bool parse_keys(const std::string& text, std::vector<ScriptedKeys>& keys)
     return true;
 }
 
+bool names_host_device(const std::string& text) { return text == "host" || text.rfind("host:", 0) == 0; }
+
+// "host" keeps the default PCM; "host:NAME" names another, never an empty one.
+bool parse_host_device(const std::string& text, std::string& device)
+{
+    if (text == "host")
+        return true;
+    device = text.substr(5);
+    return !device.empty();
+}
+
 bool parse_dac_in(const std::string& text, DacInputSetting& in)
 {
     in.is_default = false;
-    if (text == "host") {
+    if (names_host_device(text)) {
         in.kind = DacInputKind::host;
-        return true;
+        return parse_host_device(text, in.device);
     }
     if (text == "silence") {
         in.kind = DacInputKind::silence;
@@ -150,9 +161,9 @@ bool parse_dac_in(const std::string& text, DacInputSetting& in)
 bool parse_dac_out(const std::string& text, DacOutputSetting& out)
 {
     out.is_default = false;
-    if (text == "host") {
+    if (names_host_device(text)) {
         out.kind = DacOutputKind::host;
-        return true;
+        return parse_host_device(text, out.device);
     }
     if (text == "null") {
         out.kind = DacOutputKind::null;

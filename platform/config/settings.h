@@ -21,18 +21,23 @@ enum class DacOutputKind { host, null, wav };
 // of its unsigned samples, silence.
 inline constexpr std::uint8_t kSilentSample = 0x80;
 
+// The ALSA PCM that `host` opens unless `host:NAME` names another.
+inline constexpr const char* kDefaultHostDevice = "default";
+
 struct DacInputSetting {
     DacInputKind kind = DacInputKind::host;
     bool is_default = true;  // host was not asked for, only taken as the default
     double tone_hz = 0;
     double tone_peak = 127;  // peak deviation from 80h, 0..127
     std::string path;
+    std::string device = kDefaultHostDevice;  // the ALSA PCM of host
 };
 
 struct DacOutputSetting {
     DacOutputKind kind = DacOutputKind::host;
     bool is_default = true;
     std::string path;
+    std::string device = kDefaultHostDevice;
 };
 
 // One scripted keyboard entry of VPC_KEYS: text typed at a machine time.

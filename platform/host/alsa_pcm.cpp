@@ -8,7 +8,6 @@ namespace host {
 
 namespace {
 
-constexpr const char* kDeviceName = "default";
 constexpr unsigned kLatencyMicroseconds = 100000;  // four periods of 25 ms
 constexpr double kLowestPlugRateHz = 4000;
 constexpr double kHighestDeviceRateHz = 384000;
@@ -27,7 +26,7 @@ std::vector<unsigned> repeats_to_try(double rate_hz)
 
 }  // namespace
 
-std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, std::string& why)
+std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, const std::string& device, std::string& why)
 {
     const alsa::Library* library = alsa::library(why);
     if (library == nullptr)
@@ -35,24 +34,24 @@ std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, std::string& why)
     alsa::Pcm* pcm = nullptr;
     // Not blocking while it opens, so a busy device does not hang the start;
     // blocking for the transfers.
-    int error = library->pcm_open(&pcm, kDeviceName, stream, alsa::kOpenNonblocking);
+    int error = library->pcm_open(&pcm, device.c_str(), stream, alsa::kOpenNonblocking);
     if (error == 0) {
         error = library->pcm_nonblock(pcm, 0);
         if (error != 0)
             library->pcm_close(pcm);
     }
     if (error != 0) {
-        why = std::string("cannot open the ALSA device ") + kDeviceName + ": " + library->strerror(error);
+        why = "cannot open the ALSA device " + device + ": " + library->strerror(error);
         return nullptr;
     }
-    return std::unique_ptr<AlsaPcm>(new AlsaPcm(library, pcm));
+    return std::unique_ptr<AlsaPcm>(new AlsaPcm(library, pcm, device));
 }
 
 AlsaPcm::~AlsaPcm() { m_library->pcm_close(m_pcm); }
 
 std::string AlsaPcm::describe(int error) const
 {
-    return std::string("ALSA device ") + kDeviceName + ": " + m_library->strerror(error);
+    return "ALSA device " + m_device + ": " + m_library->strerror(error);
 }
 
 bool AlsaPcm::configure(double rate_hz, std::string& why)

@@ -1,4 +1,4 @@
-// One ALSA PCM of the `default` device, unsigned 8-bit mono, opened for the
+// One ALSA PCM (`default` unless another is named), unsigned 8-bit mono, opened for the
 // DAC's rate. Where the device refuses that rate (a `plug` device refuses
 // anything below 4000 Hz), it is opened at a whole multiple k of the rate:
 // playback then repeats each sample k times and capture averages groups of
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/host/alsa_library.h"
 
@@ -16,8 +17,9 @@ namespace host {
 
 class AlsaPcm {
 public:
-    // Opens the device without setting it up, to learn whether it is there.
-    static std::unique_ptr<AlsaPcm> open(int stream, std::string& why);
+    // Opens the named device without setting it up, to learn whether it is
+    // there.
+    static std::unique_ptr<AlsaPcm> open(int stream, const std::string& device, std::string& why);
     ~AlsaPcm();
     AlsaPcm(const AlsaPcm&) = delete;
     AlsaPcm& operator=(const AlsaPcm&) = delete;
@@ -29,6 +31,7 @@ public:
     unsigned repeat() const { return m_repeat; }
     unsigned device_rate_hz() const { return m_device_rate_hz; }
     std::size_t period_frames() const { return m_period_frames; }
+    const std::string& device() const { return m_device; }
 
     // Blocking transfers of whole buffers that recover from over- and
     // underruns; false, with why, on an error that stays.
@@ -37,7 +40,10 @@ public:
     void drain();
 
 private:
-    AlsaPcm(const alsa::Library* library, alsa::Pcm* pcm) : m_library(library), m_pcm(pcm) {}
+    AlsaPcm(const alsa::Library* library, alsa::Pcm* pcm, std::string device)
+        : m_library(library), m_pcm(pcm), m_device(std::move(device))
+    {
+    }
     std::string describe(int error) const;
     // The loop of both transfers: step(done, left) moves up to left frames
     // from frame done on and answers the frames moved or an error.
@@ -46,6 +52,7 @@ private:
 
     const alsa::Library* m_library;
     alsa::Pcm* m_pcm;
+    std::string m_device;
     unsigned m_repeat = 1;
     unsigned m_device_rate_hz = 0;
     std::size_t m_period_frames = 0;

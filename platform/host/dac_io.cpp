@@ -38,7 +38,7 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
     if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<SilenceSource>();
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamCapture, why);
+    std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamCapture, setting.device, why);
     if (pcm)
         return std::make_unique<HostCapture>(std::move(pcm));
     if (!setting.is_default) {
@@ -68,7 +68,7 @@ std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& sett
     if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<NullSink>();
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, why);
+    std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, setting.device, why);
     if (pcm)
         return std::make_unique<HostPlayback>(std::move(pcm));
     if (!setting.is_default) {

@@ -152,7 +152,7 @@ private:
     std::thread m_thread;
 };
 
-HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened) : m_opened(std::move(opened)) {}
+HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened) : m_device(opened->device()), m_opened(std::move(opened)) {}
 
 HostCapture::~HostCapture() = default;
 
@@ -167,7 +167,7 @@ void HostCapture::start(double rate_hz)
 {
     m_run.reset();
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamCapture, why);
+    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamCapture, m_device, why);
     if (pcm && pcm->configure(rate_hz, why))
         m_run = std::make_unique<CaptureRun>(std::move(pcm), rate_hz);
     else
@@ -203,7 +203,10 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
     m_last_read = std::chrono::steady_clock::now();
 }
 
-HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened) : m_opened(std::move(opened)) {}
+HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened)
+    : m_device(opened->device()), m_opened(std::move(opened))
+{
+}
 
 HostPlayback::~HostPlayback() { finish(); }
 
@@ -218,7 +221,7 @@ void HostPlayback::start(double rate_hz)
 {
     m_run.reset();  // plays out what the old rate left
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamPlayback, why);
+    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamPlayback, m_device, why);
     if (pcm && pcm->configure(rate_hz, why))
         m_run = std::make_unique<PlaybackRun>(std::move(pcm), rate_hz);
     else

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/host/alsa_pcm.h"
 #include "platform/host/sample_stream.h"
@@ -31,6 +32,7 @@ private:
     void start(double rate_hz);
     void give_up(const std::string& why);
 
+    std::string m_device;
     std::unique_ptr<AlsaPcm> m_opened;  // until the first read sets it up
     std::unique_ptr<CaptureRun> m_run;
     double m_rate_hz = 0;
@@ -52,6 +54,7 @@ private:
     void start(double rate_hz);
     void give_up(const std::string& why);
 
+    std::string m_device;
     std::unique_ptr<AlsaPcm> m_opened;
     std::unique_ptr<PlaybackRun> m_run;
     double m_rate_hz = 0;

@@ -139,6 +139,15 @@ std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int 
     return out;
 }
 
+std::string status_row(const std::string& text)
+{
+    // Save the cursor (position and colours), go to the row below the
+    // screen in plain colours, write, erase the rest, restore.
+    constexpr char kSaveCursor[] = "\x1b" "7";
+    constexpr char kRestoreCursor[] = "\x1b" "8";
+    return kSaveCursor + ("\x1b[" + std::to_string(kTextRows + 1) + ";1H\x1b[0m") + text + "\x1b[K" + kRestoreCursor;
+}
+
 std::string screen_text(const std::uint8_t* cells)
 {
     std::vector<std::string> rows;

@@ -25,6 +25,11 @@ std::string ansi_attribute(std::uint8_t attribute);
 // blanks. What a program left on its screen, for the host's own screen.
 std::string screen_text(const std::uint8_t* cells);
 
+// The bytes that write one line of the host's own on the terminal's row
+// below the 25 of the screen (text empty: clear that row), leaving the
+// cursor and the colours where they were.
+std::string status_row(const std::string& text);
+
 // Remembers what the terminal shows and writes only what changes. A
 // terminal smaller than the screen shows the part of it that fits: the
 // left columns, and the rows around the cursor (the window moves only when

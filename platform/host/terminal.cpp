@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +166,15 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     }
     out += m_mirror.update(cells, cursor_row, cursor_column);
     write_all(out);
+}
+
+bool Terminal::show_status_row(const std::string& text)
+{
+    winsize size {};
+    if (!m_on_alternate_screen.load() || ioctl(m_output_fd, TIOCGWINSZ, &size) != 0 || size.ws_row <= kTextRows)
+        return false;
+    write_all(status_row(text));
+    return true;
 }
 
 void Terminal::restore_leaving_text(const std::uint8_t* cells)

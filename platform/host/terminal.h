@@ -49,6 +49,11 @@ public:
     // lands inside the screen.
     void notice(const std::string& line);
 
+    // A line of the host's own below the screen, where the terminal has
+    // more rows than the screen and the screen is shown; false, writing
+    // nothing, where it has not. Empty text clears the row.
+    bool show_status_row(const std::string& text);
+
     // Puts the terminal back, then writes the screen's text on it as plain
     // lines: what a program leaves on its screen stays readable after it
     // has ended, as it does on a PC. The held notices follow it.

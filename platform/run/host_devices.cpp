@@ -1,5 +1,6 @@
 #include "platform/run/host_devices.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,18 @@
 namespace run {
 
 namespace {
+
+void write_standard_error(const std::string& bytes) { host::write_all(STDERR_FILENO, bytes.data(), bytes.size()); }
+
+// A line longer than the terminal is wide would wrap, and a carriage return
+// could then no longer take it back.
+std::string fit_terminal_width(const std::string& text)
+{
+    winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || text.size() < size.ws_col)
+        return text;
+    return text.substr(0, size.ws_col - 1u);
+}
 
 std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
 {
@@ -53,12 +66,16 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
             m_input->read(out, count, rate_hz);
         else
             std::memset(out, host::kSilentSample, count);
+        if (m_meter)
+            m_meter->samples(out, count, rate_hz);
     });
     m_board.set_dac_output([this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
         if (!m_output_tried)
             open_output();
         if (m_output)
             m_output->write(samples, count, rate_hz);
+        if (m_meter)
+            m_meter->samples(samples, count, rate_hz);
     });
 }
 
@@ -131,12 +148,52 @@ void HostDevices::close_terminal()
     m_terminal.reset();
 }
 
+void HostDevices::show_live_meter(MeterPlace place)
+{
+    if (m_settings.clock != config::ClockMode::real || !m_board.has_dac())
+        return;
+    LiveMeter::Display display;
+    LiveMeter::TransferLength transfer_length;
+    switch (place) {
+    case MeterPlace::none: return;
+    case MeterPlace::standard_error:
+        if (!isatty(STDERR_FILENO))
+            return;
+        display.show = [](const std::string& text) { write_standard_error("\r" + fit_terminal_width(text) + "\x1b[K"); };
+        display.clear = [] { write_standard_error("\r\x1b[K"); };
+        break;
+    case MeterPlace::below_screen:
+        if (!m_terminal)
+            return;
+        display.show = [this](const std::string& text) { m_terminal->show_status_row(text); };
+        display.clear = [this] { m_terminal->show_status_row(""); };
+        transfer_length = [this] { return m_bios.sound().transfer_length(); };
+        break;
+    }
+    m_meter = std::make_unique<LiveMeter>(std::move(display), std::move(transfer_length));
+}
+
+void HostDevices::before_program_output()
+{
+    if (m_meter)
+        m_meter->clear();
+}
+
+void HostDevices::stored_on_disk(std::size_t bytes)
+{
+    if (m_meter)
+        m_meter->stored(bytes);
+}
+
 void HostDevices::show_screen()
 {
     // Only a program that draws on the text screen gets it shown; one that
     // writes to standard output keeps its lines on the terminal.
     if (!m_terminal || !m_bios.video().used())
         return;
+    // A transfer's status line lasts until the program shows its screen again.
+    if (m_meter)
+        m_meter->clear();
     const auto cells = m_bios.video().screen_cells();
     m_terminal->show_text_screen(cells.data(), m_bios.video().cursor_row(), m_bios.video().cursor_column());
 }

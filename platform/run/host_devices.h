@@ -10,6 +10,10 @@
 // header) when the session ends. A notice about a device (one that is not
 // there) never lands inside a text screen shown on the terminal: it waits
 // until the terminal is given back.
+//
+// On the real clock a live status line can follow the DAC's samples and the
+// bytes the program stores (live_meter.h); the program's own output clears
+// it first.
 #pragma once
 
 #include <memory>
@@ -18,6 +22,7 @@
 #include "platform/host/dac_io.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/terminal.h"
+#include "platform/run/live_meter.h"
 #include "platform/bios/bios.h"
 #include "platform/pc/board.h"
 #include "platform/config/settings.h"
@@ -38,6 +43,15 @@ public:
     // and the text screen, once a program uses it, is shown on it.
     void open_terminal();
     bool has_terminal() const { return m_terminal != nullptr; }
+
+    // Shows the live status line from now on, where the place has a
+    // terminal and the clock is real; nothing otherwise.
+    void show_live_meter(MeterPlace place);
+    void end_live_meter() { m_meter.reset(); }
+    // The program writes to standard output: the status line goes first.
+    void before_program_output();
+    // A file write of the program stored these bytes.
+    void stored_on_disk(std::size_t bytes);
 
     // At the end of a program that drew on the text screen, its last screen
     // stays readable: on the terminal, after its own screen is back, or on
@@ -61,6 +75,7 @@ private:
     bool m_output_tried = false;
     std::unique_ptr<host::Terminal> m_terminal;
     std::unique_ptr<host::ScreenDump> m_screen_dump;
+    std::unique_ptr<LiveMeter> m_meter;
     std::string m_start_error;
 };
 

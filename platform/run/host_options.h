@@ -13,6 +13,8 @@ namespace run {
 
 inline constexpr const char* kHelpOption = "--help";
 inline constexpr const char* kVersionOption = "--version";
+// Turns the live status line off, for a program that has one.
+inline constexpr const char* kQuietOption = "--quiet";
 
 // An option a program takes beyond --help and --version.
 struct HostOption {

@@ -138,6 +138,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     }
     if (options.reads_keyboard)
         session.host.open_terminal();
+    if (line.given.count(kQuietOption) == 0)
+        session.host.show_live_meter(options.live_meter);
     if (options.terminate_signals_press_a_key)
         install_stop_key_signals();
 
@@ -150,6 +152,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
     }
     outcome = session.dos.exit_chain.run(outcome);
+    session.host.end_live_meter();
     session.host.close_terminal();
     if (outcome.runtime_error)
         report_runtime_error(outcome.exit_code);

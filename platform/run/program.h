@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/run/host_options.h"
+#include "platform/run/live_meter.h"
 
 namespace run {
 
@@ -31,6 +32,10 @@ struct ProgramOptions {
     // The program reads the keyboard: where standard input is a terminal,
     // its keys reach the machine's keyboard (raw, while the program runs).
     bool reads_keyboard = false;
+    // Where the live status line goes while the DAC runs on the real clock.
+    // A program with one takes kQuietOption among its host options to let
+    // the user turn it off.
+    MeterPlace live_meter = MeterPlace::none;
     // SIGTERM and SIGHUP press a key (Enter), as a stop key would, instead
     // of ending the process: a recorder then ends its recording itself.
     bool terminate_signals_press_a_key = false;

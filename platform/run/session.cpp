@@ -30,12 +30,17 @@ Session::Session(const config::Settings& settings_)
         bios.keyboard().take_key();
         return true;
     };
-    if (settings.disk_rate_bytes_per_second) {
-        const double rate = *settings.disk_rate_bytes_per_second;
-        dos.files.on_transfer([this, rate](std::size_t bytes) {
+    dos.files.on_transfer([this](std::size_t bytes) {
+        host.stored_on_disk(bytes);
+        if (settings.disk_rate_bytes_per_second) {
+            const double rate = *settings.disk_rate_bytes_per_second;
             board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
-        });
-    }
+        }
+    });
+    dos.standard_output = [this, write = dos.standard_output](std::string_view text) {
+        host.before_program_output();
+        return write(text);
+    };
     const auto no_key_can_come = [] {
         std::fprintf(stderr, "The program waits for a key, but no key can come: no key of VPC_KEYS is left "
                              "and there is no terminal.\n");

@@ -100,4 +100,28 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_EQ(s.drive_folders[0], "/tmp");
 }
 
+// "host" opens the default PCM, "host:NAME" the one named (ALSA's names
+// hold colons and commas); a name must be given after the colon.
+TEST(Settings, HostNamesTheAlsaDevice)
+{
+    const struct {
+        const char* value;
+        const char* device;  // null: refused
+    } cases[] = {{"host", "default"}, {"host:second", "second"}, {"host:hw:1,0", "hw:1,0"}, {"host:", nullptr}};
+    for (const auto& c : cases) {
+        const auto result = settings_from({{"VPC_DAC_IN", c.value}, {"VPC_DAC_OUT", c.value}});
+        if (c.device == nullptr) {
+            EXPECT_NE(result.error.find("VPC_DAC_IN"), std::string::npos) << c.value;
+            EXPECT_NE(settings_from({{"VPC_DAC_OUT", c.value}}).error.find("VPC_DAC_OUT"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(result.error, "") << c.value;
+        EXPECT_EQ(result.settings.dac_in.kind, config::DacInputKind::host);
+        EXPECT_FALSE(result.settings.dac_in.is_default);
+        EXPECT_EQ(result.settings.dac_in.device, c.device);
+        EXPECT_EQ(result.settings.dac_out.kind, config::DacOutputKind::host);
+        EXPECT_EQ(result.settings.dac_out.device, c.device);
+    }
+}
+
 }  // namespace

@@ -1,16 +1,16 @@
 // Runs the host sources and sinks in a process of its own, so that each test
 // can give ALSA its own configuration (the library reads it once a process).
 //
-//   dac_probe play RATE[,RATE]... [default] [virtual]
+//   dac_probe play RATE[,RATE]... [default] [virtual] [device=NAME]
 //                                                    plays standard input, in equal parts at
 //                                                    the rates given
-//   dac_probe capture RATE COUNT [PAUSE_MS COUNT]... [default] [virtual]
+//   dac_probe capture RATE COUNT [PAUSE_MS COUNT]... [default] [virtual] [device=NAME]
 //                                                    captures COUNT samples to standard output,
 //                                                    then after a pause COUNT more ...
 //
 // `default` takes the device as a default rather than asked for; `virtual`
-// runs with the virtual clock. Notices go to standard error; a refusal
-// exits with 2.
+// runs with the virtual clock; `device=NAME` opens the ALSA PCM NAME.
+// Notices go to standard error; a refusal exits with 2.
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,11 +25,12 @@
 
 namespace {
 
-int play(const std::vector<double>& rates_hz, bool is_default, config::ClockMode clock)
+int play(const std::vector<double>& rates_hz, const std::string& device, bool is_default, config::ClockMode clock)
 {
     config::DacOutputSetting setting;
     setting.kind = config::DacOutputKind::host;
     setting.is_default = is_default;
+    setting.device = device;
     std::string notice;
     std::string error;
     std::unique_ptr<host::SampleSink> sink = host::open_dac_output(setting, clock, notice, error);
@@ -54,11 +55,13 @@ int play(const std::vector<double>& rates_hz, bool is_default, config::ClockMode
     return 0;
 }
 
-int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, bool is_default, config::ClockMode clock)
+int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, const std::string& device,
+            bool is_default, config::ClockMode clock)
 {
     config::DacInputSetting setting;
     setting.kind = config::DacInputKind::host;
     setting.is_default = is_default;
+    setting.device = device;
     std::string notice;
     std::string error;
     std::unique_ptr<host::SampleSource> source = host::open_dac_input(setting, clock, notice, error);
@@ -90,6 +93,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     bool is_default = false;
+    std::string device = config::kDefaultHostDevice;
     config::ClockMode clock = config::ClockMode::real;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -97,6 +101,8 @@ int main(int argc, char** argv)
             is_default = true;
         else if (arg == "virtual")
             clock = config::ClockMode::virtual_time;
+        else if (arg.rfind("device=", 0) == 0)
+            device = arg.substr(7);
         else
             args.push_back(arg);
     }
@@ -105,10 +111,11 @@ int main(int argc, char** argv)
         std::istringstream rates(args[1]);
         for (std::string rate; std::getline(rates, rate, ',');)
             rates_hz.push_back(std::atof(rate.c_str()));
-        return play(rates_hz, is_default, clock);
+        return play(rates_hz, device, is_default, clock);
     }
     if (args.size() >= 3 && args.size() % 2 == 1 && args[0] == "capture")
-        return capture(std::atof(args[1].c_str()), {args.begin() + 2, args.end()}, is_default, clock);
-    std::cerr << "usage: dac_probe play RATE[,RATE]... | capture RATE COUNT [PAUSE_MS COUNT]..., then [default] [virtual]\n";
+        return capture(std::atof(args[1].c_str()), {args.begin() + 2, args.end()}, device, is_default, clock);
+    std::cerr << "usage: dac_probe play RATE[,RATE]... | capture RATE COUNT [PAUSE_MS COUNT]..., "
+                 "then [default] [virtual] [device=NAME]\n";
     return 1;
 }

@@ -191,4 +191,41 @@ TEST(HostAudio, MissingDeviceRefusesOrFallsBack)
     }
 }
 
+// Two named devices beside `default`: host:NAME plays into and captures
+// from the one it names and leaves the other untouched; a name that does
+// not open refuses the run as an insisted default does.
+TEST(HostAudio, NamedDeviceIsTheOneOpened)
+{
+    TempDir dir;
+    std::string config = "pcm.!default { type hw card 31 }\n";
+    for (const std::string name : {"first", "second"}) {
+        config += "pcm." + name + " {\n  type asym\n  playback.pcm { type file slave.pcm \"null\" file \"" +
+                  dir.file(name + "-played.raw") + "\" format \"raw\" }\n  capture.pcm { type file slave.pcm \"null\" "
+                  "file \"/dev/null\" infile \"" + dir.file(name + "-input.raw") + "\" format \"raw\" }\n}\n";
+    }
+    write_asoundrc(dir, config);
+    dir.write("first-input.raw", std::string(4000, '\x11'));
+    dir.write("second-input.raw", std::string(4000, '\x22'));
+    const std::string samples = pattern(3000);
+
+    const ProcessResult played = run_probe(dir, {"play", "8000", "device=second"}, samples);
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_TRUE(dir.read("second-played.raw") == samples);
+    EXPECT_FALSE(dir.exists("first-played.raw"));
+
+    const ProcessResult captured = run_probe(dir, {"capture", "8000", "1000", "device=first"});
+    ASSERT_EQ(captured.exit_code, 0) << captured.err;
+    EXPECT_EQ(captured.out, std::string(1000, '\x11'));
+
+    const std::vector<std::string> refusals[] = {{"play", "8000", "device=third"},
+                                                 {"capture", "8000", "4", "device=third"}};
+    for (const std::vector<std::string>& args : refusals) {
+        const ProcessResult refused = run_probe(dir, args, "abc");
+        EXPECT_EQ(refused.exit_code, 2) << args[0];
+        EXPECT_NE(refused.err.find("cannot open the ALSA device third: "), std::string::npos) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,18 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
         close(closed_pipe[0]);
     }
 
+    int master = -1;
+    int slave = -1;
+    if (options.stderr_on_terminal || options.stdout_on_terminal) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = options.terminal_columns;
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0)
+            throw std::runtime_error("openpty failed");
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
+    }
+
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -74,6 +87,10 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
             dup2(out_pipe[1], STDOUT_FILENO);
         }
         dup2(err_pipe[1], STDERR_FILENO);
+        if (options.stdout_on_terminal)
+            dup2(slave, STDOUT_FILENO);
+        if (options.stderr_on_terminal)
+            dup2(slave, STDERR_FILENO);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
@@ -84,6 +101,8 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (slave >= 0)
+        close(slave);
 
     ProcessResult result;
     std::size_t written = 0;
@@ -92,25 +111,29 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
         close(in_fd);
         in_fd = -1;
     }
-    bool out_open = true, err_open = true;
-    while (out_open || err_open) {
-        pollfd fds[3] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                         {err_open ? err_pipe[0] : -1, POLLIN, 0},
+    // A pseudo-terminal reads as ended (EIO) once the program has closed it.
+    bool open[3] = {true, true, master >= 0};
+    std::string* const sinks[3] = {&result.out, &result.err, &result.terminal};
+    const int read_fds[3] = {out_pipe[0], err_pipe[0], master};
+    while (open[0] || open[1] || open[2]) {
+        pollfd fds[4] = {{open[0] ? read_fds[0] : -1, POLLIN, 0},
+                         {open[1] ? read_fds[1] : -1, POLLIN, 0},
+                         {open[2] ? read_fds[2] : -1, POLLIN, 0},
                          {in_fd, POLLOUT, 0}};
-        if (poll(fds, 3, -1) < 0)
+        if (poll(fds, 4, -1) < 0)
             continue;
         char buffer[65536];
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             if (fds[i].revents == 0)
                 continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
-                (i == 0 ? out_open : err_open) = false;
+                open[i] = false;
                 continue;
             }
-            (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            sinks[i]->append(buffer, static_cast<std::size_t>(n));
         }
-        if (in_fd >= 0 && fds[2].revents != 0) {
+        if (in_fd >= 0 && fds[3].revents != 0) {
             const ssize_t n = write(in_fd, options.stdin_data.data() + written, options.stdin_data.size() - written);
             if (n > 0)
                 written += static_cast<std::size_t>(n);
@@ -124,6 +147,8 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
         close(in_fd);
     close(out_pipe[0]);
     close(err_pipe[0]);
+    if (master >= 0)
+        close(master);
 
     int status = 0;
     waitpid(pid, &status, 0);

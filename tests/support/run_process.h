@@ -19,12 +19,18 @@ struct ProcessOptions {
     bool stdout_to_dev_full = false;
     // Standard output is a pipe whose reading end is already closed.
     bool stdout_to_closed_pipe = false;
+    // Standard error, and if asked standard output too, is a pseudo-terminal
+    // of this many columns (standard input stays a pipe).
+    bool stderr_on_terminal = false;
+    bool stdout_on_terminal = false;
+    unsigned short terminal_columns = 80;
 };
 
 struct ProcessResult {
     int exit_code = -1;  // 128 + signal number when a signal ended it
     std::string out;
     std::string err;
+    std::string terminal;  // what the program wrote on the pseudo-terminal
 };
 
 ProcessResult run_process(const std::string& program, const ProcessOptions& options);
