@@ -107,4 +107,12 @@ TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
     EXPECT_TRUE(moved.ends_with("\x1b[1;1H\x1b[?25h"));
 }
 
+// The host's own line goes on row 26 in plain colours and leaves the
+// cursor, with the screen's colours, where the screen had it.
+TEST(ScreenMirror, StatusRowBelowTheScreen)
+{
+    EXPECT_EQ(host::status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
+    EXPECT_EQ(host::status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+}
+
 }  // namespace

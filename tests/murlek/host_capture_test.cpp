@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/run_process.h"
@@ -63,6 +64,28 @@ TEST(MurlekHostCapture, RecordsEverySampleTheDeviceDeliversOnceAndInOrder)
     EXPECT_NEAR(wav::decode(raw).sample_rate, true_rate, true_rate * 0.01);
     // Every sample once, in order: the recording is one piece of the input.
     EXPECT_NE(input.find(bytes.substr(44)), std::string::npos);
+}
+
+// A named device that does not open refuses the run before the program
+// starts: one line, exit code 2, no output and no file.
+TEST(MurlekHostCapture, ANamedDeviceThatDoesNotOpenRefusesTheRun)
+{
+    TempDir dir;
+    write_alsa_config(dir);
+    for (const char* variable : {"VPC_DAC_IN", "VPC_DAC_OUT"}) {
+        test_support::ProcessOptions options;
+        options.args = {"/N", "take"};
+        options.cwd = dir.path();
+        options.env = {{"XDG_CONFIG_HOME", dir.file(".config")}, {"HOME", dir.path()}, {"VPC_KEYS", "0.5:x;1:y"},
+                       {variable, "host:nosuch"}};
+        const ProcessResult r = test_support::run_process(MURLEK_BINARY, options);
+        EXPECT_EQ(r.exit_code, 2) << variable;
+        EXPECT_EQ(r.out, "") << variable;
+        EXPECT_EQ(r.err.rfind(std::string(variable) + ": no ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("cannot open the ALSA device nosuch: "), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(dir.exists("take.wav")) << variable;
+    }
 }
 
 }  // namespace
