@@ -24,12 +24,13 @@ struct Status {
     double dbfs;
 };
 
-// Every status line shown: "\rM:SS  N bytes  [bar]  L dBFS\x1b[K".
+// One status line as shown: "\rM:SS  N bytes  [bar]  L dBFS\x1b[K".
+const std::regex kStatus("\r(\\d+):(\\d\\d)  (\\d+) bytes  \\[[#-]{24}\\]  (-?[0-9.]+|-inf) dBFS\x1b\\[K");
+
 std::vector<Status> statuses(const std::string& terminal)
 {
-    static const std::regex line("\r(\\d+):(\\d\\d)  (\\d+) bytes  \\[[#-]{24}\\]  (-?[0-9.]+|-inf) dBFS\x1b\\[K");
     std::vector<Status> found;
-    for (std::sregex_iterator it(terminal.begin(), terminal.end(), line), end; it != end; ++it) {
+    for (std::sregex_iterator it(terminal.begin(), terminal.end(), kStatus), end; it != end; ++it) {
         const std::smatch& m = *it;
         found.push_back({std::stoi(m[1]) * 60 + std::stoi(m[2]), std::stoul(m[3]),
                          m[4] == "-inf" ? -1000.0 : std::stod(m[4])});
@@ -37,7 +38,8 @@ std::vector<Status> statuses(const std::string& terminal)
     return found;
 }
 
-ProcessResult record(const TempDir& dir, std::vector<std::string> args, const std::string& clock, bool on_terminal)
+ProcessResult record(const TempDir& dir, std::vector<std::string> args, const std::string& clock, bool on_terminal,
+                     bool stdout_on_terminal = false)
 {
     ProcessOptions options;
     options.args = std::move(args);
@@ -46,13 +48,18 @@ ProcessResult record(const TempDir& dir, std::vector<std::string> args, const st
     options.env = {{"VPC_CLOCK", clock}, {"VPC_DAC_IN", "tone:440:64"}, {"VPC_DAC_OUT", "null"},
                    {"VPC_KEYS", "0.3:x;2.8:y"}};
     options.stderr_on_terminal = on_terminal;
+    options.stdout_on_terminal = stdout_on_terminal;
     return test_support::run_process(MURLEK_BINARY, options);
 }
 
+// Standard output on the same terminal: each of the program's lines comes
+// after the status was cleared, and without the status lines and their
+// clearing the terminal holds exactly the program's lines (the terminal
+// turns each line end into CR LF).
 TEST(MurlekLiveMeter, ShowsTimeBytesAndLevelOnATerminalAndClearsThemAway)
 {
     TempDir dir;
-    const ProcessResult r = record(dir, {"/N", "take"}, "real", true);
+    const ProcessResult r = record(dir, {"/N", "/22050", "take"}, "real", true, true);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::vector<Status> shown = statuses(r.terminal);
     // About five a second for the 2.5 s of the recording.
@@ -65,13 +72,27 @@ TEST(MurlekLiveMeter, ShowsTimeBytesAndLevelOnATerminalAndClearsThemAway)
         EXPECT_GE(shown[i].seconds, shown[i - 1].seconds);
         EXPECT_GE(shown[i].bytes, shown[i - 1].bytes);
     }
+    EXPECT_GE(shown.back().bytes, 32768u);  // the first buffer was stored after 1.5 s
     EXPECT_LE(shown.back().bytes, file_bytes);
     for (const Status& status : shown)
         EXPECT_NEAR(status.dbfs, -6.0, 0.3);
-    // Nothing of the status stays: the terminal ends with it cleared.
-    ASSERT_GE(r.terminal.size(), std::string(kClearLine).size());
-    EXPECT_EQ(r.terminal.substr(r.terminal.size() - 4), kClearLine);
-    EXPECT_EQ(r.terminal.find_first_not_of("\r\x1b[K0123456789:bytes -#[]dBFSinf."), std::string::npos);
+
+    const std::string statuses_removed = std::regex_replace(r.terminal, kStatus, "");
+    EXPECT_EQ(statuses_removed.find("dBFS"), std::string::npos);
+    std::string program_lines;
+    for (std::size_t at = 0, clear; at < statuses_removed.size(); at = clear + std::string(kClearLine).size()) {
+        clear = statuses_removed.find(kClearLine, at);
+        if (clear == std::string::npos)
+            clear = statuses_removed.size();
+        program_lines += statuses_removed.substr(at, clear - at);
+    }
+    EXPECT_EQ(program_lines, "Sampling rate not adjusted.\r\r\n"
+                             "Recording RIFF WAVE file at 22050Hz.\r\r\n"
+                             "Press a key to begin recording.\r\r\n"
+                             "Press a key to stop recording.\r\r\n"
+                             "Recording complete.\r\r\n");
+    // One clear, between the last status and the program's last line.
+    EXPECT_EQ(statuses_removed.size(), program_lines.size() + std::string(kClearLine).size()) << statuses_removed;
 }
 
 // Standard output holds the same bytes with and without the meter; where
