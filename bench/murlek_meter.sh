@@ -7,11 +7,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-if [ ! -x "$build/murlek/murlek" ]; then
+if [ ! -x "$build/bin/murlek" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" -j 4 --target murlek >/dev/null
 fi
-murlek=$(realpath "$build/murlek/murlek")
+murlek=$(realpath "$build/bin/murlek")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
