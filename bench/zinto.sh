@@ -93,7 +93,7 @@ ratio_row() {  # input zinto-pass other goal
 }
 
 echo
-echo "Ratios of throughput, zinto over the other (goal: the issue's table)"
+echo "Ratios of throughput, zinto over the other, against their goals"
 echo
 echo "| input  | zinto      | against       |  ratio | goal    | verdict |"
 echo "|--------|------------|---------------|--------|---------|---------|"
