@@ -83,7 +83,8 @@ public:
         const double step = m_frequency_hz / rate_hz;
         Bytes out(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const double value = 128.0 + m_peak * std::sin(2 * std::numbers::pi * (m_phase + step * static_cast<double>(i)));
+            const double phase = m_phase + step * static_cast<double>(i);
+            const double value = 128.0 + m_peak * std::sin(2 * std::numbers::pi * phase);
             out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
         }
         const double end = m_phase + step * static_cast<double>(count);
