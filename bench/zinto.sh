@@ -2,7 +2,7 @@
 # Throughput of zinto beside sox and cp on every format of the benchmark
 # (about 100 MB each: 16-bit stereo and 8-bit mono at 44.1 kHz, 24-bit in 2
 # and 5 channels, 16-bit in 8), each pass alone and all three together, then
-# the ratios against the goals, and the resident set for a 1 MB and a 1 GB
+# the ratios against the goals, and the resident set for a 1 MB, a 10 MB and a 1 GB
 # input. The inputs sit in the page cache (read once before timing); every
 # output goes to a tmpfs. Each command runs RUNS times (default 5); the
 # fastest run counts, memory is the largest resident set of any run.
@@ -112,13 +112,17 @@ for input in s16x2 u8x1 s24x2 s24x5 s16x8; do
   esac
 done
 
-# Memory stays flat whatever the size: all three on 1 MB and on 1 GB of
-# 16-bit stereo (the 100 MB input ten times over).
-head -c 1000044 "$work/s16x2.wav" > "$work/small.wav"
+# Memory stays flat whatever the size: all three on 1 MB, 10 MB and 1 GB
+# of 16-bit stereo (the last the 100 MB input ten times over).
+head -c 1000044 "$work/s16x2.wav" > "$work/1mb.wav"
+head -c 10000044 "$work/s16x2.wav" > "$work/10mb.wav"
 data=$(($(stat -c %s "$work/s16x2.wav") - 44))
-{ wav_header 2 44100 16 $((10 * data)); for _ in $(seq 10); do tail -c "$data" "$work/s16x2.wav"; done; } > "$work/big.wav"
+{ wav_header 2 44100 16 $((10 * data)); for _ in $(seq 10); do tail -c "$data" "$work/s16x2.wav"; done; } > "$work/1gb.wav"
 rm "$work"/s*.wav "$work"/u*.wav
-small_kb=$(measure 'y\ny\ny\n' "$zinto" "$work/small.wav" "$out/z.wav" | cut -d' ' -f2)
-big_kb=$(runs=1 measure 'y\ny\ny\n' "$zinto" "$work/big.wav" "$out/z.wav" | cut -d' ' -f2)
 echo
-echo "zinto all three, largest resident set: $small_kb KB on 1 MB, $big_kb KB on $(stat -c %s "$work/big.wav") bytes"
+echo "zinto all three, largest resident set:"
+for size in 1mb 10mb 1gb; do
+  kb=$(runs=$([ $size = 1gb ] && echo 1 || echo "$runs") measure 'y\ny\ny\n' "$zinto" "$work/$size.wav" "$out/z.wav" |
+    cut -d' ' -f2)
+  echo "  $kb KB on $(stat -c %s "$work/$size.wav") bytes"
+done
