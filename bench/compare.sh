@@ -8,7 +8,8 @@
 # per run and ends with exit code 1 when any of them differs.
 #
 # usage: bench/compare.sh OLD_BUILD NEW_BUILD
-#        (build folders holding zinto/zinto, murlek/murlek, pellora/pellora)
+#        (build folders holding the programs in bin/, or, as older builds
+#        did, each in the folder of its name: zinto/zinto and so on)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/zinto_inputs.sh
@@ -20,10 +21,14 @@ out=$(mktemp -d /dev/shm/compare.XXXXXX)
 trap 'rm -rf "$work" "$out"' EXIT
 differences=0
 
-# Runs the command line under both builds in fresh folders of their own
-# (the program's path is a build-relative name), then compares what each
-# left behind.
-compare() {  # label stdin env-assignments... -- program args...
+# The path of a program in a build folder of either layout.
+program_in() {  # build name
+  if [ -x "$1/bin/$2" ]; then echo "$1/bin/$2"; else echo "$1/$2/$2"; fi
+}
+
+# Runs the command line under both builds in fresh folders of their own,
+# then compares what each left behind.
+compare() {  # label stdin env-assignments... -- program-name args...
   local label=$1 input=$2 side
   shift 2
   local -a env=()
@@ -36,7 +41,9 @@ compare() {  # label stdin env-assignments... -- program args...
     mkdir "$out/$side"
     local build=$old
     [ $side = new ] && build=$new
-    (cd "$out/$side" && printf "$input" | env "${env[@]}" "$build/$program" "$@" >stdout 2>stderr; echo $? >status) || true
+    local path
+    path=$(program_in "$build" "$program")
+    (cd "$out/$side" && printf "$input" | env "${env[@]}" "$path" "$@" >stdout 2>stderr; echo $? >status) || true
     # Paths of the folder itself would differ between the two.
     sed -i "s|$out/$side|DIR|g" "$out/$side/stderr"
   done
@@ -67,7 +74,7 @@ LIST
 
 for input in "$work"/*.wav; do
   for answers in 'n\nn\nn\n' 'y\nn\nn\n' 'n\ny\nn\n' 'y\ny\nn\n' 'n\nn\ny\n' 'y\nn\ny\n' 'n\ny\ny\n' 'y\ny\ny\n'; do
-    compare "zinto $(basename "$input") $(echo "$answers" | sed 's/\\n//g')" "$answers" -- zinto/zinto "$input" out.wav
+    compare "zinto $(basename "$input") $(echo "$answers" | sed 's/\\n//g')" "$answers" -- zinto "$input" out.wav
   done
 done
 rm "$work"/*.wav
@@ -78,7 +85,7 @@ rm "$work"/*.wav
 while read -r switches model tone; do
   switches=${switches//,/ }
   compare "murlek $switches on $model, tone:$tone" '' VPC_CLOCK=virtual VPC_MODEL="$model" VPC_DAC_IN="tone:$tone" \
-    VPC_DAC_OUT=null 'VPC_KEYS=1:x;21:y' -- murlek/murlek $switches rec
+    VPC_DAC_OUT=null 'VPC_KEYS=1:x;21:y' -- murlek $switches rec
 done <<'LIST'
 /5000 tl 440
 /11025 tl 1000:1
@@ -92,14 +99,14 @@ done <<'LIST'
 /S,/N,/11025 sl 250:127
 LIST
 compare "murlek /65535, one hour of tone:440" '' VPC_CLOCK=virtual VPC_DAC_IN=tone:440 VPC_DAC_OUT=null \
-  'VPC_KEYS=3:x;3603:y' -- murlek/murlek /65535 hour
+  'VPC_KEYS=3:x;3603:y' -- murlek /65535 hour
 
 # pellora: record at one divider, write TESTSND.UB, play at another and
 # one above it, the played sound kept as a WAV file.
 while read -r model record play tone; do
   compare "pellora on $model, record /$record, play /$play, tone:$tone" '' VPC_CLOCK=virtual VPC_MODEL="$model" \
     VPC_DAC_IN="tone:$tone" VPC_DAC_OUT=wav:played.wav VPC_SCREEN_DUMP=screens.txt \
-    "VPC_KEYS=0:5\\r$record\\r1\\r\\r6\\r4\\r$play\\r2\\r7\\r9\\r" -- pellora/pellora
+    "VPC_KEYS=0:5\\r$record\\r1\\r\\r6\\r4\\r$play\\r2\\r7\\r9\\r" -- pellora
 done <<'LIST'
 tl 70 600 1000
 tl 4 4 440:127
