@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Throughput of zinto beside sox and cp on two large inputs that the script
-# makes itself: 10 minutes of 16-bit stereo at 44100 Hz, and about 100 MB of
-# 24-bit samples in 5 channels. The inputs sit in the page cache (read once
-# before timing); every output goes to a tmpfs. Each command runs five
-# times; the fastest run counts. Peak memory is the largest resident set.
+# Throughput of zinto beside sox and cp on every format of the benchmark
+# (about 100 MB each: 16-bit stereo and 8-bit mono at 44.1 kHz, 24-bit in 2
+# and 5 channels, 16-bit in 8), each pass alone and all three together, then
+# the ratios against the goals, and the resident set for a 1 MB, a 10 MB and a 1 GB
+# input. The inputs sit in the page cache (read once before timing); every
+# output goes to a tmpfs. Each command runs RUNS times (default 5); the
+# fastest run counts, memory is the largest resident set of any run.
 #
 # usage: bench/zinto.sh [zinto binary]   (default: a Release build made
 #        into build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/zinto_inputs.sh
 
 zinto=${1:-}
 if [ -z "$zinto" ]; then
@@ -16,31 +19,14 @@ if [ -z "$zinto" ]; then
   cmake --build build/bench -j 4 --target zinto >/dev/null
   zinto=build/bench/bin/zinto
 fi
+zinto=$(realpath "$zinto")
 runs=${RUNS:-5}
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/zinto-bench.XXXXXX")
 out=$(mktemp -d /dev/shm/zinto-bench.XXXXXX)
 trap 'rm -rf "$work" "$out"' EXIT
 
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
-
-# A plain 44-byte PCM header in front of raw little-endian samples.
-wav_from_raw() {  # channels rate bits raw wav
-  local channels=$1 rate=$2 bits=$3 size
-  local align=$(((bits + 7) / 8 * channels))
-  size=$(stat -c %s "$4")
-  { printf RIFF; le32 $((size + 36)); printf 'WAVEfmt '; le32 16; le16 1; le16 "$channels"
-    le32 "$rate"; le32 $((rate * align)); le16 "$align"; le16 "$bits"; printf data; le32 "$size"
-    cat "$4"; } > "$5"
-}
-
 echo "making inputs in $work"
-sox -n -t raw -r 44100 -e signed -b 16 -c 2 "$work/s16.raw" synth 600 whitenoise vol 0.5
-wav_from_raw 2 44100 16 "$work/s16.raw" "$work/s16x2.wav"
-# 24-bit samples: 5 channels is the most that fit a 16-byte frame.
-sox -n -t raw -r 48000 -e signed -b 24 -c 5 "$work/s24.raw" synth 139 whitenoise vol 0.5
-wav_from_raw 5 48000 24 "$work/s24.raw" "$work/s24x5.wav"
-rm "$work"/*.raw
+make_zinto_inputs "$work"
 
 # Seconds of the fastest run and the largest resident set (KB) of any.
 measure() {  # answers-or-empty command...
@@ -63,13 +49,16 @@ measure() {  # answers-or-empty command...
   echo "$best $peak"
 }
 
+declare -A time_of  # "input label" -> seconds
+
 row() {  # input label answers-or-empty command...
   local input=$1 label=$2 result mb
   shift 2
   result=$(measure "$@")
-  mb=$(echo "scale=1; $(stat -c %s "$input") / 1000000" | bc)
   set -- $result
-  printf '| %-28s | %7.3f s | %7.1f MB/s | %6d KB |\n' "$label" "$1" "$(echo "scale=1; $mb / $1" | bc)" "$2"
+  time_of["$(basename "$input" .wav) $label"]=$1
+  mb=$(echo "scale=1; $(stat -c %s "$input") / 1000000" | bc)
+  printf '| %-18s | %7.3f s | %7.1f MB/s | %6d KB |\n' "$label" "$1" "$(echo "scale=1; $mb / $1" | bc)" "$2"
 }
 
 bench_input() {  # wav rate
@@ -78,23 +67,62 @@ bench_input() {  # wav rate
   echo
   echo "$(basename "$in"): $(stat -c %s "$in") bytes"
   echo
-  echo "| command                      |      time |    throughput |   memory |"
-  echo "|------------------------------|-----------|---------------|----------|"
+  echo "| command            |      time |    throughput |    memory |"
+  echo "|--------------------|-----------|---------------|-----------|"
   row "$in" "zinto mix"       'y\nn\nn\n' "$zinto" "$in" "$out/z.wav"
   row "$in" "zinto narrow"    'n\ny\nn\n' "$zinto" "$in" "$out/z.wav"
   row "$in" "zinto halve"     'n\nn\ny\n' "$zinto" "$in" "$out/z.wav"
   row "$in" "zinto all three" 'y\ny\ny\n' "$zinto" "$in" "$out/z.wav"
-  row "$in" "sox -D mix"       '' sox -D "$in" "$out/s.wav" remix -
-  row "$in" "sox -D narrow"    '' sox -D "$in" -b 8 -e unsigned-integer "$out/s.wav"
-  row "$in" "sox -D halve"     '' sox -D "$in" -r "$half" "$out/s.wav" downsample 2
-  row "$in" "sox -D all three" '' sox -D "$in" -b 8 -e unsigned-integer -r "$half" "$out/s.wav" remix - downsample 2
-  row "$in" "cp"               '' cp "$in" "$out/c.wav"
+  row "$in" "sox mix"         '' sox -V1 -D "$in" "$out/s.wav" remix -
+  row "$in" "sox narrow"      '' sox -V1 -D "$in" -b 8 -e unsigned-integer "$out/s.wav"
+  row "$in" "sox halve"       '' sox -V1 -D "$in" -r "$half" "$out/s.wav" downsample 2
+  row "$in" "sox all three"   '' sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$out/s.wav" remix - downsample 2
+  row "$in" "cp"              '' cp "$in" "$out/c.wav"
 }
 
-bench_input "$work/s16x2.wav" 44100
-bench_input "$work/s24x5.wav" 48000
+while read -r name channels rate bits frames; do
+  bench_input "$work/$name.wav" "$rate"
+done < <(zinto_formats)
 
-# Memory stays flat whatever the size: the same conversion of one second.
-head -c 176444 "$work/s16x2.wav" > "$work/small.wav"
+# A ratio of throughputs: how many times faster zinto ran than the other.
+ratio_row() {  # input zinto-pass other goal
+  local input=$1 pass=$2 other=$3 goal=$4 ratio verdict
+  ratio=$(echo "scale=2; ${time_of["$input $other"]} / ${time_of["$input zinto $pass"]}" | bc)
+  verdict=$([ "$(echo "$ratio >= $goal" | bc)" = 1 ] && echo met || echo "NOT met")
+  printf '| %-6s | %-10s | %-13s | %6.2fx | >= %-4s | %-7s |\n' "$input" "$pass" "$other" "$ratio" "$goal" "$verdict"
+}
+
 echo
-echo "zinto all three on 176444 bytes: peak $(measure 'y\ny\ny\n' "$zinto" "$work/small.wav" "$out/z.wav" | cut -d' ' -f2) KB"
+echo "Ratios of throughput, zinto over the other, against their goals"
+echo
+echo "| input  | zinto      | against       |  ratio | goal    | verdict |"
+echo "|--------|------------|---------------|--------|---------|---------|"
+for input in s16x2 u8x1 s24x2 s24x5 s16x8; do
+  case $input in
+  s16x2)
+    ratio_row $input "all three" "sox all three" 12
+    ratio_row $input "all three" cp 2
+    for pass in mix narrow halve; do ratio_row $input $pass "sox $pass" 2; done ;;
+  u8x1)
+    ratio_row $input "all three" cp 1
+    for pass in mix narrow halve; do ratio_row $input $pass cp 0.5; done ;;
+  *)
+    ratio_row $input "all three" cp 1.5
+    for pass in mix narrow halve; do ratio_row $input $pass "sox $pass" 2; done ;;
+  esac
+done
+
+# Memory stays flat whatever the size: all three on 1 MB, 10 MB and 1 GB
+# of 16-bit stereo (the last the 100 MB input ten times over).
+head -c 1000044 "$work/s16x2.wav" > "$work/1mb.wav"
+head -c 10000044 "$work/s16x2.wav" > "$work/10mb.wav"
+data=$(($(stat -c %s "$work/s16x2.wav") - 44))
+{ wav_header 2 44100 16 $((10 * data)); for _ in $(seq 10); do tail -c "$data" "$work/s16x2.wav"; done; } > "$work/1gb.wav"
+rm "$work"/s*.wav "$work"/u*.wav
+echo
+echo "zinto all three, largest resident set:"
+for size in 1mb 10mb 1gb; do
+  kb=$(runs=$([ $size = 1gb ] && echo 1 || echo "$runs") measure 'y\ny\ny\n' "$zinto" "$work/$size.wav" "$out/z.wav" |
+    cut -d' ' -f2)
+  echo "  $kb KB on $(stat -c %s "$work/$size.wav") bytes"
+done

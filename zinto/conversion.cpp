@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/dos/dos.h"
@@ -45,47 +46,6 @@ std::uint32_t seek_or_fail(std::int32_t offset, dos::SeekOrigin origin)
     return position.value();
 }
 
-// The frame at read_pos of input_buffer into frame_buffer, as one 16-byte
-// copy whatever the frame's size (the buffer has slack for it).
-[[gnu::always_inline]] inline void fetch_frame(unsigned& read_pos, unsigned frame_size)
-{
-    std::memcpy(frame_buffer, input_buffer + read_pos, kFrameBufferSize);
-    read_pos += frame_size;
-}
-
-// The first block_align bytes of frame_buffer to write_pos of
-// output_buffer. A frame untouched by the passes goes as one 16-byte copy
-// (the buffer has slack for it). One that the passes have just rewritten in
-// bytes goes byte by byte, since a wider load of bytes just stored would
-// wait for those stores to drain.
-[[gnu::always_inline]] inline void store_frame(unsigned& write_pos, unsigned block_align, bool rewritten)
-{
-    std::uint8_t* out = output_buffer + write_pos;
-    write_pos += block_align;
-    if (!rewritten) {
-        std::memcpy(out, frame_buffer, kFrameBufferSize);
-        return;
-    }
-    switch (block_align) {
-    case 16: out[15] = frame_buffer[15]; [[fallthrough]];
-    case 15: out[14] = frame_buffer[14]; [[fallthrough]];
-    case 14: out[13] = frame_buffer[13]; [[fallthrough]];
-    case 13: out[12] = frame_buffer[12]; [[fallthrough]];
-    case 12: out[11] = frame_buffer[11]; [[fallthrough]];
-    case 11: out[10] = frame_buffer[10]; [[fallthrough]];
-    case 10: out[9] = frame_buffer[9]; [[fallthrough]];
-    case 9: out[8] = frame_buffer[8]; [[fallthrough]];
-    case 8: out[7] = frame_buffer[7]; [[fallthrough]];
-    case 7: out[6] = frame_buffer[6]; [[fallthrough]];
-    case 6: out[5] = frame_buffer[5]; [[fallthrough]];
-    case 5: out[4] = frame_buffer[4]; [[fallthrough]];
-    case 4: out[3] = frame_buffer[3]; [[fallthrough]];
-    case 3: out[2] = frame_buffer[2]; [[fallthrough]];
-    case 2: out[1] = frame_buffer[1]; [[fallthrough]];
-    default: out[0] = frame_buffer[0];
-    }
-}
-
 inline constexpr unsigned kNarrowPass = 1;
 inline constexpr unsigned kMixPass = 2;
 inline constexpr unsigned kHalvePass = 4;
@@ -97,7 +57,6 @@ inline constexpr unsigned kAllPasses = kNarrowPass | kMixPass | kHalvePass;
 struct FrameShape {
     std::uint16_t bytes_per_sample;
     std::uint16_t channels;
-    std::uint16_t out_bytes_per_sample;
     std::uint16_t block_align;
     bool to_8bit;
     bool mix_to_mono;
@@ -106,38 +65,52 @@ struct FrameShape {
 
 // Converts the frames of one block in input_buffer into output_buffer and
 // returns the bytes stored. A width or channel count given as a template
-// argument (0: taken from the shape) lets the compiler unroll the passes for
-// the usual formats; the passes and their results are the same.
+// argument (0: taken from the shape) makes every inner loop one of known
+// length, so that the compiler unrolls it and, where the frame's layout
+// allows, works on several frames at once; the results are the same.
 template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 unsigned convert_frames(unsigned frames, const FrameShape& shape)
 {
-    const auto bytes_per_sample = static_cast<std::uint16_t>(kBytesPerSample ? kBytesPerSample : shape.bytes_per_sample);
-    const auto channels = static_cast<std::uint16_t>(kChannels ? kChannels : shape.channels);
-    const unsigned frame_size = bytes_per_sample * channels;
+    const unsigned bytes_per_sample = kBytesPerSample ? kBytesPerSample : shape.bytes_per_sample;
+    const unsigned channels = kChannels ? kChannels : shape.channels;
     constexpr bool to_8bit = (kPasses & kNarrowPass) != 0;
     constexpr bool mix_to_mono = (kPasses & kMixPass) != 0;
     constexpr bool halve_rate = (kPasses & kHalvePass) != 0;
-    const auto out_bytes_per_sample = static_cast<std::uint16_t>(to_8bit ? 1 : bytes_per_sample);
-    const unsigned block_align = mix_to_mono ? out_bytes_per_sample : out_bytes_per_sample * channels;
-    assert(out_bytes_per_sample == shape.out_bytes_per_sample && block_align == shape.block_align);
+    assert(bytes_per_sample == shape.bytes_per_sample && channels == shape.channels);
     assert(to_8bit == shape.to_8bit && mix_to_mono == shape.mix_to_mono && halve_rate == shape.halve_rate);
 
-    // Narrowing rewrites the frame whenever its samples are wider than a
-    // byte, mixing whenever it has two or more channels.
-    const bool rewritten = (to_8bit && bytes_per_sample > 1) || (mix_to_mono && channels > 1);
-    unsigned read_pos = 0;
-    unsigned write_pos = 0;
-    for (unsigned n = 0; n < frames; ++n) {
-        fetch_frame(read_pos, frame_size);
-        if (to_8bit)
-            narrow_to_8bit(frame_buffer, bytes_per_sample, channels);
-        if (mix_to_mono)
-            mix_frame(frame_buffer, out_bytes_per_sample, channels);
-        store_frame(write_pos, block_align, rewritten);
-        if (halve_rate)
-            read_pos += frame_size;
+    // Narrowing does nothing to bytes, mixing nothing to one channel.
+    const bool narrows = to_8bit && bytes_per_sample > 1;
+    const bool mixes = mix_to_mono && channels > 1;
+    const std::size_t frame_size = bytes_per_sample * channels;
+    const std::size_t in_step = halve_rate ? 2 * frame_size : frame_size;
+    const std::size_t out_step = mixes ? (narrows ? 1 : bytes_per_sample) : (narrows ? channels : frame_size);
+    assert(out_step == shape.block_align);
+    const std::uint8_t* in = input_buffer;
+    std::uint8_t* out = output_buffer;
+
+    if (!narrows && !mixes) {
+        if (!halve_rate) {
+            std::memcpy(out, in, frames * frame_size);
+        } else {
+            for (std::size_t n = 0; n < frames; ++n)
+                for (std::size_t i = 0; i < frame_size; ++i)
+                    out[n * out_step + i] = in[n * in_step + i];
+        }
+    } else if (!mixes) {
+        for (std::size_t n = 0; n < frames; ++n)
+            narrow_to_8bit(out + n * out_step, in + n * in_step, bytes_per_sample, channels);
+    } else if (narrows || bytes_per_sample == 1) {
+        for (std::size_t n = 0; n < frames; ++n)
+            out[n] = average_8bit(in + n * in_step, bytes_per_sample, channels);
+    } else {
+        // A sum of two or three bytes per sample fits 32 bits, which the
+        // compiler can handle four at a time.
+        using Sum = std::conditional_t<kBytesPerSample == 2 || kBytesPerSample == 3, std::uint32_t, std::uint64_t>;
+        for (std::size_t n = 0; n < frames; ++n)
+            average_wide<Sum>(out + n * out_step, in + n * in_step, bytes_per_sample, channels);
     }
-    return write_pos;
+    return static_cast<unsigned>(frames * out_step);
 }
 
 using FrameLoop = unsigned (*)(unsigned frames, const FrameShape& shape);
@@ -159,18 +132,42 @@ FrameLoop loop_for_passes(const FrameShape& shape)
     return loops[passes];
 }
 
+// Loops of known width and channel count for the usual formats; any other
+// takes them from the shape.
 FrameLoop frame_loop_for(const FrameShape& shape)
 {
-    if (shape.channels == 2) {
-        switch (shape.bytes_per_sample) {
-        case 1: return loop_for_passes<1, 2>(shape);
-        case 2: return loop_for_passes<2, 2>(shape);
-        case 3: return loop_for_passes<3, 2>(shape);
-        default: break;
-        }
+    const unsigned b = shape.bytes_per_sample;
+    switch (shape.channels) {
+    case 1:
+        if (b == 1)
+            return loop_for_passes<1, 1>(shape);
+        if (b == 2)
+            return loop_for_passes<2, 1>(shape);
+        if (b == 3)
+            return loop_for_passes<3, 1>(shape);
+        break;
+    case 2:
+        if (b == 1)
+            return loop_for_passes<1, 2>(shape);
+        if (b == 2)
+            return loop_for_passes<2, 2>(shape);
+        if (b == 3)
+            return loop_for_passes<3, 2>(shape);
+        break;
+    case 5:
+        if (b == 3)
+            return loop_for_passes<3, 5>(shape);
+        break;
+    case 6:
+        if (b == 2)
+            return loop_for_passes<2, 6>(shape);
+        break;
+    case 8:
+        if (b == 2)
+            return loop_for_passes<2, 8>(shape);
+        break;
+    default: break;
     }
-    if (shape.channels == 1)
-        return loop_for_passes<0, 1>(shape);
     return loop_for_passes<0, 0>(shape);
 }
 
@@ -195,9 +192,8 @@ void convert_data()
     block.frames_per_block = answers.halve_rate ? kFramesPerHalvedBlock : kFramesPerBlock;
     block.read_size = static_cast<std::uint16_t>(block.frames_per_block * input_format.frame_size);
 
-    const FrameShape shape{input_format.bytes_per_sample, input_format.channels, output_format.out_bytes_per_sample,
-                           output_format.header.block_align,   answers.to_8bit,   answers.mix_to_mono,
-                           answers.halve_rate};
+    const FrameShape shape{input_format.bytes_per_sample, input_format.channels, output_format.header.block_align,
+                           answers.to_8bit, answers.mix_to_mono, answers.halve_rate};
     const FrameLoop convert_frames = frame_loop_for(shape);
     while (true) {
         const std::uint16_t frames = read_block();

@@ -10,8 +10,8 @@ Answers answers;
 OutputFormat output_format;
 
 alignas(16) std::uint8_t frame_buffer[kFrameBufferSize];
-alignas(16) std::uint8_t input_buffer[kInputBufferSize + kFrameCopySlack];
-alignas(16) std::uint8_t output_buffer[kOutputBufferSize + kFrameCopySlack];
+alignas(16) std::uint8_t input_buffer[kInputBufferSize];
+alignas(16) std::uint8_t output_buffer[kOutputBufferSize];
 
 void reset_storage()
 {

@@ -49,15 +49,11 @@ extern InputFormat input_format;
 extern Answers answers;
 extern OutputFormat output_format;
 
-// A frame moves between the block buffers and frame_buffer as a whole
-// 16-byte copy, whatever its size; the slack behind each block buffer takes
-// the bytes that such a copy reaches past the last frame.
-inline constexpr std::size_t kFrameCopySlack = kFrameBufferSize;
-
-// One sample frame while it is converted; the header pieces land here too.
+// The pieces of the header as they are read.
 extern std::uint8_t frame_buffer[kFrameBufferSize];
-extern std::uint8_t input_buffer[kInputBufferSize + kFrameCopySlack];
-extern std::uint8_t output_buffer[kOutputBufferSize + kFrameCopySlack];
+// One block of input frames and what the conversion makes of them.
+extern std::uint8_t input_buffer[kInputBufferSize];
+extern std::uint8_t output_buffer[kOutputBufferSize];
 
 // Clears the records for a fresh run.
 void reset_storage();

@@ -25,10 +25,14 @@ inline constexpr double picoseconds_to_seconds(Picoseconds t)
 // from 1) happens at start + k / rate, rounded up to the next picosecond.
 // Counting events by a time and timing the k-th event agree exactly, so a
 // device that runs to the time of its k-th event sees exactly k events.
+//
+// The period is held in integers, whole picoseconds and 64 binary places
+// below them, worked out exactly from the rate as given: the times are the
+// same on every host, and a time costs two integer multiplications.
 class Cadence {
 public:
-    Cadence() = default;
-    Cadence(Picoseconds start, double rate_hz) : m_start(start), m_rate_hz(rate_hz) {}
+    Cadence() : Cadence(0, 1) {}
+    Cadence(Picoseconds start, double rate_hz);
 
     Picoseconds start() const { return m_start; }
     double rate_hz() const { return m_rate_hz; }
@@ -37,8 +41,12 @@ public:
     std::uint64_t count_by(Picoseconds t) const;
 
 private:
-    Picoseconds m_start = 0;
-    double m_rate_hz = 1;
+    Picoseconds m_start;
+    double m_rate_hz;
+    // The period is m_period_ps + m_period_fraction / 2^64 picoseconds,
+    // rounded down at the last binary place.
+    std::uint64_t m_period_ps = 0;
+    std::uint64_t m_period_fraction = 0;
 };
 
 class MachineClock {

@@ -22,9 +22,13 @@ void Pit8253::restart(Picoseconds now)
 
 std::uint16_t Pit8253::current_count(Picoseconds now) const
 {
-    // The count runs down from the divisor once per input cycle.
-    const double into_period = picoseconds_to_seconds(now - m_cadence.time_of(m_cadence.count_by(now)));
-    const auto cycles = static_cast<std::uint32_t>(into_period * kInputHz) % divisor();
+    // The count runs down from the divisor once per input cycle. Less than
+    // one period (at most 2^16 cycles) has passed, so the product stays far
+    // below 2^63.
+    constexpr auto kInputCyclesPerSecond = static_cast<Picoseconds>(kInputHz);
+    const Picoseconds into_period = now - m_cadence.time_of(m_cadence.count_by(now));
+    const Picoseconds cycles_in = into_period * kInputCyclesPerSecond / kPicosecondsPerSecond;
+    const auto cycles = static_cast<std::uint32_t>(cycles_in) % divisor();
     return static_cast<std::uint16_t>(divisor() - cycles);
 }
 

@@ -1,6 +1,7 @@
 // The made-up inputs and the WAV file input of the DAC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -70,6 +71,55 @@ TEST(GeneratedSources, TonePhaseRunsOnAcrossReadsAndRates)
     host::ToneSource loud(1000, 127);
     const Bytes peaks = read_from(loud, 4, 4000);
     EXPECT_EQ(peaks, (Bytes{128, 255, 128, 1}));
+}
+
+// The sample of a tone straight from the sine, with the phase carried from
+// read to read as the source carries it.
+class DirectTone {
+public:
+    DirectTone(double frequency_hz, double peak) : m_frequency_hz(frequency_hz), m_peak(peak) {}
+    Bytes read(std::size_t count, double rate_hz)
+    {
+        const double step = m_frequency_hz / rate_hz;
+        Bytes out(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double phase = m_phase + step * static_cast<double>(i);
+            const double value = 128.0 + m_peak * std::sin(2 * std::numbers::pi * phase);
+            out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+        }
+        const double end = m_phase + step * static_cast<double>(count);
+        m_phase = end - std::floor(end);
+        return out;
+    }
+
+private:
+    double m_frequency_hz, m_peak, m_phase = 0;
+};
+
+// Every byte equals the direct sine's, over reads of many lengths, for
+// tones at and near simple fractions of the rate (whose values sit on
+// rounding boundaries), small and full peaks, and a tone above the rate.
+TEST(GeneratedSources, ToneBytesAreThoseOfTheDirectSine)
+{
+    const struct {
+        double frequency_hz, peak, rate_hz;
+    } cases[] = {
+        {440, 127, 56818.18}, {1000, 1, 12000},    {1000, 0.5, 4000},  {441, 100, 44100},
+        {3000, 64, 22050},    {1234.5, 127, 8000}, {17, 3, 275350},    {20000, 127, 21960},
+        {250000, 90, 5000},   {0.25, 127, 8000},   {1000, 0, 8000},    {7, 126.5, 67539},
+    };
+    const std::size_t lengths[] = {1, 255, 256, 257, 4093, 32768, 65536, 3};
+    for (const auto& c : cases) {
+        host::ToneSource tone(c.frequency_hz, c.peak);
+        DirectTone direct(c.frequency_hz, c.peak);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const std::size_t n : lengths) {
+                const double rate = pass == 1 ? c.rate_hz / 3 : c.rate_hz;  // the rate changes between reads
+                ASSERT_EQ(read_from(tone, n, rate), direct.read(n, rate))
+                    << c.frequency_hz << " Hz, peak " << c.peak << " at " << rate << " Hz, read of " << n;
+            }
+        }
+    }
 }
 
 struct MixCase {

@@ -54,7 +54,7 @@ TEST(Narrowing, KeepsEachTopByteFlippedToUnsigned)
 {
     const struct {
         std::vector<int> frame;
-        std::uint16_t bytes_per_sample, channels;
+        unsigned bytes_per_sample, channels;
         std::vector<int> expected;
     } cases[] = {
         {{0x34, 0x12, 0x00, 0xFF}, 2, 2, {0x92, 0x7F}},          // 0x1234 and 0xFF00
@@ -67,43 +67,50 @@ TEST(Narrowing, KeepsEachTopByteFlippedToUnsigned)
         std::uint8_t frame[16] = {};
         for (std::size_t i = 0; i < c.frame.size(); ++i)
             frame[i] = static_cast<std::uint8_t>(c.frame[i]);
-        zinto::narrow_to_8bit(frame, c.bytes_per_sample, c.channels);
+        std::uint8_t out[16];
+        std::memset(out, 0xEE, sizeof out);
+        zinto::narrow_to_8bit(out, frame, c.bytes_per_sample, c.channels);
         for (std::size_t i = 0; i < c.expected.size(); ++i)
-            EXPECT_EQ(frame[i], c.expected[i]) << "width " << c.bytes_per_sample << " channel " << i;
+            EXPECT_EQ(out[i], c.expected[i]) << "width " << c.bytes_per_sample << " channel " << i;
+        EXPECT_EQ(out[c.expected.size()], 0xEE) << "width " << c.bytes_per_sample << ": one byte per channel";
     }
-}
-
-TEST(Narrowing, LeavesUnsignedBytesAsTheyAre)
-{
-    std::uint8_t frame[16];
-    for (int i = 0; i < 16; ++i)
-        frame[i] = static_cast<std::uint8_t>(i * 17);
-    std::uint8_t before[16];
-    std::memcpy(before, frame, 16);
-    zinto::narrow_to_8bit(frame, 1, 16);
-    EXPECT_EQ(0, std::memcmp(frame, before, 16));
 }
 
 TEST(Mixing, UnsignedBytesGiveTheFlooredMean)
 {
     const struct {
-        std::vector<int> bytes;
+        std::vector<int> frame;
+        unsigned bytes_per_sample, channels;
         int expected;
     } cases[] = {
-        {{255, 0}, 127},
-        {{0x92, 0x7F}, 0x88},
-        {{255, 255}, 255},
-        {{1, 1, 0}, 0},
-        {std::vector<int>(16, 255), 255},
-        {{200}, 200},
+        {{255, 0}, 1, 2, 127},
+        {{0x92, 0x7F}, 1, 2, 0x88},
+        {{255, 255}, 1, 2, 255},
+        {{1, 1, 0}, 1, 3, 0},
+        {std::vector<int>(16, 255), 1, 16, 255},
+        {{200}, 1, 1, 200},
+        // Wider samples are narrowed first: 0x1234 and 0xFF00 become 0x92 and 0x7F.
+        {{0x34, 0x12, 0x00, 0xFF}, 2, 2, 0x88},
+        {{0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x00, 0x80}, 3, 3, 0x55},
     };
     for (const auto& c : cases) {
         std::uint8_t frame[16] = {};
-        for (std::size_t i = 0; i < c.bytes.size(); ++i)
-            frame[i] = static_cast<std::uint8_t>(c.bytes[i]);
-        zinto::mix_frame(frame, 1, static_cast<std::uint16_t>(c.bytes.size()));
-        EXPECT_EQ(frame[0], c.expected) << c.bytes.size() << " channels";
+        for (std::size_t i = 0; i < c.frame.size(); ++i)
+            frame[i] = static_cast<std::uint8_t>(c.frame[i]);
+        EXPECT_EQ(zinto::average_8bit(frame, c.bytes_per_sample, c.channels), c.expected)
+            << c.channels << " channels of " << c.bytes_per_sample << " bytes";
     }
+}
+
+// The wide mean with a sum of the given type, into a sample of its own.
+template <typename Sum>
+Wide wide_mean(const std::vector<Wide>& samples, unsigned width)
+{
+    const auto frame = frame_of(samples, width);
+    std::vector<std::uint8_t> out(16, 0xEE);
+    zinto::average_wide<Sum>(out.data(), frame.data(), width, static_cast<unsigned>(samples.size()));
+    EXPECT_EQ(out[width], 0xEE) << "width " << width << ": one sample out";
+    return signed_sample(out.data(), width);
 }
 
 TEST(Mixing, SignedSamplesGiveTheMeanRoundedDown)
@@ -121,15 +128,21 @@ TEST(Mixing, SignedSamplesGiveTheMeanRoundedDown)
         {{8388607, 8388606}, 3, 8388606},
         {{-8388608, 1}, 3, -4194304},
         {{-5, 0, 0}, 2, -2},
+        {std::vector<Wide>(8, -32768), 2, -32768},
+        {std::vector<Wide>(5, 8388607), 3, 8388607},
+        {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, 4, INT32_MIN},
         {{INT64_MIN, INT64_MIN}, 8, INT64_MIN},
         {{INT64_MAX, INT64_MAX}, 8, INT64_MAX},
         {{INT64_MIN, INT64_MAX}, 8, -1},
+        {{INT64_MIN + 1, INT64_MIN}, 8, INT64_MIN},
     };
     for (const auto& c : cases) {
-        auto frame = frame_of(c.samples, c.width);
-        zinto::mix_frame(frame.data(), static_cast<std::uint16_t>(c.width), static_cast<std::uint16_t>(c.samples.size()));
-        EXPECT_TRUE(signed_sample(frame.data(), c.width) == c.expected)
+        EXPECT_TRUE(wide_mean<std::uint64_t>(c.samples, c.width) == c.expected)
             << "width " << c.width << " first " << static_cast<long long>(c.samples[0]);
+        if (c.width <= 3) {
+            EXPECT_TRUE(wide_mean<std::uint32_t>(c.samples, c.width) == c.expected)
+                << "32-bit sum, width " << c.width << " first " << static_cast<long long>(c.samples[0]);
+        }
     }
 }
 
@@ -143,16 +156,19 @@ TEST(Mixing, WideMeanMatchesWideIntegerArithmeticForEveryWidth)
             for (int round = 0; round < 2000; ++round) {
                 std::vector<Wide> values(channels);
                 for (auto& v : values) {
-                    // Extremes often, so carries through every byte are met.
+                    // Extremes often, so that sums reach their largest.
                     const auto pick = random() % 8;
                     v = pick == 0 ? low : pick == 1 ? low + span - 1 : low + static_cast<Wide>(random() % span);
                     if (width == 8 && pick > 1)
                         v = static_cast<std::int64_t>(random());
                 }
-                auto frame = frame_of(values, width);
-                zinto::average_wide(frame.data(), static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(channels));
-                ASSERT_TRUE(signed_sample(frame.data(), width) == floored_mean(values))
+                const Wide expected = floored_mean(values);
+                ASSERT_TRUE(wide_mean<std::uint64_t>(values, width) == expected)
                     << "width " << width << " channels " << channels << " round " << round;
+                if (width <= 3) {
+                    ASSERT_TRUE(wide_mean<std::uint32_t>(values, width) == expected)
+                        << "32-bit sum, width " << width << " channels " << channels << " round " << round;
+                }
             }
         }
     }

@@ -1,0 +1,71 @@
+// The cadence of repeating events: every event's time against exact
+// rational arithmetic, and counting events by a time against timing them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/pc/clock.h"
+
+namespace {
+
+using pc::Cadence;
+using pc::Picoseconds;
+
+__extension__ typedef unsigned __int128 U128;
+
+// ceil(k * 10^12 / rate) for the rate exactly as the double holds it
+// (mantissa * 2^exponent with a whole mantissa), in 128-bit integers.
+Picoseconds exact_offset(double rate_hz, std::uint64_t k)
+{
+    int exponent = 0;
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(rate_hz, &exponent), 53));
+    exponent -= 53;
+    U128 numerator = static_cast<U128>(k) * 1'000'000'000'000u;
+    U128 denominator = mantissa;
+    if (exponent < 0)
+        numerator <<= -exponent;
+    else
+        denominator <<= exponent;
+    return static_cast<Picoseconds>((numerator + denominator - 1) / denominator);
+}
+
+// The rates of the machine: the timer at its slowest and its fastest, the
+// DAC recording and playing on both machine kinds, a crystal error, and a
+// rate whose periods fall on whole picoseconds.
+constexpr double kRates[] = {
+    1193182.0 / 65536, 1193182.0 / 1, 1193182.0 / 11932,
+    3579545.0 / (10 * 4 + 13), 3579545.0 / (11.5 * 4 + 13), 3579545.0 / (10 * 4095 + 13),
+    3579545.0 / 713, 3579545.0 * (1 + 250 / 1e6) / 163, 1e6, 44100, 1,
+};
+
+TEST(Cadence, EveryTimeIsTheExactPeriodMultipleRoundedUp)
+{
+    const std::uint64_t counts[] = {0, 1, 2, 3, 7, 1000, 65535, 65536, 123456789, 1'000'000'007, 4'000'000'000};
+    for (const double rate : kRates) {
+        const Cadence cadence(12345, rate);
+        for (const std::uint64_t k : counts) {
+            if (static_cast<double>(k) / rate > 9e6)
+                continue;  // past what 64 bits of picoseconds hold (about 106 days)
+            EXPECT_EQ(cadence.time_of(k), 12345 + exact_offset(rate, k)) << "rate " << rate << " event " << k;
+        }
+    }
+}
+
+TEST(Cadence, CountingByATimeAgreesWithTheTimeOfEachEvent)
+{
+    for (const double rate : kRates) {
+        const Cadence cadence(5'000'000, rate);
+        EXPECT_EQ(cadence.count_by(4'999'999), 0u) << rate;
+        EXPECT_EQ(cadence.count_by(5'000'000), 0u) << rate;
+        for (const std::uint64_t k : {1ull, 2ull, 999ull, 86'400ull, 250'000'000ull}) {
+            if (static_cast<double>(k) / rate > 9e6)
+                continue;
+            const Picoseconds at = cadence.time_of(k);
+            EXPECT_EQ(cadence.count_by(at), k) << "rate " << rate << " event " << k;
+            EXPECT_EQ(cadence.count_by(at - 1), k - 1) << "rate " << rate << " event " << k;
+        }
+    }
+}
+
+}  // namespace
