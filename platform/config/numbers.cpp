@@ -49,8 +49,8 @@ std::optional<double> parse_decimal(const std::string& text, Sign sign, double l
         from = 1;
     if (!is_plain_decimal(text, from))
         return std::nullopt;
-    // from_chars takes no "+"; the form is already checked, so it reads the
-    // digits exactly and reports only a value too large for a double.
+    // from_chars takes no "+". With the form checked it meets only digits
+    // and a point, and fails only on a value beyond a double's range.
     const std::size_t skip = text[0] == '+' ? 1 : 0;
     double value = 0;
     const char* const end = text.data() + text.size();
