@@ -1,7 +1,6 @@
 #include "platform/config/scripted_keys.h"
 
 #include "platform/config/numbers.h"
-#include "platform/pc/scan_codes.h"
 
 namespace config {
 
@@ -55,7 +54,7 @@ std::optional<std::string> decode_key_text(const std::string& raw)
 bool every_character_has_a_key(const std::string& text)
 {
     for (char c : text)
-        if (!pc::stroke_for_character(c))
+        if (!keyboard_types(c))
             return false;
     return true;
 }
@@ -107,6 +106,15 @@ std::optional<ScriptedKeys> parse_entry(const std::string& entry)
 }
 
 }  // namespace
+
+bool keyboard_types(char c)
+{
+    constexpr char kFirstCtrlLetter = 0x01;
+    constexpr char kEscape = 0x1B;
+    constexpr char kFirstPrintable = 0x20;
+    constexpr char kLastPrintable = 0x7E;
+    return (c >= kFirstCtrlLetter && c <= kEscape) || (c >= kFirstPrintable && c <= kLastPrintable);
+}
 
 std::optional<std::vector<ScriptedKeys>> parse_scripted_keys(const std::string& text)
 {

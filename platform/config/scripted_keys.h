@@ -18,6 +18,11 @@ namespace config {
 // this leaves room for what runs after the last key.
 inline constexpr double kLatestKeySeconds = 9'000'000;
 
+// Whether a key of the keyboard types the character: printable ASCII
+// (20h to 7Eh), and the Ctrl letters (01h to 1Ah, Enter, Tab and Backspace
+// among them) and Esc.
+bool keyboard_types(char c);
+
 std::optional<std::vector<ScriptedKeys>> parse_scripted_keys(const std::string& text);
 
 }  // namespace config
