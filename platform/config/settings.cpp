@@ -34,7 +34,7 @@ constexpr const char* kKeysForms =
     "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters "
     "that keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT";
 constexpr const char* kPpmForms = "a decimal number from -900000 to 9000000";
-constexpr const char* kMemoryStartForms = "a hexadecimal paragraph from 1 to 9FFF";
+constexpr const char* kMemoryStartForms = "a hexadecimal paragraph from 800 to 9FFF";
 constexpr const char* kDiskFreeForms = "a whole number of bytes from 0 to 18446744073709551615";
 constexpr const char* kDiskRateForms = "a decimal number of bytes per second from 1 to 1000000000";
 constexpr const char* kDriveForms = "a host folder given from the root (beginning with /)";
