@@ -29,7 +29,7 @@ DividerChoice search_divider(double requested_rate, std::uint16_t start_divider,
         const bool too_slow = requested_rate > current.measured_rate;
         const auto on_far_side = [&](double m) { return too_slow ? requested_rate > m : requested_rate < m; };
         while (on_far_side(current.measured_rate)) {
-            if (too_slow && current.divider == 1)
+            if (current.divider == (too_slow ? 1 : kLargestDivider))
                 break;
             previous = current;
             current.divider = static_cast<std::uint16_t>(too_slow ? current.divider - 1 : current.divider + 1);
@@ -39,7 +39,7 @@ DividerChoice search_divider(double requested_rate, std::uint16_t start_divider,
               relative_error(previous.measured_rate, requested_rate)))
             current = previous;
     }
-    while (current.measured_rate >= kHighestStorableRate) {
+    while (current.measured_rate >= kHighestStorableRate && current.divider < kLargestDivider) {
         ++current.divider;
         current.measured_rate = measure(current.divider);
     }

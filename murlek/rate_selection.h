@@ -15,6 +15,9 @@ inline constexpr double kDividerOffset = 1.276329;
 inline constexpr double kKindSDivisor = 1.15;
 // A measured rate at or above this does not fit in 16 bits once rounded.
 inline constexpr double kHighestStorableRate = 65535.5;
+// The DAC holds 12 bits of divider: one step further wraps round to the
+// fastest rates, so the search goes no higher.
+inline constexpr std::uint16_t kLargestDivider = 0x0FFF;
 
 std::uint16_t divider_for_rate(std::uint16_t rate, MachineKind kind);
 
@@ -29,7 +32,8 @@ using RateMeasurement = std::function<double(std::uint16_t divider)>;
 // Steps the divider from the start until the measured rate reaches or
 // crosses the request, keeps the closer of the last two (the earlier one on
 // a tie), then steps up while the rate is too high to store. Stepping down
-// ends at divider 1.
+// ends at divider 1 and stepping up at kLargestDivider, so a DAC whose
+// clock is too far off to reach the request ends at the best divider found.
 DividerChoice search_divider(double requested_rate, std::uint16_t start_divider, const RateMeasurement& measure);
 
 // Sets the divider and, when the rate is adjusted, the rate: the rounded

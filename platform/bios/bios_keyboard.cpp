@@ -50,6 +50,7 @@ void KeyboardBios::install()
     memory.write16(kKeyBufferStartPointer, kKeyBufferStart);
     memory.write16(kKeyBufferEndPointer, kKeyBufferEnd);
     memory.write8(kShiftFlags, 0);
+    m_board.scheduler().set_key_room([this] { return has_room(); });
     m.install_handler_at(kInt09Entry, [this](pc::Regs& regs) { keyboard_interrupt(regs); });
     m.install_handler_at(kInt16Entry, [this](pc::Regs& regs) { keyboard_service(regs); });
     m.set_vector(0x09, kInt09Entry);
@@ -72,6 +73,12 @@ std::uint16_t KeyboardBios::take_key()
     const std::uint16_t word = memory.read16(pc::kBiosDataAddress + head);
     memory.write16(kKeyBufferHead, next_slot(head));
     return word;
+}
+
+bool KeyboardBios::has_room() const
+{
+    const pc::PhysicalMemory& memory = m_board.machine().memory();
+    return next_slot(memory.read16(kKeyBufferTail)) != memory.read16(kKeyBufferHead);
 }
 
 void KeyboardBios::store_key(std::uint16_t word)

@@ -36,6 +36,8 @@ public:
     std::optional<std::uint16_t> peek_key() const;
     // Removes the key at the head of the buffer, which must hold one.
     std::uint16_t take_key();
+    // Whether the buffer can take one more key word.
+    bool has_room() const;
     void store_key(std::uint16_t word);
 
 private:

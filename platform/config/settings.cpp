@@ -1,120 +1,44 @@
 #include "platform/config/settings.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "platform/config/numbers.h"
+#include "platform/config/scripted_keys.h"
+#include "platform/config/setting_names.h"
 
 namespace config {
 
 namespace {
 
-bool parse_double(const std::string& text, double& out)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
-}
+// The ranges in which the machine's arithmetic holds. A DAC clock between
+// a tenth and ten times its nominal frequency keeps every sample time and
+// sample count of a transfer well inside the machine's clock; a disk of at
+// least one byte a second writes the largest DOS transfer (64 KiB) in
+// under a day of machine time.
+constexpr double kLowestPpm = -900'000;
+constexpr double kHighestPpm = 9'000'000;
+constexpr double kHighestToneHz = 1'000'000;
+constexpr double kHighestTonePeak = 127;
+constexpr double kLowestDiskRate = 1;
+constexpr double kHighestDiskRate = 1'000'000'000;
+constexpr std::uint64_t kHighestMemoryStart = 0x9FFF;
 
-bool parse_unsigned(const std::string& text, int base, std::uint64_t& out)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoull(text.c_str(), &end, base);
-    return errno == 0 && end == text.c_str() + text.size();
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes the escapes of a VPC_KEYS text; false on a broken escape.
-bool decode_key_text(const std::string& raw, std::string& out)
-{
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\') {
-            out += raw[i];
-            continue;
-        }
-        if (++i == raw.size())
-            return false;
-        switch (raw[i]) {
-        case 'r': out += '\r'; break;
-        case 'e': out += '\x1B'; break;
-        case 'b': out += '\b'; break;
-        case ';': out += ';'; break;
-        case '\\': out += '\\'; break;
-        case 'x': {
-            if (i + 2 >= raw.size())
-                return false;
-            const int high = hex_digit(raw[i + 1]);
-            const int low = hex_digit(raw[i + 2]);
-            if (high < 0 || low < 0)
-                return false;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-            break;
-        }
-        default: return false;
-        }
-    }
-    return true;
-}
-
-// Splits VPC_KEYS at the semicolons that are not escaped.
-std::vector<std::string> split_key_entries(const std::string& text)
-{
-    std::vector<std::string> entries;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            current += text[i];
-            current += text[++i];
-        } else if (text[i] == ';') {
-            entries.push_back(current);
-            current.clear();
-        } else {
-            current += text[i];
-        }
-    }
-    entries.push_back(current);
-    return entries;
-}
-
-bool parse_keys(const std::string& text, std::vector<ScriptedKeys>& keys)
-{
-    for (const std::string& entry : split_key_entries(text)) {
-        if (entry.empty())
-            continue;
-        const std::size_t colon = entry.find(':');
-        if (colon == std::string::npos)
-            return false;
-        ScriptedKeys key;
-        if (!parse_double(entry.substr(0, colon), key.at_seconds) || key.at_seconds < 0)
-            return false;
-        const std::string raw = entry.substr(colon + 1);
-        if (raw == "^C") {
-            key.kind = ScriptedKeys::Kind::ctrl_c;
-        } else if (raw == "^Break") {
-            key.kind = ScriptedKeys::Kind::ctrl_break;
-        } else if (!decode_key_text(raw, key.text)) {
-            return false;
-        }
-        keys.push_back(key);
-    }
-    return true;
-}
+constexpr const char* kClockForms = "real or virtual";
+constexpr const char* kModelForms = "tl, sl, at or shim";
+constexpr const char* kDacInForms =
+    "host, host:NAME, silence, tone:HZ or tone:HZ:PEAK (HZ a decimal number above 0 up to 1000000, "
+    "PEAK 0 to 127), or wav:PATH";
+constexpr const char* kDacOutForms = "host, host:NAME, null or wav:PATH";
+constexpr const char* kKeysForms =
+    "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters "
+    "that keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT";
+constexpr const char* kPpmForms = "a decimal number from -900000 to 9000000";
+constexpr const char* kMemoryStartForms = "a hexadecimal paragraph from 800 to 9FFF";
+constexpr const char* kDiskFreeForms = "a whole number of bytes from 0 to 18446744073709551615";
+constexpr const char* kDiskRateForms = "a decimal number of bytes per second from 1 to 1000000000";
+constexpr const char* kDriveForms = "a host folder given from the root (beginning with /)";
+constexpr const char* kScreenDumpForms = "the path of a file to create";
 
 bool names_host_device(const std::string& text) { return text == "host" || text.rfind("host:", 0) == 0; }
 
@@ -127,54 +51,59 @@ bool parse_host_device(const std::string& text, std::string& device)
     return !device.empty();
 }
 
-bool parse_dac_in(const std::string& text, DacInputSetting& in)
+std::optional<DacInputSetting> parse_dac_in(const std::string& text)
 {
+    DacInputSetting in;
     in.is_default = false;
     if (names_host_device(text)) {
         in.kind = DacInputKind::host;
-        return parse_host_device(text, in.device);
+        return parse_host_device(text, in.device) ? std::optional(in) : std::nullopt;
     }
     if (text == "silence") {
         in.kind = DacInputKind::silence;
-        return true;
+        return in;
     }
     if (text.rfind("wav:", 0) == 0) {
         in.kind = DacInputKind::wav;
         in.path = text.substr(4);
-        return !in.path.empty();
+        return in.path.empty() ? std::nullopt : std::optional(in);
     }
-    if (text.rfind("tone:", 0) == 0) {
-        in.kind = DacInputKind::tone;
-        const std::string rest = text.substr(5);
-        const std::size_t colon = rest.find(':');
-        if (!parse_double(rest.substr(0, colon), in.tone_hz) || in.tone_hz <= 0)
-            return false;
-        if (colon != std::string::npos &&
-            (!parse_double(rest.substr(colon + 1), in.tone_peak) || in.tone_peak < 0 ||
-             in.tone_peak > 127))
-            return false;
-        return true;
+    if (text.rfind("tone:", 0) != 0)
+        return std::nullopt;
+    in.kind = DacInputKind::tone;
+    const std::string rest = text.substr(5);
+    const std::size_t colon = rest.find(':');
+    const std::optional<double> hz = parse_decimal(rest.substr(0, colon), Sign::none, 0, kHighestToneHz);
+    if (!hz || *hz == 0)
+        return std::nullopt;
+    in.tone_hz = *hz;
+    if (colon != std::string::npos) {
+        const std::optional<double> peak = parse_decimal(rest.substr(colon + 1), Sign::none, 0, kHighestTonePeak);
+        if (!peak)
+            return std::nullopt;
+        in.tone_peak = *peak;
     }
-    return false;
+    return in;
 }
 
-bool parse_dac_out(const std::string& text, DacOutputSetting& out)
+std::optional<DacOutputSetting> parse_dac_out(const std::string& text)
 {
+    DacOutputSetting out;
     out.is_default = false;
     if (names_host_device(text)) {
         out.kind = DacOutputKind::host;
-        return parse_host_device(text, out.device);
+        return parse_host_device(text, out.device) ? std::optional(out) : std::nullopt;
     }
     if (text == "null") {
         out.kind = DacOutputKind::null;
-        return true;
+        return out;
     }
     if (text.rfind("wav:", 0) == 0) {
         out.kind = DacOutputKind::wav;
         out.path = text.substr(4);
-        return !out.path.empty();
+        return out.path.empty() ? std::nullopt : std::optional(out);
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -193,8 +122,8 @@ SettingsResult read_settings(const Environment& env)
 {
     SettingsResult result;
     Settings& s = result.settings;
-    auto refuse = [&](const std::string& name, const std::string& value) {
-        result.error = "bad value for " + name + ": \"" + value + "\"";
+    auto refuse = [&](const std::string& name, const std::string& value, const char* forms) {
+        result.error = "bad value for " + name + ": \"" + value + "\" (accepted: " + forms + ")";
         return result;
     };
 
@@ -204,7 +133,7 @@ SettingsResult read_settings(const Environment& env)
         else if (*v == "virtual")
             s.clock = ClockMode::virtual_time;
         else
-            return refuse("VPC_CLOCK", *v);
+            return refuse("VPC_CLOCK", *v, kClockForms);
     }
     if (auto v = env("VPC_MODEL")) {
         if (*v == "tl")
@@ -216,50 +145,73 @@ SettingsResult read_settings(const Environment& env)
         else if (*v == "shim")
             s.model = Model::shim;
         else
-            return refuse("VPC_MODEL", *v);
+            return refuse("VPC_MODEL", *v, kModelForms);
     }
-    if (auto v = env("VPC_DAC_IN"); v && !parse_dac_in(*v, s.dac_in))
-        return refuse("VPC_DAC_IN", *v);
-    if (auto v = env("VPC_DAC_OUT"); v && !parse_dac_out(*v, s.dac_out))
-        return refuse("VPC_DAC_OUT", *v);
-    if (auto v = env("VPC_KEYS"); v && !parse_keys(*v, s.keys))
-        return refuse("VPC_KEYS", *v);
+    if (auto v = env("VPC_DAC_IN")) {
+        const std::optional<DacInputSetting> in = parse_dac_in(*v);
+        if (!in)
+            return refuse("VPC_DAC_IN", *v, kDacInForms);
+        s.dac_in = *in;
+    }
+    if (auto v = env("VPC_DAC_OUT")) {
+        const std::optional<DacOutputSetting> out = parse_dac_out(*v);
+        if (!out)
+            return refuse("VPC_DAC_OUT", *v, kDacOutForms);
+        s.dac_out = *out;
+    }
+    if (auto v = env("VPC_KEYS")) {
+        std::optional<std::vector<ScriptedKeys>> keys = parse_scripted_keys(*v);
+        if (!keys)
+            return refuse("VPC_KEYS", *v, kKeysForms);
+        s.keys = std::move(*keys);
+    }
     if (auto v = env("VPC_DAC_PPM")) {
-        if (!parse_double(*v, s.dac_ppm) || s.dac_ppm <= -1e6)
-            return refuse("VPC_DAC_PPM", *v);
+        const std::optional<double> ppm = parse_decimal(*v, Sign::allowed, kLowestPpm, kHighestPpm);
+        if (!ppm)
+            return refuse("VPC_DAC_PPM", *v, kPpmForms);
+        s.dac_ppm = *ppm;
     }
     if (auto v = env("VPC_MEMORY_START")) {
-        std::uint64_t paragraph = 0;
-        if (!parse_unsigned(*v, 16, paragraph) || paragraph == 0 || paragraph >= 0xA000)
-            return refuse("VPC_MEMORY_START", *v);
-        s.memory_start = static_cast<std::uint16_t>(paragraph);
+        const std::optional<std::uint64_t> paragraph = parse_whole(*v, 16, 1, kHighestMemoryStart);
+        if (!paragraph)
+            return refuse("VPC_MEMORY_START", *v, kMemoryStartForms);
+        s.memory_start = static_cast<std::uint16_t>(*paragraph);
     }
     if (auto v = env("VPC_DISK_FREE")) {
-        std::uint64_t bytes = 0;
-        if (!parse_unsigned(*v, 10, bytes))
-            return refuse("VPC_DISK_FREE", *v);
-        s.disk_free_bytes = bytes;
+        s.disk_free_bytes = parse_whole(*v, 10, 0, std::numeric_limits<std::uint64_t>::max());
+        if (!s.disk_free_bytes)
+            return refuse("VPC_DISK_FREE", *v, kDiskFreeForms);
     }
     if (auto v = env("VPC_DISK_RATE")) {
-        double rate = 0;
-        if (!parse_double(*v, rate) || rate <= 0)
-            return refuse("VPC_DISK_RATE", *v);
-        s.disk_rate_bytes_per_second = rate;
+        s.disk_rate_bytes_per_second = parse_decimal(*v, Sign::none, kLowestDiskRate, kHighestDiskRate);
+        if (!s.disk_rate_bytes_per_second)
+            return refuse("VPC_DISK_RATE", *v, kDiskRateForms);
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string name = std::string("VPC_DRIVE_") + letter;
         if (auto v = env(name)) {
             if (v->empty() || (*v)[0] != '/')
-                return refuse(name, *v);
+                return refuse(name, *v, kDriveForms);
             s.drive_folders[letter - 'A'] = *v;
         }
     }
     if (auto v = env("VPC_SCREEN_DUMP")) {
         if (v->empty())
-            return refuse("VPC_SCREEN_DUMP", *v);
+            return refuse("VPC_SCREEN_DUMP", *v, kScreenDumpForms);
         s.screen_dump_path = *v;
     }
     return result;
+}
+
+SettingsResult read_process_settings()
+{
+    const std::string unknown = unknown_setting_error(process_setting_names());
+    if (!unknown.empty()) {
+        SettingsResult result;
+        result.error = unknown;
+        return result;
+    }
+    return read_settings(process_environment());
 }
 
 }  // namespace config

@@ -67,9 +67,17 @@ Environment process_environment();
 
 struct SettingsResult {
     Settings settings;
-    std::string error;  // one line naming the variable; empty when all were good
+    // One line naming the variable and, for a bad value, the forms it
+    // takes; empty when all were good.
+    std::string error;
 };
 
+// Reads the settings the machine knows; a value out of its form or range
+// is refused.
 SettingsResult read_settings(const Environment& env);
+
+// The settings of this process: a VPC_ variable the machine does not know
+// is refused before any value is read.
+SettingsResult read_process_settings();
 
 }  // namespace config

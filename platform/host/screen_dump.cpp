@@ -1,14 +1,21 @@
 #include "platform/host/screen_dump.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace host {
 
-ScreenDump::ScreenDump(std::string path) : m_path(std::move(path))
+std::unique_ptr<ScreenDump> ScreenDump::create(const std::string& path, std::string& error)
 {
-    if (std::FILE* file = std::fopen(m_path.c_str(), "wb"))
-        std::fclose(file);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::fclose(file);
+    return std::unique_ptr<ScreenDump>(new ScreenDump(path));
 }
 
 void ScreenDump::record(const std::string& screen)

@@ -6,18 +6,24 @@
 // when it differs from the one before. Each run starts the file afresh.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace host {
 
 class ScreenDump {
 public:
-    explicit ScreenDump(std::string path);
+    // Starts the file afresh; none, and the reason in error, when it cannot
+    // be created.
+    static std::unique_ptr<ScreenDump> create(const std::string& path, std::string& error);
 
     // Adds the screen (its 25 lines as text) unless it is the last one added.
     void record(const std::string& screen);
 
 private:
+    explicit ScreenDump(std::string path) : m_path(std::move(path)) {}
+
     std::string m_path;
     std::string m_last;
 };

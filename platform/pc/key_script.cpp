@@ -22,36 +22,28 @@ std::vector<std::uint8_t> scan_codes_for_character(char c)
 KeyScript::KeyScript(const std::vector<config::ScriptedKeys>& keys)
 {
     for (const config::ScriptedKeys& key : keys) {
-        TimedScanCodes entry;
-        entry.at = seconds_to_picoseconds(key.at_seconds);
+        const Picoseconds at = seconds_to_picoseconds(key.at_seconds);
         switch (key.kind) {
-        case config::ScriptedKeys::Kind::ctrl_c: entry.codes = make_and_break_held(kScanCtrl, kScanC); break;
-        case config::ScriptedKeys::Kind::ctrl_break: entry.codes = make_and_break_held(kScanCtrl, kScanScrollLock); break;
+        case config::ScriptedKeys::Kind::ctrl_c:
+            m_entries.push_back({at, make_and_break_held(kScanCtrl, kScanC)});
+            break;
+        case config::ScriptedKeys::Kind::ctrl_break:
+            m_entries.push_back({at, make_and_break_held(kScanCtrl, kScanScrollLock)});
+            break;
         case config::ScriptedKeys::Kind::text:
             for (char c : key.text) {
-                const std::vector<std::uint8_t> codes = scan_codes_for_character(c);
+                std::vector<std::uint8_t> codes = scan_codes_for_character(c);
                 if (codes.empty())
                     log_not_handled("a scripted key that no key types");
-                entry.codes.insert(entry.codes.end(), codes.begin(), codes.end());
+                else
+                    m_entries.push_back({at, std::move(codes)});
             }
             break;
         }
-        m_entries.push_back(std::move(entry));
     }
-    // Entries in the order of their times; those of one time as written.
+    // Keys in the order of their times; those of one time as written.
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const TimedScanCodes& a, const TimedScanCodes& b) { return a.at < b.at; });
-}
-
-std::vector<std::uint8_t> KeyScript::take_due(Picoseconds t)
-{
-    std::vector<std::uint8_t> codes;
-    while (!finished() && m_entries[m_next].at <= t) {
-        const std::vector<std::uint8_t>& due = m_entries[m_next].codes;
-        codes.insert(codes.end(), due.begin(), due.end());
-        ++m_next;
-    }
-    return codes;
 }
 
 }  // namespace pc

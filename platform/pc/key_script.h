@@ -1,7 +1,8 @@
 // The keys of VPC_KEYS as scan codes at machine times: each character
 // becomes the make and break codes of its key, with Shift or Ctrl held
 // around it where the character needs them; ^C and ^Break are Ctrl with
-// C and Ctrl with Scroll Lock.
+// C and Ctrl with Scroll Lock. The script hands out one key at a time, so
+// that the one who types it can wait until the machine has room for it.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +28,10 @@ public:
     explicit KeyScript(const std::vector<config::ScriptedKeys>& keys);
 
     bool finished() const { return m_next == m_entries.size(); }
+    // When the next key is due.
     Picoseconds next_time() const { return finished() ? kNever : m_entries[m_next].at; }
-    // The codes of every entry due by time t, in order.
-    std::vector<std::uint8_t> take_due(Picoseconds t);
+    // The codes of the next key; the script must not be finished.
+    const std::vector<std::uint8_t>& take_next() { return m_entries[m_next++].codes; }
 
 private:
     std::vector<TimedScanCodes> m_entries;

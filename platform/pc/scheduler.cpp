@@ -24,9 +24,23 @@ Scheduler::Scheduler(Machine& machine, MachineClock::Mode mode, const std::vecto
     g_stop_key_requested = false;
 }
 
+bool Scheduler::script_key_has_room() const
+{
+    return !m_chips.keyboard.has_codes() && (!m_key_room || m_key_room());
+}
+
+Picoseconds Scheduler::next_script_key() const
+{
+    // A key that had to wait for room goes in as soon as there is some,
+    // and never between a handler's port accesses.
+    if (m_script.finished() || m_serving || !script_key_has_room())
+        return kNever;
+    return std::max(m_script.next_time(), m_chip_time);
+}
+
 Picoseconds Scheduler::next_event() const
 {
-    Picoseconds next = std::min(m_chips.pit.next_event(), m_script.next_time());
+    Picoseconds next = std::min(m_chips.pit.next_event(), next_script_key());
     if (m_chips.dac)
         next = std::min(next, m_chips.dac->next_event());
     return next;
@@ -42,8 +56,8 @@ void Scheduler::run_chips_to(Picoseconds t)
         if (m_chips.dac)
             m_chips.dac->run_to(step);
         m_chips.pit.run_to(step);
-        if (m_script.next_time() <= step) {
-            for (std::uint8_t code : m_script.take_due(step))
+        if (next_script_key() <= step) {
+            for (std::uint8_t code : m_script.take_next())
                 m_chips.keyboard.receive(code);
             m_last_key_time = step;
         }
@@ -124,8 +138,8 @@ void Scheduler::poll_key_source()
 
 bool Scheduler::key_can_arrive() const
 {
-    return m_chips.keyboard.has_codes() || !m_script.finished() || m_key_source.poll != nullptr ||
-           g_stop_key_requested.load();
+    return m_chips.keyboard.has_codes() || (!m_script.finished() && script_key_has_room()) ||
+           m_key_source.poll != nullptr || g_stop_key_requested.load();
 }
 
 void Scheduler::check_endless_wait()

@@ -63,8 +63,13 @@ public:
         int input_fd = -1;
     };
     void set_key_source(KeySource source) { m_key_source = std::move(source); }
-    // Whether a key can still arrive: codes waiting, scripted keys left, or
-    // a live source of keys.
+    // Scripted keys are typed as a person types: each one when the one
+    // before it has been taken in and the key buffer (which the BIOS
+    // keeps) has room for it, so that none is lost however many are
+    // scripted for one instant. Without this the keyboard always has room.
+    void set_key_room(std::function<bool()> has_room) { m_key_room = std::move(has_room); }
+    // Whether a key can still arrive: codes waiting, scripted keys left
+    // that the buffer has room for, or a live source of keys.
     bool key_can_arrive() const;
 
     // On the virtual clock, a program that goes on waiting for a whole hour
@@ -95,6 +100,9 @@ public:
 
 private:
     Picoseconds machine_time() const;
+    bool script_key_has_room() const;
+    // When the next scripted key goes in; never while it has to wait.
+    Picoseconds next_script_key() const;
     // Waits (virtual: jumps) until the time given, or input on the real clock.
     void advance_to(Picoseconds target);
     void poll_key_source();
@@ -106,6 +114,7 @@ private:
     KeyScript m_script;
     KeySource m_key_source;
     std::function<void()> m_endless_wait;
+    std::function<bool()> m_key_room;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs
     Picoseconds m_real_time = 0;  // machine time on the real clock

@@ -50,7 +50,12 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
     : m_settings(settings), m_board(board), m_bios(bios)
 {
     if (!settings.screen_dump_path.empty()) {
-        m_screen_dump = std::make_unique<host::ScreenDump>(settings.screen_dump_path);
+        std::string why;
+        m_screen_dump = host::ScreenDump::create(settings.screen_dump_path, why);
+        if (!m_screen_dump) {
+            m_start_error = "VPC_SCREEN_DUMP: " + why;
+            return;
+        }
         m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
     }
     if (!m_board.has_dac())

@@ -3,13 +3,13 @@
 // keyboard and screen of a program that reads keys, and the screen dump
 // behind VPC_SCREEN_DUMP.
 //
-// A DAC input or output that was asked for opens at the start, so that a
-// bad one refuses the run before anything else happens; the defaulted host
-// devices open only when the DAC first runs, so that a program that never
-// sounds the DAC never touches them. The output is completed (a WAV file's
-// header) when the session ends. A notice about a device (one that is not
-// there) never lands inside a text screen shown on the terminal: it waits
-// until the terminal is given back.
+// The screen dump, and a DAC input or output that was asked for, open at
+// the start, so that a bad one refuses the run before anything else
+// happens; the defaulted host devices open only when the DAC first runs,
+// so that a program that never sounds the DAC never touches them. The
+// output is completed (a WAV file's header) when the session ends. A
+// notice about a device (one that is not there) never lands inside a text
+// screen shown on the terminal: it waits until the terminal is given back.
 //
 // On the real clock a live status line can follow the DAC's samples and the
 // bytes the program stores (live_meter.h); the program's own output clears

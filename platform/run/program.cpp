@@ -117,7 +117,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         return kHostUsageExitCode;
     case HostCommandLine::Action::run: break;
     }
-    const config::SettingsResult settings = config::read_settings(config::process_environment());
+    const config::SettingsResult settings = config::read_process_settings();
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return kHostUsageExitCode;

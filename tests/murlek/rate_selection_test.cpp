@@ -78,6 +78,33 @@ TEST(SearchDivider, SettlesOnTheClosestMeasuredRate)
     }
 }
 
+// A crystal so fast that even the DAC's largest divider samples faster than
+// asked: the search stops there instead of wrapping round to divider 0.
+TEST(SearchDivider, AClockTooFastForEveryDividerEndsAtTheLargest)
+{
+    struct Case {
+        const char* what;
+        double requested;
+        double clock_hz;
+    };
+    const Case cases[] = {
+        {"above the request", 875, 1e9},
+        {"above the request and too high to store", 875, 1e12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint16_t> measured;
+        const murlek::DividerChoice choice = murlek::search_divider(c.requested, 4090, [&](std::uint16_t d) {
+            measured.push_back(d);
+            return c.clock_hz / d;
+        });
+        EXPECT_EQ(choice.divider, murlek::kLargestDivider);
+        EXPECT_EQ(choice.measured_rate, c.clock_hz / murlek::kLargestDivider);
+        EXPECT_EQ(measured.back(), murlek::kLargestDivider);
+        EXPECT_LE(measured.size(), 8u);
+    }
+}
+
 TEST(TransferPlace, KeepsTheMeasuringTransferInsideTheBufferAndItsPage)
 {
     struct Case {

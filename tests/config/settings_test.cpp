@@ -1,0 +1,214 @@
+// The VPC_* settings as the machine reads them: which texts each one takes,
+// the line that refuses any other, and the refusal of unknown names.
+#include "platform/config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/config/setting_names.h"
+
+namespace {
+
+config::SettingsResult settings_from(const std::map<std::string, std::string>& values)
+{
+    return config::read_settings([&values](const std::string& name) -> std::optional<std::string> {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    });
+}
+
+struct Row {
+    const char* name;
+    const char* value;
+};
+
+TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
+{
+    const Row bad[] = {
+        {"VPC_CLOCK", "fast"},
+        {"VPC_MODEL", "pcjr"},
+        {"VPC_DAC_IN", "tone:"},
+        {"VPC_DAC_IN", "tone:0"},
+        {"VPC_DAC_IN", "tone:-440"},
+        {"VPC_DAC_IN", "tone: 440"},
+        {"VPC_DAC_IN", "tone:1e3"},
+        {"VPC_DAC_IN", "tone:1000000.5"},
+        {"VPC_DAC_IN", "tone:440:200"},
+        {"VPC_DAC_IN", "tone:440:127.5"},
+        {"VPC_DAC_IN", "wav:"},
+        {"VPC_DAC_OUT", "speaker"},
+        {"VPC_KEYS", "x:abc"},
+        {"VPC_KEYS", "1:\\q"},
+        {"VPC_KEYS", "1:\\x4"},
+        {"VPC_KEYS", " 1:a"},
+        {"VPC_KEYS", "-1:a"},
+        {"VPC_KEYS", "+1:a"},
+        {"VPC_KEYS", "1e3:a"},
+        {"VPC_KEYS", "1.:a"},
+        // Keys no key types: the NUL byte, bytes above 7Fh, UTF-8.
+        {"VPC_KEYS", "1:\\x00"},
+        {"VPC_KEYS", "1:\\xff"},
+        {"VPC_KEYS", "1:caf\xC3\xA9"},
+        // Beyond the machine's clock.
+        {"VPC_KEYS", "9000000.001:a"},
+        {"VPC_KEYS", "99999999999999999999:a"},
+        {"VPC_DAC_PPM", "lots"},
+        {"VPC_DAC_PPM", "1e300"},
+        {"VPC_DAC_PPM", "-999999.9999"},
+        {"VPC_DAC_PPM", "-900000.1"},
+        {"VPC_DAC_PPM", "9000001"},
+        {"VPC_DAC_PPM", " 5"},
+        {"VPC_DAC_PPM", "5 "},
+        {"VPC_DAC_PPM", "--5"},
+        {"VPC_DAC_PPM", "inf"},
+        {"VPC_DAC_PPM", "nan"},
+        {"VPC_DAC_PPM", "0x10"},
+        {"VPC_MEMORY_START", "A000"},
+        {"VPC_MEMORY_START", "0"},
+        {"VPC_MEMORY_START", "xyz"},
+        {"VPC_MEMORY_START", "0x1F00"},
+        {"VPC_MEMORY_START", " 1F00"},
+        {"VPC_MEMORY_START", "+1F00"},
+        {"VPC_MEMORY_START", "10000000000000000001F00"},
+        {"VPC_DISK_FREE", "-5"},
+        {"VPC_DISK_FREE", " -5"},
+        {"VPC_DISK_FREE", "5 "},
+        {"VPC_DISK_FREE", "1.5"},
+        {"VPC_DISK_FREE", "18446744073709551616"},
+        {"VPC_DISK_FREE", ""},
+        {"VPC_DISK_RATE", "0"},
+        {"VPC_DISK_RATE", "1e-300"},
+        {"VPC_DISK_RATE", "0.000001"},
+        {"VPC_DISK_RATE", "0.5"},
+        {"VPC_DISK_RATE", "1000000001"},
+        {"VPC_DISK_RATE", "+25000"},
+        {"VPC_DRIVE_D", "relative/x"},
+        {"VPC_DRIVE_D", ""},
+        {"VPC_SCREEN_DUMP", ""},
+    };
+    for (const Row& row : bad) {
+        SCOPED_TRACE(std::string(row.name) + "=" + row.value);
+        const std::string error = settings_from({{row.name, row.value}}).error;
+        const std::string start = std::string("bad value for ") + row.name + ": \"" + row.value + "\" (accepted: ";
+        EXPECT_EQ(error.substr(0, start.size()), start);
+        EXPECT_EQ(error.back(), ')');
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(Settings, TheRefusalListsTheAcceptedForms)
+{
+    EXPECT_EQ(settings_from({{"VPC_DISK_RATE", "1e-300"}}).error,
+              "bad value for VPC_DISK_RATE: \"1e-300\" (accepted: a decimal number of bytes per second from 1 to "
+              "1000000000)");
+    EXPECT_EQ(settings_from({{"VPC_CLOCK", "fast"}}).error,
+              "bad value for VPC_CLOCK: \"fast\" (accepted: real or virtual)");
+}
+
+TEST(Settings, NumbersAtTheEndsOfTheirRangesAreTaken)
+{
+    const auto ppm = [](const char* text) { return settings_from({{"VPC_DAC_PPM", text}}).settings.dac_ppm; };
+    EXPECT_EQ(ppm("-900000"), -900000);
+    EXPECT_EQ(ppm("9000000"), 9000000);
+    EXPECT_EQ(ppm("+12.5"), 12.5);
+    EXPECT_EQ(ppm("-0.25"), -0.25);
+
+    const config::SettingsResult ends = settings_from({{"VPC_DISK_RATE", "1"},
+                                                       {"VPC_DISK_FREE", "18446744073709551615"},
+                                                       {"VPC_MEMORY_START", "9fff"},
+                                                       {"VPC_DAC_IN", "tone:1000000:0"},
+                                                       {"VPC_KEYS", "9000000:a;0:b"}});
+    ASSERT_EQ(ends.error, "");
+    EXPECT_EQ(ends.settings.disk_rate_bytes_per_second, 1.0);
+    EXPECT_EQ(ends.settings.disk_free_bytes, 18446744073709551615u);
+    EXPECT_EQ(ends.settings.memory_start, 0x9FFF);
+    EXPECT_EQ(ends.settings.dac_in.tone_hz, 1000000);
+    EXPECT_EQ(ends.settings.dac_in.tone_peak, 0);
+    ASSERT_EQ(ends.settings.keys.size(), 2u);
+    EXPECT_EQ(ends.settings.keys[0].at_seconds, 9000000);
+    EXPECT_EQ(settings_from({{"VPC_MEMORY_START", "1"}}).settings.memory_start, 1);
+    EXPECT_EQ(settings_from({{"VPC_DISK_FREE", "0"}}).settings.disk_free_bytes, 0u);
+}
+
+TEST(Settings, GoodValuesAreRead)
+{
+    const auto result = settings_from({{"VPC_CLOCK", "virtual"},
+                                       {"VPC_MODEL", "sl"},
+                                       {"VPC_DAC_IN", "tone:440.5:100"},
+                                       {"VPC_DAC_OUT", "wav:/tmp/x.wav"},
+                                       {"VPC_KEYS", "0.5:ab\\r;2:^C;3:\\x1b\\;;4:^Break;5:\\x03\\x09\\e\\b"},
+                                       {"VPC_MEMORY_START", "1f00"},
+                                       {"VPC_DISK_FREE", "1000"},
+                                       {"VPC_DRIVE_A", "/tmp"}});
+    ASSERT_EQ(result.error, "");
+    const config::Settings& s = result.settings;
+    EXPECT_EQ(s.clock, config::ClockMode::virtual_time);
+    EXPECT_EQ(s.model, config::Model::sl);
+    EXPECT_EQ(s.dac_in.kind, config::DacInputKind::tone);
+    EXPECT_DOUBLE_EQ(s.dac_in.tone_hz, 440.5);
+    EXPECT_DOUBLE_EQ(s.dac_in.tone_peak, 100);
+    EXPECT_EQ(s.dac_out.path, "/tmp/x.wav");
+    ASSERT_EQ(s.keys.size(), 5u);
+    EXPECT_EQ(s.keys[0].text, "ab\r");
+    EXPECT_EQ(s.keys[1].kind, config::ScriptedKeys::Kind::ctrl_c);
+    EXPECT_EQ(s.keys[2].text, "\x1B;");
+    EXPECT_EQ(s.keys[3].kind, config::ScriptedKeys::Kind::ctrl_break);
+    EXPECT_EQ(s.keys[4].text, "\x03\t\x1B\b");
+    EXPECT_EQ(s.memory_start, 0x1F00);
+    EXPECT_EQ(s.disk_free_bytes, 1000u);
+    EXPECT_EQ(s.drive_folders[0], "/tmp");
+}
+
+// "host" opens the default PCM, "host:NAME" the one named (ALSA's names
+// hold colons and commas); a name must be given after the colon.
+TEST(Settings, HostNamesTheAlsaDevice)
+{
+    const struct {
+        const char* value;
+        const char* device;  // null: refused
+    } cases[] = {{"host", "default"}, {"host:second", "second"}, {"host:hw:1,0", "hw:1,0"}, {"host:", nullptr}};
+    for (const auto& c : cases) {
+        const auto result = settings_from({{"VPC_DAC_IN", c.value}, {"VPC_DAC_OUT", c.value}});
+        if (c.device == nullptr) {
+            EXPECT_NE(result.error.find("VPC_DAC_IN"), std::string::npos) << c.value;
+            EXPECT_NE(settings_from({{"VPC_DAC_OUT", c.value}}).error.find("VPC_DAC_OUT"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(result.error, "") << c.value;
+        EXPECT_EQ(result.settings.dac_in.kind, config::DacInputKind::host);
+        EXPECT_FALSE(result.settings.dac_in.is_default);
+        EXPECT_EQ(result.settings.dac_in.device, c.device);
+        EXPECT_EQ(result.settings.dac_out.kind, config::DacOutputKind::host);
+        EXPECT_EQ(result.settings.dac_out.device, c.device);
+    }
+}
+
+TEST(SettingNames, AnUnknownVpcNameIsRefusedWithTheClosestKnownOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"VPC_DAC_INPUT", "VPC_DAC_IN"},   {"VPC_KEY", "VPC_KEYS"},          {"VPC_DISKRATE", "VPC_DISK_RATE"},
+        {"VPC_DRIVE_c", "VPC_DRIVE_C"},    {"VPC_SCREENDUMP", "VPC_SCREEN_DUMP"},
+        {"VPC_clock", "VPC_CLOCK"},        {"VPC_", "VPC_KEYS"},
+    };
+    for (const auto& [unknown, closest] : cases) {
+        EXPECT_EQ(config::unknown_setting_error({"VPC_CLOCK", unknown}),
+                  std::string("unknown setting ") + unknown + " (did you mean " + closest + "?)");
+    }
+    EXPECT_EQ(config::unknown_setting_error(config::known_setting_names()), "");
+    EXPECT_EQ(config::unknown_setting_error({}), "");
+}
+
+TEST(SettingNames, EveryKnownNameIsReadByTheMachine)
+{
+    // An empty value is refused by every setting but VPC_KEYS, where it is
+    // a script without keys.
+    for (const std::string& name : config::known_setting_names()) {
+        const std::string value = name == "VPC_KEYS" ? "no time" : "";
+        const std::string error = settings_from({{name, value}}).error;
+        EXPECT_EQ(error.rfind("bad value for " + name + ":", 0), 0u) << name;
+    }
+}
+
+}  // namespace
