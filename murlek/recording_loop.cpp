@@ -19,16 +19,9 @@ inline constexpr std::uint8_t kKeyboardStatus = 0x01;
 // Both sizes stay 0 until the file's final length is known.
 std::array<std::uint8_t, wav::kHeaderSize> header_for(std::uint16_t rate, std::optional<std::uint32_t> file_length)
 {
-    wav::WavHeader header = wav::kHeaderTemplate;
-    header.channels = 1;
-    header.sample_rate = rate;
-    header.byte_rate = rate;
-    header.block_align = 1;
-    header.bits_per_sample = 8;
-    if (file_length) {
-        header.riff_size = *file_length - 8;
-        header.data_size = *file_length - static_cast<std::uint32_t>(wav::kHeaderSize);
-    }
+    wav::WavHeader header = wav::mono_8bit_header(rate);
+    if (file_length)
+        wav::set_data_size(header, *file_length - static_cast<std::uint32_t>(wav::kHeaderSize));
     return wav::encode(header);
 }
 
