@@ -180,6 +180,8 @@ void WavFileSource::read(std::uint8_t* out, std::size_t count, double rate_hz)
     }
 }
 
+void WavFileSource::recording_starts() { m_position = RateConverter(m_format.rate_hz); }
+
 std::uint8_t WavFileSource::sample_at(std::uint64_t frame)
 {
     if (frame < m_chunk_first || frame >= m_chunk_first + m_chunk.size())

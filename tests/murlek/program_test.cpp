@@ -78,6 +78,40 @@ TEST(MurlekProgram, RecordsFromTheStartKeyToTheStopKey)
     EXPECT_NEAR(static_cast<double>(header.data_size), expected, expected * 0.002);
 }
 
+// A mono 8-bit file at 8000 Hz that climbs by one every 400 frames from 1:
+// what a recording holds tells where in the file it began.
+std::string climbing_wav()
+{
+    constexpr std::uint32_t kFrames = 48000;
+    wav::WavHeader header = wav::mono_8bit_header(8000);
+    wav::set_data_size(header, kFrames);
+    const auto head = wav::encode(header);
+    std::string bytes(head.begin(), head.end());
+    for (std::uint32_t k = 0; k < kFrames; ++k)
+        bytes += static_cast<char>(1 + k / 400);
+    return bytes;
+}
+
+// The measurement before the recording hears the file too; the recording
+// still begins with the file's first sample.
+TEST(MurlekProgram, AWavInputIsRecordedFromItsFirstSample)
+{
+    for (const char* adjust : {"/N", "/T"}) {
+        SCOPED_TRACE(adjust);
+        TempDir dir;
+        dir.write("in.wav", climbing_wav());
+        const ProcessResult r =
+            murlek(dir, {adjust, "take"}, {{"VPC_DAC_IN", "wav:" + dir.file("in.wav")}, {"VPC_KEYS", "3:x;5:y"}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string bytes = dir.read("take.wav");
+        const double rate = header_of(bytes).sample_rate;
+        ASSERT_GT(bytes.size(), 44 + 2 * rate);
+        EXPECT_EQ(bytes[44], 1);
+        // One second in: 8000 frames of the file, 20 steps of the climb.
+        EXPECT_NEAR(bytes[44 + static_cast<std::size_t>(rate)], 21, 1);
+    }
+}
+
 TEST(MurlekProgram, TheMachineKindChoosesTheDivider)
 {
     struct Case {
