@@ -209,6 +209,33 @@ TEST(MurlekProgram, CtrlCAndCtrlBreakDoNotEndTheProgram)
     EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), expected, expected * 0.002);
 }
 
+// A run that the platform ends (exit code 3) never leaves a header whose
+// sizes are 0: a recording not begun is deleted, one under way ends as a
+// stop key would end it, an hour of machine time after the last key.
+TEST(MurlekProgram, ARunThePlatformEndsLeavesNoUnfinishedFile)
+{
+    const std::string no_key = "The program waits for a key, but no key can come: no key of VPC_KEYS is left and "
+                               "there is no terminal; ";
+    {
+        TempDir dir;
+        const ProcessResult r = murlek(dir, {"/N", "take"}, {});
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_EQ(r.out, kUnadjusted + "Press a key to begin recording.\r\n");
+        EXPECT_EQ(r.err, no_key + "the recording had not begun, its file is deleted.\n");
+        EXPECT_FALSE(dir.exists("take.wav"));
+    }
+    TempDir dir;
+    const ProcessResult r = murlek(dir, {"/N", "/875", "take"}, {{"VPC_KEYS", "0.5:x"}});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 875Hz.\r\n" + kPrompts +
+                         "Recording complete.\r\n");
+    EXPECT_EQ(r.err, no_key + "the recording is ended as a stop key ends it.\n");
+    const std::string bytes = dir.read("take.wav");
+    EXPECT_EQ(header_of(bytes).data_size, bytes.size() - 44);
+    EXPECT_EQ(header_of(bytes).riff_size, bytes.size() - 8);
+    EXPECT_GT(bytes.size() - 44, 3600 * true_rate(408));
+}
+
 TEST(MurlekProgram, WithoutMemoryForABufferEndsWithRuntimeError203)
 {
     TempDir dir;
