@@ -28,7 +28,7 @@ ProcessResult record_with_signals(const TempDir& dir, const std::string& args, c
     const std::string script =
         "\"$0\" " + args + " >out.txt & pid=$!\n"
         "(sleep 30; kill -s KILL $pid) >/dev/null 2>&1 & watchdog=$!\n"
-        "n=0; until grep -q '" + shown + "' out.txt || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done\n"
+        "n=0; until grep -q '" + shown + "' out.txt 2>/dev/null || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done\n"
         "set -- " + pauses_and_signals + "\n"
         "while [ $# -gt 0 ]; do sleep $1; kill -s $2 $pid; shift 2; done\n"
         "wait $pid; status=$?; kill $watchdog; cat out.txt; exit $status\n";
