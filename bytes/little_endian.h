@@ -17,6 +17,9 @@ constexpr std::uint32_t get_u32(const std::uint8_t* bytes)
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
+// A signed number in two's complement.
+constexpr std::int32_t get_i32(const std::uint8_t* bytes) { return static_cast<std::int32_t>(get_u32(bytes)); }
+
 constexpr void put_u16(std::uint8_t* bytes, std::uint16_t value)
 {
     bytes[0] = static_cast<std::uint8_t>(value);

@@ -19,16 +19,9 @@ inline constexpr std::uint8_t kKeyboardStatus = 0x01;
 // Both sizes stay 0 until the file's final length is known.
 std::array<std::uint8_t, wav::kHeaderSize> header_for(std::uint16_t rate, std::optional<std::uint32_t> file_length)
 {
-    wav::WavHeader header = wav::kHeaderTemplate;
-    header.channels = 1;
-    header.sample_rate = rate;
-    header.byte_rate = rate;
-    header.block_align = 1;
-    header.bits_per_sample = 8;
-    if (file_length) {
-        header.riff_size = *file_length - 8;
-        header.data_size = *file_length - static_cast<std::uint32_t>(wav::kHeaderSize);
-    }
+    wav::WavHeader header = wav::mono_8bit_header(rate);
+    if (file_length)
+        wav::set_data_size(header, *file_length - static_cast<std::uint32_t>(wav::kHeaderSize));
     return wav::encode(header);
 }
 
@@ -66,23 +59,45 @@ const std::uint8_t* buffer_bytes(pc::FarPtr buffer)
     return dos::block_bytes(buffer.segment, buffer.offset + std::uint32_t{kCaptureBufferBytes}) + buffer.offset;
 }
 
-RecordResult delete_recording(dos::Handle file, const std::string& output_name, RecordResult status)
+void delete_file(dos::Handle file, const std::string& output_name)
 {
     dos::close(file);
     dos::remove(output_name);
     dos::disk_reset();
+}
+
+RecordResult delete_recording(dos::Handle file, const std::string& output_name, RecordResult status)
+{
+    delete_file(file, output_name);
     return status;
 }
 
-}  // namespace
+struct OpenRecording {
+    RecordingStage stage = RecordingStage::none;
+    dos::Handle file = 0;
+    std::string name;
+};
 
-RecordResult record_to_file(std::uint16_t divider, std::uint16_t rate, const CaptureBuffers& buffers,
+OpenRecording g_recording;
+
+// An exit procedure: the program ends before the capture has started.
+void discard_recording_not_begun()
+{
+    if (g_recording.stage != RecordingStage::not_begun)
+        return;
+    g_recording.stage = RecordingStage::none;
+    delete_file(g_recording.file, g_recording.name);
+}
+
+RecordResult make_recording(std::uint16_t divider, std::uint16_t rate, const CaptureBuffers& buffers,
                             const std::string& output_name, std::uint8_t drive)
 {
     const dos::Result<dos::Handle> created = dos::create(output_name);
     if (!created.ok())
         return RecordResult::cannot_create;
     const dos::Handle file = created.value();
+    g_recording = OpenRecording{RecordingStage::not_begun, file, output_name};
+    dos::add_exit_procedure(discard_recording_not_begun);
 
     CaptureFlags flags;
     flags.clear();
@@ -95,6 +110,7 @@ RecordResult record_to_file(std::uint16_t divider, std::uint16_t rate, const Cap
 
     dos::console_write_line("Press a key to begin recording.");
     wait_for_start_key();
+    g_recording.stage = RecordingStage::under_way;
     start_capture(divider, buffers.buffer[0], buffers.buffer[1], flags);
     dos::console_write_line("Press a key to stop recording.");
 
@@ -152,5 +168,17 @@ RecordResult record_to_file(std::uint16_t divider, std::uint16_t rate, const Cap
         return status;
     }
 }
+
+}  // namespace
+
+RecordResult record_to_file(std::uint16_t divider, std::uint16_t rate, const CaptureBuffers& buffers,
+                            const std::string& output_name, std::uint8_t drive)
+{
+    const RecordResult result = make_recording(divider, rate, buffers, output_name, drive);
+    g_recording.stage = RecordingStage::none;
+    return result;
+}
+
+RecordingStage recording_stage() { return g_recording.stage; }
 
 }  // namespace murlek

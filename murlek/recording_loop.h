@@ -22,7 +22,19 @@ struct CaptureBuffers {
     pc::FarPtr buffer[2];
 };
 
+// Where the run's one recording stands, for an end of the run that comes
+// from outside the program while it records.
+enum class RecordingStage : std::uint8_t {
+    none,       // no file yet, or the recording has ended
+    not_begun,  // the file holds the provisional header; the start key is awaited
+    under_way,  // capturing, or completing the file after the stop
+};
+
+// The file is deleted where the program ends, by any end, before the
+// capture has started, so that no file holding only the provisional header
+// stays behind.
 RecordResult record_to_file(std::uint16_t divider, std::uint16_t rate, const CaptureBuffers& buffers,
                             const std::string& output_name, std::uint8_t drive);
+RecordingStage recording_stage();
 
 }  // namespace murlek

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "bytes/little_endian.h"
 #include "platform/dos/dos.h"
 #include "veltron/error_stop.h"
 
@@ -41,23 +42,6 @@ struct NoteHeader {
     std::int32_t sustain_start = 0;
     std::int32_t sustain_end = 0;
 };
-
-std::uint16_t u16_at(const std::uint8_t* bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::uint32_t u32_at(const std::uint8_t* bytes, std::size_t offset)
-{
-    return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-
-std::int32_t i32_at(const std::uint8_t* bytes, std::size_t offset)
-{
-    return static_cast<std::int32_t>(u32_at(bytes, offset));
-}
 
 dos::Handle open_input(const std::string& file_name)
 {
@@ -219,9 +203,9 @@ void read_linked_snd(const std::string& file_name, SndContents& contents)
     if (header[kLinkedSignatureOffset] != kLinkedSignature[0] ||
         header[kLinkedSignatureOffset + 1] != kLinkedSignature[1])
         stop_not_snd(file_name);
-    const std::uint16_t note_count = u16_at(header, kLinkedNoteCountOffset);
+    const std::uint16_t note_count = little_endian::get_u16(header + kLinkedNoteCountOffset);
     check_note_count(note_count, file_name);
-    check_not_compressed(u16_at(header, kLinkedCompressedOffset) != 0, file_name);
+    check_not_compressed(little_endian::get_u16(header + kLinkedCompressedOffset) != 0, file_name);
     contents.note_count = note_count;
     const std::uint32_t file_size = input_size(handle);
 
@@ -231,10 +215,10 @@ void read_linked_snd(const std::string& file_name, SndContents& contents)
         read_header(handle, bytes, kLinkedNoteHeaderBytes, file_name);
         NoteHeader note;
         note.pitch = bytes[6];
-        note.data_offset = i32_at(bytes, 10);
-        note.data_length = i32_at(bytes, 18);
+        note.data_offset = little_endian::get_i32(bytes + 10);
+        note.data_length = little_endian::get_i32(bytes + 18);
         validate_note(note, Layout::linked, file_size, contents.note_table[i - 1]);
-        seek_checked(handle, u32_at(bytes, 0), file_name);
+        seek_checked(handle, little_endian::get_u32(bytes), file_name);
     }
     load_all_samples(file_name, handle, contents);
     close_input(handle);
@@ -250,7 +234,7 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
     const std::uint8_t note_count = header[kCompactNoteCountOffset];
     check_note_count(note_count, file_name);
     check_not_compressed(header[kCompactCompressedOffset] != 0, file_name);
-    const std::uint16_t sample_rate = u16_at(header, kCompactSampleRateOffset);
+    const std::uint16_t sample_rate = little_endian::get_u16(header + kCompactSampleRateOffset);
     if (std::find(std::begin(kCompactSampleRates), std::end(kCompactSampleRates), sample_rate) ==
         std::end(kCompactSampleRates))
         error_stop("Invalid sampling rate of " + std::to_string(sample_rate) + " in file:", "  " + file_name);
@@ -264,10 +248,10 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
         read_header(handle, bytes, kCompactNoteHeaderBytes, file_name);
         NoteHeader note;
         note.pitch = bytes[0];
-        note.data_offset = i32_at(bytes, 4);
-        note.data_length = i32_at(bytes, 16);
-        note.sustain_start = i32_at(bytes, 20);
-        note.sustain_end = i32_at(bytes, 24);
+        note.data_offset = little_endian::get_i32(bytes + 4);
+        note.data_length = little_endian::get_i32(bytes + 16);
+        note.sustain_start = little_endian::get_i32(bytes + 20);
+        note.sustain_end = little_endian::get_i32(bytes + 24);
         validate_note(note, Layout::compact, file_size, contents.note_table[i - 1]);
     }
     load_all_samples(file_name, handle, contents);

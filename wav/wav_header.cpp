@@ -12,6 +12,23 @@ ChunkId get_id(const std::uint8_t* bytes) { return ChunkId{bytes[0], bytes[1], b
 
 }  // namespace
 
+WavHeader mono_8bit_header(std::uint32_t rate_hz)
+{
+    WavHeader header = kHeaderTemplate;
+    header.channels = 1;
+    header.sample_rate = rate_hz;
+    header.byte_rate = rate_hz;
+    header.block_align = 1;
+    header.bits_per_sample = 8;
+    return header;
+}
+
+void set_data_size(WavHeader& header, std::uint32_t data_size)
+{
+    header.data_size = data_size;
+    header.riff_size = data_size + kRiffSizeBeyondData;
+}
+
 std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header)
 {
     std::array<std::uint8_t, kHeaderSize> bytes{};

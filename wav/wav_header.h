@@ -63,6 +63,13 @@ struct WavHeader {
 // The constant fields set, every variable field 0.
 inline constexpr WavHeader kHeaderTemplate{kRiffId, 0, kWaveId, kFmtId, kFmtSize, kFormatPcm, 0, 0, 0, 0, 0, kDataId, 0};
 
+// The header of a mono recording of unsigned 8-bit samples at rate_hz: one
+// byte a frame, so the byte rate is the rate. Both sizes are 0, as they stay
+// while the recording's length is not known.
+WavHeader mono_8bit_header(std::uint32_t rate_hz);
+// Both sizes for data_size bytes of sample frames behind the header.
+void set_data_size(WavHeader& header, std::uint32_t data_size);
+
 std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header);
 WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes);
 

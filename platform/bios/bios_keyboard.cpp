@@ -166,6 +166,9 @@ void KeyboardBios::keyboard_service(pc::Regs& regs)
             if (!m_board.scheduler().key_can_arrive()) {
                 if (m_no_key)
                     m_no_key();
+                // The action may have pressed a key in the end's stead.
+                if (m_board.scheduler().key_can_arrive())
+                    continue;
                 pc::log_not_handled("a wait for a key that can never come");
                 break;
             }

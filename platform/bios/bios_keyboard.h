@@ -29,7 +29,7 @@ public:
     // Called before int 16h waits for a key (the screen is shown then).
     void on_wait(std::function<void()> action) { m_on_wait = std::move(action); }
     // Called when int 16h would wait for a key that can never come; it
-    // ends the run and does not return.
+    // ends the run, or presses a key in the end's stead.
     void on_no_key_can_come(std::function<void()> action) { m_no_key = std::move(action); }
 
     // The key buffer, as int 16h sees it.

@@ -20,6 +20,9 @@ public:
     // delivers them at rate_hz; the host device may block until they have
     // arrived.
     virtual void read(std::uint8_t* out, std::size_t count, double rate_hz) = 0;
+    // The DAC starts a recording: a source with a beginning (a file) starts
+    // again from it; a live or endless one goes on.
+    virtual void recording_starts() {}
 };
 
 class SampleSink {

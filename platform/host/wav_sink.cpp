@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,42 +13,22 @@
 #include "platform/host/emergency_actions.h"
 #include "platform/host/open_wav_files.h"
 #include "platform/host/write_all.h"
+#include "wav/wav_header.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::uint32_t kHeaderBytes = 44;
+constexpr std::uint32_t kHeaderBytes = wav::kHeaderSize;
 // The largest data size whose RIFF size still fits 32 bits.
-constexpr std::uint64_t kMostDataBytes = 0xFFFFFFFFu - (kHeaderBytes - 8);
+constexpr std::uint64_t kMostDataBytes = 0xFFFFFFFFu - wav::kRiffSizeBeyondData;
 
-void put_u16(std::uint8_t* at, std::uint32_t value)
+// Pure byte work, so that it may run from a signal handler.
+std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, std::uint32_t data_bytes)
 {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put_u32(std::uint8_t* at, std::uint32_t value)
-{
-    put_u16(at, value & 0xFFFFu);
-    put_u16(at + 2, value >> 16);
-}
-
-// Mono, 8 bits: one byte per frame, so the byte rate is the sample rate.
-void make_header(std::uint8_t* header, std::uint32_t rate_hz, std::uint32_t data_bytes)
-{
-    std::memcpy(header, "RIFF", 4);
-    put_u32(header + 4, data_bytes + (kHeaderBytes - 8));
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    put_u32(header + 16, 16);
-    put_u16(header + 20, 1);
-    put_u16(header + 22, 1);
-    put_u32(header + 24, rate_hz);
-    put_u32(header + 28, rate_hz);
-    put_u16(header + 32, 1);
-    put_u16(header + 34, 8);
-    std::memcpy(header + 36, "data", 4);
-    put_u32(header + 40, data_bytes);
+    wav::WavHeader header = wav::mono_8bit_header(rate_hz);
+    wav::set_data_size(header, data_bytes);
+    return wav::encode(header);
 }
 
 }  // namespace
@@ -129,9 +110,8 @@ bool WavFileSink::flush()
 
 bool WavFileSink::write_header()
 {
-    std::uint8_t header[kHeaderBytes];
-    make_header(header, m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
-    return write_all_at(m_fd, header, sizeof header, 0).ok();
+    const auto header = header_bytes(m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
+    return write_all_at(m_fd, header.data(), header.size(), 0).ok();
 }
 
 void WavFileSink::fail(int error_number)
@@ -164,9 +144,8 @@ void WavFileSink::on_emergency(void* context)
     const std::uint64_t flushed = sink->m_flushed;
     if (!write_all_at(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
         return;
-    std::uint8_t header[kHeaderBytes];
-    make_header(header, sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
-    write_all_at(sink->m_fd, header, sizeof header, 0);
+    const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
+    write_all_at(sink->m_fd, header.data(), header.size(), 0);
 }
 
 }  // namespace host

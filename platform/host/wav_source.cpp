@@ -6,23 +6,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "bytes/little_endian.h"
 #include "platform/host/open_wav_files.h"
+#include "wav/wav_header.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::uint16_t kFormatPcm = 1;
+// The extensible form of the format chunk, whose sub-format says PCM.
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::size_t kChunkFrames = 4096;
-
-std::uint16_t u16_at(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
-
-std::uint32_t u32_at(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 bool read_bytes(std::FILE* file, std::uint8_t* bytes, std::size_t count)
 {
@@ -38,7 +32,7 @@ bool skip_bytes(std::FILE* file, std::uint64_t count)
 // sub-format is PCM.
 bool read_format_body(std::FILE* file, std::uint32_t size, WavInputFormat& format, std::string& why)
 {
-    if (size < 16) {
+    if (size < wav::kFmtSize) {
         why = "its format chunk is too short";
         return false;
     }
@@ -48,14 +42,14 @@ bool read_format_body(std::FILE* file, std::uint32_t size, WavInputFormat& forma
         why = "it ends inside its format chunk";
         return false;
     }
-    std::uint16_t tag = u16_at(body);
+    std::uint16_t tag = little_endian::get_u16(body);
     if (tag == kFormatExtensible && kept >= 26)
-        tag = u16_at(body + 24);
-    format.channels = u16_at(body + 2);
-    format.rate_hz = u32_at(body + 4);
-    const std::uint16_t bits = u16_at(body + 14);
-    format.bytes_per_sample = static_cast<std::uint16_t>((bits + 7) / 8);
-    if (tag != kFormatPcm) {
+        tag = little_endian::get_u16(body + 24);
+    format.channels = little_endian::get_u16(body + 2);
+    format.rate_hz = little_endian::get_u32(body + 4);
+    const std::uint16_t bits = little_endian::get_u16(body + 14);
+    format.bytes_per_sample = wav::bytes_per_sample(bits);
+    if (tag != wav::kFormatPcm) {
         why = "it is not PCM";
         return false;
     }
@@ -72,8 +66,8 @@ bool read_format_body(std::FILE* file, std::uint32_t size, WavInputFormat& forma
 std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why)
 {
     std::uint8_t preamble[12];
-    if (!read_bytes(file, preamble, sizeof preamble) || std::memcmp(preamble, "RIFF", 4) != 0 ||
-        std::memcmp(preamble + 8, "WAVE", 4) != 0) {
+    if (!read_bytes(file, preamble, sizeof preamble) || !wav::same_id(preamble, wav::kRiffId) ||
+        !wav::same_id(preamble + 8, wav::kWaveId)) {
         why = "it is not a RIFF WAVE file";
         return std::nullopt;
     }
@@ -87,9 +81,9 @@ std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64
             return std::nullopt;
         }
         at += sizeof header;
-        const std::uint32_t size = u32_at(header + 4);
+        const std::uint32_t size = little_endian::get_u32(header + 4);
         const std::uint32_t pad = size & 1u;  // chunks are laid out at even offsets
-        if (std::memcmp(header, "data", 4) == 0) {
+        if (wav::same_id(header, wav::kDataId)) {
             if (!have_format) {
                 why = "its data chunk comes before its format chunk";
                 return std::nullopt;
@@ -100,7 +94,7 @@ std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64
             format.frames = data_bytes / (std::uint64_t{format.bytes_per_sample} * format.channels);
             return format;
         }
-        if (std::memcmp(header, "fmt ", 4) == 0) {
+        if (wav::same_id(header, wav::kFmtId)) {
             if (!read_format_body(file, size, format, why))
                 return std::nullopt;
             have_format = true;
@@ -185,6 +179,8 @@ void WavFileSource::read(std::uint8_t* out, std::size_t count, double rate_hz)
         m_position.advance(1);
     }
 }
+
+void WavFileSource::recording_starts() { m_position = RateConverter(m_format.rate_hz); }
 
 std::uint8_t WavFileSource::sample_at(std::uint64_t frame)
 {

@@ -1,7 +1,8 @@
 // A WAV file at the DAC's input: any PCM WAV of 1 to 4 bytes per sample and
 // any number of channels, mixed to mono and narrowed to unsigned 8 bits, and
 // played to the DAC at whatever rate it samples by holding each file sample
-// for as long as it lasts. Past the end of the file the input is silent.
+// for as long as it lasts. Every recording starts at the file's first
+// sample; past the end of the file the input is silent.
 #pragma once
 
 #include <sys/stat.h>
@@ -44,6 +45,7 @@ public:
     WavFileSource& operator=(const WavFileSource&) = delete;
 
     void read(std::uint8_t* out, std::size_t count, double rate_hz) override;
+    void recording_starts() override;
 
 private:
     WavFileSource(std::FILE* file, const WavInputFormat& format, const struct stat& identity);

@@ -84,6 +84,10 @@ void Board::connect_dac()
         if (m_output)
             m_output(samples, count, rate_hz);
     };
+    lines.recording_starts = [this] {
+        if (m_input_recording_starts)
+            m_input_recording_starts();
+    };
     m_dac->connect(std::move(lines));
 }
 

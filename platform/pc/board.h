@@ -43,8 +43,14 @@ public:
     Keyboard& keyboard() { return m_keyboard; }
     TandyDac* dac() { return m_dac.get(); }
 
-    // The analogue side of the DAC; silence and nothing until set.
-    void set_dac_input(SampleInput input) { m_input = std::move(input); }
+    // The analogue side of the DAC; silence and nothing until set. The
+    // input hears when each recording starts, so that one with a beginning
+    // (a file) can start it from there.
+    void set_dac_input(SampleInput input, std::function<void()> recording_starts = {})
+    {
+        m_input = std::move(input);
+        m_input_recording_starts = std::move(recording_starts);
+    }
     void set_dac_output(SampleOutput output) { m_output = std::move(output); }
 
 private:
@@ -59,6 +65,7 @@ private:
     std::unique_ptr<TandyDac> m_dac;
     Scheduler m_scheduler;
     SampleInput m_input;
+    std::function<void()> m_input_recording_starts;
     SampleOutput m_output;
 };
 

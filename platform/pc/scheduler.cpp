@@ -130,6 +130,8 @@ void Scheduler::receive_scan_codes(const std::vector<std::uint8_t>& codes)
 
 void Scheduler::poll_key_source()
 {
+    if (m_outside_requests)
+        m_outside_requests();
     if (g_stop_key_requested.exchange(false))
         receive_scan_codes(make_and_break(kScanEnter));
     if (m_key_source.poll)

@@ -72,10 +72,16 @@ public:
     // that the buffer has room for, or a live source of keys.
     bool key_can_arrive() const;
 
+    // Served at every turn of a wait, before keys are polled: requests from
+    // outside the machine (the host's signals), which may press a key or end
+    // the run.
+    void on_outside_requests(std::function<void()> serve) { m_outside_requests = std::move(serve); }
+
     // On the virtual clock, a program that goes on waiting for a whole hour
     // of machine time after the last key could come (no scripted key left,
     // no terminal) can only be waiting for a key that never comes, such as
-    // the stop key of a recording: the action ends the run, once.
+    // the stop key of a recording: the action, called once, ends the run or
+    // presses that stop key.
     void on_endless_wait(std::function<void()> action) { m_endless_wait = std::move(action); }
 
     // The time of the next event.
@@ -115,6 +121,7 @@ private:
     KeySource m_key_source;
     std::function<void()> m_endless_wait;
     std::function<bool()> m_key_room;
+    std::function<void()> m_outside_requests;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs
     Picoseconds m_real_time = 0;  // machine time on the real clock

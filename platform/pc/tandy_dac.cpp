@@ -80,8 +80,11 @@ void TandyDac::write(std::uint8_t offset, std::uint8_t value, Picoseconds now)
             log_not_handled("DAC DMA in a mode other than record or play");
         if (!(value & kInterruptFlag))
             m_flag = false;
-        if (running() && (!was_running || old_mode != (value & kModeMask)))
+        if (running() && (!was_running || old_mode != (value & kModeMask))) {
             restart(now);
+            if ((value & kModeMask) == kModeRecord && m_lines.recording_starts)
+                m_lines.recording_starts();
+        }
         update_interrupt_line();
         return;
     }

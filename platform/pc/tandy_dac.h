@@ -58,6 +58,9 @@ public:
         // The analogue side: samples coming in, samples going out.
         std::function<void(std::uint8_t*, std::size_t, double rate_hz)> input;
         std::function<void(const std::uint8_t*, std::size_t, double rate_hz)> output;
+        // The converter starts to record (it was idle or playing), before it
+        // takes the first sample of the recording.
+        std::function<void()> recording_starts;
     };
 
     TandyDac(Kind kind, double crystal_ppm);

@@ -64,16 +64,21 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         open_input();
     if (m_start_error.empty() && !settings.dac_out.is_default)
         open_output();
-    m_board.set_dac_input([this](std::uint8_t* out, std::size_t count, double rate_hz) {
-        if (!m_input_tried)
-            open_input();
-        if (m_input)
-            m_input->read(out, count, rate_hz);
-        else
-            std::memset(out, host::kSilentSample, count);
-        if (m_meter)
-            m_meter->samples(out, count, rate_hz);
-    });
+    m_board.set_dac_input(
+        [this](std::uint8_t* out, std::size_t count, double rate_hz) {
+            if (!m_input_tried)
+                open_input();
+            if (m_input)
+                m_input->read(out, count, rate_hz);
+            else
+                std::memset(out, host::kSilentSample, count);
+            if (m_meter)
+                m_meter->samples(out, count, rate_hz);
+        },
+        [this] {
+            if (m_input)
+                m_input->recording_starts();
+        });
     m_board.set_dac_output([this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
         if (!m_output_tried)
             open_output();

@@ -12,7 +12,6 @@
 #include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
-#include "platform/pc/board.h"
 
 namespace run {
 
@@ -32,8 +31,6 @@ void on_interrupt_signal(int, siginfo_t* info, void*)
     dos::request_break(shown);
 }
 
-void on_terminate_signal(int) { pc::request_stop_key(); }
-
 void install_break_signal()
 {
     struct sigaction action {};
@@ -48,16 +45,6 @@ void install_break_signal()
     // disk does.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
-}
-
-void install_stop_key_signals()
-{
-    struct sigaction action {};
-    action.sa_handler = on_terminate_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
 }
 
 void report_runtime_error(int number)
@@ -140,8 +127,10 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         session.host.open_terminal();
     if (line.given.count(kQuietOption) == 0)
         session.host.show_live_meter(options.live_meter);
-    if (options.terminate_signals_press_a_key)
-        install_stop_key_signals();
+    if (options.end_request_effect) {
+        session.end_requests.set_effect(options.end_request_effect);
+        session.end_requests.take_termination_signals(options.name);
+    }
 
     dos::ProgramEnd outcome;
     try {
@@ -151,7 +140,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     } catch (const std::bad_alloc&) {
         outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
     }
-    outcome = session.dos.exit_chain.run(outcome);
+    outcome = session.end_requests.outcome(session.dos.exit_chain.run(outcome));
     session.host.end_live_meter();
     session.host.close_terminal();
     if (outcome.runtime_error)

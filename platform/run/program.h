@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/run/end_requests.h"
 #include "platform/run/host_options.h"
 #include "platform/run/live_meter.h"
 
@@ -36,9 +37,11 @@ struct ProgramOptions {
     // A program with one takes kQuietOption among its host options to let
     // the user turn it off.
     MeterPlace live_meter = MeterPlace::none;
-    // SIGTERM and SIGHUP press a key (Enter), as a stop key would, instead
-    // of ending the process: a recorder then ends its recording itself.
-    bool terminate_signals_press_a_key = false;
+    // Where given, SIGTERM and SIGHUP are requests to end the run, served as
+    // end_requests.h says with the effect that this gives at the moment, as
+    // is a wait that no key can end; otherwise they end the process at once,
+    // as by default, and every wait that no key can end ends the run.
+    EndRequests::Effect end_request_effect;
 };
 
 // Runs a program to its end and gives its exit code: 0 after --help or

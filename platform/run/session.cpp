@@ -1,7 +1,5 @@
 #include "platform/run/session.h"
 
-#include <cstdio>
-
 #include "platform/dos/dos_interrupts.h"
 
 namespace run {
@@ -41,13 +39,9 @@ Session::Session(const config::Settings& settings_)
         host.before_program_output();
         return write(text);
     };
-    const auto no_key_can_come = [] {
-        std::fprintf(stderr, "The program waits for a key, but no key can come: no key of VPC_KEYS is left "
-                             "and there is no terminal.\n");
-        dos::terminate(kNoKeyExitCode);
-    };
-    bios.keyboard().on_no_key_can_come(no_key_can_come);
-    board.scheduler().on_endless_wait(no_key_can_come);
+    bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
+    board.scheduler().on_endless_wait([this] { end_requests.end_keyless_wait(); });
+    board.scheduler().on_outside_requests([this] { end_requests.serve_signals(); });
 }
 
 Session::~Session()

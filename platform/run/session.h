@@ -7,10 +7,12 @@
 // session ends. A test scripts keys through Settings::keys (as VPC_KEYS
 // does), may feed and drain the DAC itself with board.set_dac_input and
 // set_dac_output, and reads what the program did from machine.trace() (see
-// platform/pc/trace.h).
+// platform/pc/trace.h). Requests to end the run from outside the program
+// are served at the machine's turns (end_requests.h).
 #pragma once
 
 #include "platform/dos/dos.h"
+#include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
 #include "platform/bios/bios.h"
 #include "platform/pc/board.h"
@@ -19,9 +21,6 @@
 #include "platform/config/settings.h"
 
 namespace run {
-
-// The exit code of a run that waits for a key that can never come.
-inline constexpr int kNoKeyExitCode = 3;
 
 class Session {
 public:
@@ -37,6 +36,7 @@ public:
     pc::Board board;
     bios::RomBios bios;
     HostDevices host;
+    EndRequests end_requests;
 };
 
 }  // namespace run

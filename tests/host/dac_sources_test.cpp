@@ -167,6 +167,21 @@ TEST(WavSource, HoldsSamplesAtTheDacRateAndIsSilentPastTheEnd)
     EXPECT_EQ(read_from(*source, 3, 4000), (Bytes{0x80, 0x80, 0x80}));
 }
 
+// Each recording hears the file from its first sample, also one that
+// starts past the end, at a rate of its own.
+TEST(WavSource, EveryRecordingStartsAtTheFilesFirstSample)
+{
+    test_support::TempDir dir;
+    auto source = open_wav(dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(read_from(*source, 3, 4000), (Bytes{1, 2, 3}));
+    source->recording_starts();
+    EXPECT_EQ(read_from(*source, 2, 4000), (Bytes{1, 2}));
+    EXPECT_EQ(read_from(*source, 4, 4000), (Bytes{3, 4, 0x80, 0x80}));
+    source->recording_starts();
+    EXPECT_EQ(read_from(*source, 4, 8000), (Bytes{1, 1, 2, 2}));
+}
+
 TEST(WavSource, ReadsAStereoFileWithOtherChunksLongerThanOneChunkOfFrames)
 {
     test_support::TempDir dir;

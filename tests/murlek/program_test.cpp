@@ -78,6 +78,40 @@ TEST(MurlekProgram, RecordsFromTheStartKeyToTheStopKey)
     EXPECT_NEAR(static_cast<double>(header.data_size), expected, expected * 0.002);
 }
 
+// A mono 8-bit file at 8000 Hz that climbs by one every 400 frames from 1:
+// what a recording holds tells where in the file it began.
+std::string climbing_wav()
+{
+    constexpr std::uint32_t kFrames = 48000;
+    wav::WavHeader header = wav::mono_8bit_header(8000);
+    wav::set_data_size(header, kFrames);
+    const auto head = wav::encode(header);
+    std::string bytes(head.begin(), head.end());
+    for (std::uint32_t k = 0; k < kFrames; ++k)
+        bytes += static_cast<char>(1 + k / 400);
+    return bytes;
+}
+
+// The measurement before the recording hears the file too; the recording
+// still begins with the file's first sample.
+TEST(MurlekProgram, AWavInputIsRecordedFromItsFirstSample)
+{
+    for (const char* adjust : {"/N", "/T"}) {
+        SCOPED_TRACE(adjust);
+        TempDir dir;
+        dir.write("in.wav", climbing_wav());
+        const ProcessResult r =
+            murlek(dir, {adjust, "take"}, {{"VPC_DAC_IN", "wav:" + dir.file("in.wav")}, {"VPC_KEYS", "3:x;5:y"}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string bytes = dir.read("take.wav");
+        const double rate = header_of(bytes).sample_rate;
+        ASSERT_GT(bytes.size(), 44 + 2 * rate);
+        EXPECT_EQ(bytes[44], 1);
+        // One second in: 8000 frames of the file, 20 steps of the climb.
+        EXPECT_NEAR(bytes[44 + static_cast<std::size_t>(rate)], 21, 1);
+    }
+}
+
 TEST(MurlekProgram, TheMachineKindChoosesTheDivider)
 {
     struct Case {
@@ -173,6 +207,33 @@ TEST(MurlekProgram, CtrlCAndCtrlBreakDoNotEndTheProgram)
     ASSERT_EQ(during.exit_code, 0) << during.err;
     EXPECT_EQ(during.out, kUnadjusted + kPrompts + "Recording complete.\r\n");
     EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), expected, expected * 0.002);
+}
+
+// A run that the platform ends (exit code 3) never leaves a header whose
+// sizes are 0: a recording not begun is deleted, one under way ends as a
+// stop key would end it, an hour of machine time after the last key.
+TEST(MurlekProgram, ARunThePlatformEndsLeavesNoUnfinishedFile)
+{
+    const std::string no_key = "The program waits for a key, but no key can come: no key of VPC_KEYS is left and "
+                               "there is no terminal; ";
+    {
+        TempDir dir;
+        const ProcessResult r = murlek(dir, {"/N", "take"}, {});
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_EQ(r.out, kUnadjusted + "Press a key to begin recording.\r\n");
+        EXPECT_EQ(r.err, no_key + "the recording had not begun, its file is deleted.\n");
+        EXPECT_FALSE(dir.exists("take.wav"));
+    }
+    TempDir dir;
+    const ProcessResult r = murlek(dir, {"/N", "/875", "take"}, {{"VPC_KEYS", "0.5:x"}});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 875Hz.\r\n" + kPrompts +
+                         "Recording complete.\r\n");
+    EXPECT_EQ(r.err, no_key + "the recording is ended as a stop key ends it.\n");
+    const std::string bytes = dir.read("take.wav");
+    EXPECT_EQ(header_of(bytes).data_size, bytes.size() - 44);
+    EXPECT_EQ(header_of(bytes).riff_size, bytes.size() - 8);
+    EXPECT_GT(bytes.size() - 44, 3600 * true_rate(408));
 }
 
 TEST(MurlekProgram, WithoutMemoryForABufferEndsWithRuntimeError203)

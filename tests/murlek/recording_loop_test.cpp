@@ -29,13 +29,17 @@ struct Recording {
                 --typed_ahead;
             } else {
                 prompt_at_start_key = out;
+                stage_at_start_key = murlek::recording_stage();
                 ++start_keys;
+                if (end_at_start_key)
+                    dos::terminate(3);
             }
         });
         pc::machine().set_vector(0x16, keyboard);
         board.machine.set_pause_action([this] {
             board.samples(per_turn);
             delivered += per_turn;
+            stage_while_capturing = murlek::recording_stage();
             if (delivered >= key_after && !key_struck) {
                 key_struck = true;
                 pc::Regs regs;
@@ -61,6 +65,9 @@ struct Recording {
     std::string prompt_at_start_key;
     int typed_ahead = 0;
     int start_keys = 0;
+    bool end_at_start_key = false;
+    murlek::RecordingStage stage_at_start_key = murlek::RecordingStage::none;
+    murlek::RecordingStage stage_while_capturing = murlek::RecordingStage::none;
     std::uint32_t per_turn = 256;
     std::uint32_t delivered = 0;
     std::uint32_t key_after = 0xFFFFFFFF;
@@ -123,6 +130,36 @@ TEST(RecordingLoop, DiscardsKeysTypedBeforeThePrompt)
     EXPECT_EQ(r.typed_ahead, 0);
     EXPECT_EQ(r.start_keys, 1);
     EXPECT_EQ(r.prompt_at_start_key, "Press a key to begin recording.\r\n");
+}
+
+// What an end from outside finds the recording doing, and an end at the
+// start key: the program's clean-up deletes the file that only holds the
+// provisional header.
+TEST(RecordingLoop, TellsItsStageAndAnEndBeforeTheCaptureLeavesNoFile)
+{
+    {
+        Recording r;
+        r.key_after = 1000;
+        ASSERT_EQ(r.record(), RecordResult::complete);
+        EXPECT_EQ(r.stage_at_start_key, murlek::RecordingStage::not_begun);
+        EXPECT_EQ(r.stage_while_capturing, murlek::RecordingStage::under_way);
+        EXPECT_EQ(murlek::recording_stage(), murlek::RecordingStage::none);
+        r.board.dos->exit_chain.run({});
+        EXPECT_TRUE(r.dir.exists("take.wav")) << "the clean-up leaves a finished recording alone";
+    }
+    Recording r;
+    r.end_at_start_key = true;
+    dos::ProgramEnd end;
+    try {
+        r.record();
+        FAIL() << "the run went on";
+    } catch (const dos::ProgramEnd& caught) {
+        end = caught;
+    }
+    EXPECT_TRUE(r.dir.exists("take.wav"));
+    EXPECT_EQ(r.board.dos->exit_chain.run(end).exit_code, 3);
+    EXPECT_FALSE(r.dir.exists("take.wav"));
+    EXPECT_EQ(murlek::recording_stage(), murlek::RecordingStage::none);
 }
 
 TEST(RecordingLoop, AFullDiskKeepsWhatFittedAndTheRestOfTheBufferFollowsWithoutRepeats)

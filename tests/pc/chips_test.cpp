@@ -248,6 +248,7 @@ struct DacFixture {
         lines.output = [this](const std::uint8_t* s, std::size_t count, double) {
             played.insert(played.end(), s, s + count);
         };
+        lines.recording_starts = [this] { ++recordings_started; };
         dac.connect(lines);
     }
     void set_divider(std::uint16_t divider, std::uint8_t amplitude = 7)
@@ -263,6 +264,7 @@ struct DacFixture {
     std::uint8_t next_input = 0;
     std::vector<std::uint8_t> written;
     std::vector<std::uint8_t> played;
+    int recordings_started = 0;
 };
 
 TEST(TandyDac, RatesFollowTheDividerTheMachineKindAndTheCrystal)
@@ -337,6 +339,35 @@ TEST(TandyDac, RecordsSamplesLazilyAndLosesThoseTheDmaCannotTake)
     f.dac.run_to(samples.time_of(7));
     EXPECT_EQ(f.written, (std::vector<std::uint8_t>{0, 1, 2, 5, 6}));
     EXPECT_EQ(f.dac.read(1, samples.time_of(7)), 6);
+}
+
+// The input hears of a recording when sampling starts in record mode,
+// not when a running recording changes its divider or its other bits.
+TEST(TandyDac, TellsTheInputWhenARecordingStarts)
+{
+    struct Step {
+        std::uint8_t control;
+        int started;
+    };
+    DacFixture f;
+    f.set_divider(31);
+    const Step steps[] = {
+        {0x16, 1},  // record with DMA: starts
+        {0x1E, 1},  // armed: goes on
+        {0x12, 1},  // DMA off: stops
+        {0x16, 2},  // on again: starts
+        {0x17, 2},  // play
+        {0x16, 3},  // record after play: starts
+        {0x02, 3},  // record mode without DMA: stops
+    };
+    for (const Step& step : steps) {
+        f.dac.write(0, step.control, 0);
+        EXPECT_EQ(f.recordings_started, step.started) << int(step.control);
+        if (step.control == 0x1E) {
+            f.set_divider(40);
+            EXPECT_EQ(f.recordings_started, step.started) << "a new divider";
+        }
+    }
 }
 
 TEST(TandyDac, PlaysAtThePlayRateScaledByTheAmplitude)

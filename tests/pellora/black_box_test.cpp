@@ -114,6 +114,37 @@ TEST(PelloraProgram, PlaysTheRecordingAtThePlaybackRate)
     EXPECT_NEAR(measured_frequency(played.samples, played.header.sample_rate), expected, expected * 0.005);
 }
 
+// A mono 8-bit file whose every frame differs from its neighbours.
+std::string ramp_wav()
+{
+    constexpr std::uint32_t kFrames = 20000;
+    wav::WavHeader header = wav::mono_8bit_header(8000);
+    wav::set_data_size(header, kFrames);
+    const auto head = wav::encode(header);
+    std::string bytes(head.begin(), head.end());
+    for (std::uint32_t k = 0; k < kFrames; ++k)
+        bytes += static_cast<char>(k & 0xFF);
+    return bytes;
+}
+
+// A second recording hears the file from its start again, so it holds
+// the same bytes as the first one of a run.
+TEST(PelloraProgram, EveryRecordingStartsAWavInputFromItsBeginning)
+{
+    std::string saved[2];
+    const char* keys[2] = {"0:3\r1000\r1\r\r;1:6\r9\r", "0:3\r1000\r1\r\r;1:1\r\r6\r9\r"};
+    for (int run = 0; run < 2; ++run) {
+        test_support::TempDir dir;
+        dir.write("in.wav", ramp_wav());
+        const auto result = run_pellora(dir, {{"VPC_DAC_IN", "wav:" + dir.file("in.wav")}, {"VPC_KEYS", keys[run]}});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        saved[run] = dir.read("TESTSND.UB");
+    }
+    ASSERT_EQ(saved[0].size(), 1000u);
+    EXPECT_EQ(saved[0][0], 0);
+    EXPECT_EQ(saved[1], saved[0]);
+}
+
 TEST(PelloraProgram, FileErrorsAreReportedAndTheMenuComesBack)
 {
     struct Case {
