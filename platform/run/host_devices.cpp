@@ -169,7 +169,12 @@ void HostDevices::show_live_meter(MeterPlace place)
     case MeterPlace::standard_error:
         if (!isatty(STDERR_FILENO))
             return;
-        display.show = [](const std::string& text) { write_standard_error("\r" + fit_terminal_width(text) + "\x1b[K"); };
+        display.show = [](const std::string& text) {
+            std::string line = "\r";
+            line += fit_terminal_width(text);
+            line += "\x1b[K";
+            write_standard_error(line);
+        };
         display.clear = [] { write_standard_error("\r\x1b[K"); };
         break;
     case MeterPlace::below_screen:

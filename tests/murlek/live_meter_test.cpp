@@ -2,8 +2,10 @@
 // standard error where that is a terminal, and nowhere else.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,18 +26,58 @@ struct Status {
     double dbfs;
 };
 
-// One status line as shown: "\rM:SS  N bytes  [bar]  L dBFS\x1b[K".
-const std::regex kStatus("\r(\\d+):(\\d\\d)  (\\d+) bytes  \\[[#-]{24}\\]  (-?[0-9.]+|-inf) dBFS\x1b\\[K");
+// One status line as shown: "\rM:SS  N bytes  [bar]  L dBFS\x1b[K", the bar
+// 24 cells of '#' and '-', L a level such as -6.0 or -inf.
+struct ShownStatus {
+    std::size_t length;
+    Status status;
+};
+
+std::optional<ShownStatus> status_at(const std::string& terminal, std::size_t at)
+{
+    const std::string end_mark = " dBFS\x1b[K";
+    const std::size_t end = terminal.find(end_mark, at);
+    if (terminal[at] != '\r' || end == std::string::npos)
+        return std::nullopt;
+    const std::string text = terminal.substr(at + 1, end - at - 1);
+    int minutes = 0, seconds = 0;
+    unsigned long bytes = 0;
+    char bar[25] = {}, level[16] = {};
+    if (text.find('\r') != std::string::npos ||
+        std::sscanf(text.c_str(), "%d:%2d  %lu bytes  [%24[#-]]  %15s", &minutes, &seconds, &bytes, bar, level) != 5)
+        return std::nullopt;
+    // Printed again from what was read, it must be the same text: this
+    // holds the blanks and the digits of the seconds to their places.
+    char again[96];
+    std::snprintf(again, sizeof again, "%d:%02d  %lu bytes  [%s]  %s", minutes, seconds, bytes, bar, level);
+    if (text != again || std::strlen(bar) != 24)
+        return std::nullopt;
+    const double dbfs = std::strcmp(level, "-inf") == 0 ? -1000.0 : std::stod(level);
+    return ShownStatus{end + end_mark.size() - at, {minutes * 60 + seconds, bytes, dbfs}};
+}
 
 std::vector<Status> statuses(const std::string& terminal)
 {
     std::vector<Status> found;
-    for (std::sregex_iterator it(terminal.begin(), terminal.end(), kStatus), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        found.push_back({std::stoi(m[1]) * 60 + std::stoi(m[2]), std::stoul(m[3]),
-                         m[4] == "-inf" ? -1000.0 : std::stod(m[4])});
+    for (std::size_t at = terminal.find('\r'); at != std::string::npos; at = terminal.find('\r', at + 1)) {
+        if (const auto shown = status_at(terminal, at))
+            found.push_back(shown->status);
     }
     return found;
+}
+
+std::string without_statuses(const std::string& terminal)
+{
+    std::string rest;
+    for (std::size_t at = 0; at < terminal.size();) {
+        if (const auto shown = status_at(terminal, at)) {
+            at += shown->length;
+        } else {
+            rest += terminal[at];
+            ++at;
+        }
+    }
+    return rest;
 }
 
 ProcessResult record(const TempDir& dir, std::vector<std::string> args, const std::string& clock, bool on_terminal,
@@ -77,7 +119,7 @@ TEST(MurlekLiveMeter, ShowsTimeBytesAndLevelOnATerminalAndClearsThemAway)
     for (const Status& status : shown)
         EXPECT_NEAR(status.dbfs, -6.0, 0.3);
 
-    const std::string statuses_removed = std::regex_replace(r.terminal, kStatus, "");
+    const std::string statuses_removed = without_statuses(r.terminal);
     EXPECT_EQ(statuses_removed.find("dBFS"), std::string::npos);
     std::string program_lines;
     for (std::size_t at = 0, clear; at < statuses_removed.size(); at = clear + std::string(kClearLine).size()) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +18,25 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+struct RowStatus {
+    int percent;
+    double dbfs;
+};
+
+// The row as shown: "M:SS  P%  N s left  [bar]  L dBFS", the percentage
+// right-aligned, the bar 24 cells of '#' and '-'.
+std::optional<RowStatus> parse_status(const std::string& row)
+{
+    int minutes = 0, seconds = 0, percent = 0, left = 0, used = 0;
+    char bar[25] = {};
+    double dbfs = 0;
+    const int read = std::sscanf(row.c_str(), "%d:%2d %d%%  %d s left  [%24[#-]]  %lf dBFS%n", &minutes, &seconds,
+                                 &percent, &left, bar, &dbfs, &used);
+    if (read != 6 || static_cast<std::size_t>(used) != row.size() || std::strlen(bar) != 24 || dbfs >= 0)
+        return std::nullopt;
+    return RowStatus{percent, dbfs};
+}
 
 const std::string kSocket = "pellora-status-" + std::to_string(getpid());
 
@@ -73,15 +94,13 @@ TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
     ASSERT_TRUE(wait_for([&] { return pane_has("Press return to begin recording."); }));
     tmux({"send-keys", "-t", "pellora", "Enter"});
 
-    const std::regex status("(\\d+):(\\d\\d) +(\\d+)%  (\\d+) s left  \\[[#-]{24}\\]  (-[0-9.]+) dBFS");
     std::vector<int> percents;
-    std::smatch m;
     const bool shown = wait_for([&] {
         const std::string row = status_row();
-        if (std::regex_match(row, m, status)) {
-            EXPECT_NEAR(std::stod(m[5]), -6.0, 0.3) << row;
-            if (percents.empty() || percents.back() != std::stoi(m[3]))
-                percents.push_back(std::stoi(m[3]));
+        if (const auto status = parse_status(row)) {
+            EXPECT_NEAR(status->dbfs, -6.0, 0.3) << row;
+            if (percents.empty() || percents.back() != status->percent)
+                percents.push_back(status->percent);
         }
         return percents.size() >= 3;
     });

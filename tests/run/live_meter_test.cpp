@@ -21,8 +21,11 @@ TEST(LevelMeter, LevelsAsBarAndDbfs)
     for (const auto& c : cases) {
         EXPECT_EQ(host::level_dbfs(c.level), c.dbfs) << c.level;
         const std::string bar = host::level_bar(c.level);
-        EXPECT_EQ(bar, "[" + std::string(c.filled_cells, '#') + std::string(24 - c.filled_cells, '-') + "]")
-            << c.level;
+        std::string expected(26, '-');
+        expected.front() = '[';
+        expected.back() = ']';
+        expected.replace(1, static_cast<std::size_t>(c.filled_cells), static_cast<std::size_t>(c.filled_cells), '#');
+        EXPECT_EQ(bar, expected) << c.level;
     }
 }
 
