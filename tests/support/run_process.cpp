@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,9 @@ ProcessResult run_process(const std::string& program, const ProcessOptions& opti
             sinks[i]->append(buffer, static_cast<std::size_t>(n));
         }
         if (in_fd >= 0 && fds[3].revents != 0) {
+            // A child that ends before it has read all its input closes the
+            // pipe: the write then fails with EPIPE instead of ending the test.
+            signal(SIGPIPE, SIG_IGN);
             const ssize_t n = write(in_fd, options.stdin_data.data() + written, options.stdin_data.size() - written);
             if (n > 0)
                 written += static_cast<std::size_t>(n);
