@@ -21,7 +21,7 @@ bool have_tool(const std::string& name)
 
 bool oracles_required()
 {
-    const char* value = std::getenv("VPC_REQUIRE_ORACLES");
+    const char* value = std::getenv("TESTS_REQUIRE_ORACLES");
     return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 

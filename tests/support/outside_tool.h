@@ -1,6 +1,6 @@
 // Outside oracles (sox, ffmpeg, openmpt123 ...) are Debian packages that CI
 // installs. Where one is missing a test that needs it is skipped, unless
-// VPC_REQUIRE_ORACLES is set, as CI sets it: then it fails.
+// TESTS_REQUIRE_ORACLES is set, as CI sets it: then it fails.
 #pragma once
 
 #include <gtest/gtest.h>
