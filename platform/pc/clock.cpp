@@ -12,7 +12,7 @@ namespace pc {
 namespace {
 
 // Below this the period would not fit 64 bits of picoseconds.
-constexpr double kSlowestRateHz = 1e-6;
+[[maybe_unused]] constexpr double kSlowestRateHz = 1e-6;  // read only by the assertion
 
 struct Product {
     std::uint64_t high;
