@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/pc/cpu.h"
-
 namespace pellora {
 
 // The sound buffer is one block of this size, held for the whole run; the

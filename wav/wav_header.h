@@ -26,8 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes/little_endian.h"
-
 namespace wav {
 
 using ChunkId = std::array<std::uint8_t, 4>;

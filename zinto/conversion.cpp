@@ -4,8 +4,6 @@
 #include <array>
 #include <cassert>
 #include <cstring>
-#include <type_traits>
-#include <utility>
 
 #include "platform/dos/dos.h"
 #include "zinto/console.h"

@@ -8,8 +8,6 @@
 
 #include <atomic>
 #include <cassert>
-#include <cerrno>
-#include <climits>
 
 namespace dos {
 

@@ -29,7 +29,6 @@ inline constexpr ErrorCode kGeneralFailure = kCriticalBase + 12;
 
 // Run-time error numbers of the fatal error path.
 inline constexpr int kRuntimeDiskWriteError = 101;
-inline constexpr int kRuntimeStackOverflow = 202;
 inline constexpr int kRuntimeHeapOverflow = 203;
 
 template <class T>

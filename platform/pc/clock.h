@@ -16,10 +16,6 @@ inline constexpr Picoseconds seconds_to_picoseconds(double seconds)
 {
     return static_cast<Picoseconds>(seconds * static_cast<double>(kPicosecondsPerSecond));
 }
-inline constexpr double picoseconds_to_seconds(Picoseconds t)
-{
-    return static_cast<double>(t) / static_cast<double>(kPicosecondsPerSecond);
-}
 
 // Events that repeat at a fixed rate from a start time: event k (counting
 // from 1) happens at start + k / rate, rounded up to the next picosecond.

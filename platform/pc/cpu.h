@@ -9,7 +9,6 @@
 // interrupt flag clear, exactly as on one 8086.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 

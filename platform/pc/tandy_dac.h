@@ -75,7 +75,6 @@ public:
     // The time of the terminal count that the running transfer will reach.
     Picoseconds next_event() const;
 
-    double clock_hz() const { return m_clock_hz; }
     std::uint16_t divider() const;
     double record_rate_hz() const;
     double play_rate_hz() const;

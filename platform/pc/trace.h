@@ -10,7 +10,6 @@
 //   ... run ...
 //   for (const pc::TraceEvent& e : trace.events())
 //       if (e.kind == pc::TraceEvent::Kind::port_write) ... e.number (port), e.value
-// `port_writes()` gives just the (port, value) pairs, in order.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +47,6 @@ public:
     void clear() { m_events.clear(); }
     bool on() const { return m_on; }
     const std::vector<TraceEvent>& events() const { return m_events; }
-    std::vector<std::pair<std::uint16_t, std::uint8_t>> port_writes() const;
 
     void set_clock(std::function<Picoseconds()> now) { m_now = std::move(now); }
     void add(TraceEvent event)

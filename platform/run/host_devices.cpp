@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/dac_io.h"
 #include "platform/host/screen_mirror.h"
 #include "platform/host/write_all.h"
 #include "platform/pc/key_script.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/dac_io.h"
+#include "platform/host/sample_stream.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/terminal.h"
 #include "platform/run/live_meter.h"
@@ -42,7 +42,6 @@ public:
     // Where standard input is a terminal, its keys become the keyboard's
     // and the text screen, once a program uses it, is shown on it.
     void open_terminal();
-    bool has_terminal() const { return m_terminal != nullptr; }
 
     // Shows the live status line from now on, where the place has a
     // terminal and the clock is real; nothing otherwise.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 
 #include "tests/boundary/boundary_rows.h"
 #include "tests/support/run_process.h"

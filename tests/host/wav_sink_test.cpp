@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/host/wav_sink.h"
 #include "platform/host/wav_source.h"

@@ -3,7 +3,6 @@
 // DOS's own interrupts.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "platform/dos/dos.h"

@@ -222,7 +222,12 @@ TEST_F(CaptureTest, StartOfCaptureWritesThePortsInTheRecordersOrder)
         {0x0A, 0x05}, {0x0B, 0x45}, {0x83, 0x01}, {0x0C, 0xFF}, {0x03, 0xFF}, {0x03, 0x7F}, {0x02, 0x00},
         {0x02, 0x00}, {0xC4, 0x16}, {0xC6, 31},   {0xC7, 0},    {0xC4, 0x1E}, {0x21, 0x3C}, {0x0A, 0x01},
     };
-    EXPECT_EQ(session->machine.trace().port_writes(), expected);
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> written;
+    for (const pc::TraceEvent& e : session->machine.trace().events()) {
+        if (e.kind == pc::TraceEvent::Kind::port_write)
+            written.emplace_back(static_cast<std::uint16_t>(e.number), static_cast<std::uint8_t>(e.value));
+    }
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(CaptureTest, BuffersInsideOnePageFillInTurnWithIrq7AtEachEnd)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_bios.h"
+#include "tests/pellora/fake_bios.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "fake_bios.h"
+#include "tests/pellora/fake_bios.h"
 #include "platform/run/session.h"
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_bios.h"
-
 namespace {
 
 struct ParseCase {

@@ -2,7 +2,7 @@
 // takes over and puts back, and the DAC left idle.
 #include <gtest/gtest.h>
 
-#include "fake_bios.h"
+#include "tests/pellora/fake_bios.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fake_bios.h"
+#include "tests/pellora/fake_bios.h"
 #include "platform/dos/dos.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "platform/run/session.h"
 #include "platform/pc/cpu.h"
-#include "tests/support/machine_settings.h"
 
 namespace soundbios_test {
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_sound_bios.h"
+#include "tests/soundbios/fake_sound_bios.h"
+#include "tests/support/machine_settings.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // sndfile-info read every file, its samples are the .snd's own bytes as
 // the .sam keeps them, and the pitch and loop that libsndfile takes from it
 // are the .not report's.
-#include <cmath>
 
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
