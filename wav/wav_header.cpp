@@ -10,8 +10,6 @@ namespace {
 
 void put_id(std::uint8_t* bytes, const ChunkId& id) { std::copy(id.begin(), id.end(), bytes); }
 
-ChunkId get_id(const std::uint8_t* bytes) { return ChunkId{bytes[0], bytes[1], bytes[2], bytes[3]}; }
-
 }  // namespace
 
 WavHeader mono_8bit_header(std::uint32_t rate_hz)
@@ -49,26 +47,6 @@ std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header)
     put_id(b + 36, header.data_id);
     little_endian::put_u32(b + 40, header.data_size);
     return bytes;
-}
-
-WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes)
-{
-    const std::uint8_t* b = bytes.data();
-    WavHeader header{};
-    header.riff_id = get_id(b + 0);
-    header.riff_size = little_endian::get_u32(b + 4);
-    header.wave_id = get_id(b + 8);
-    header.fmt_id = get_id(b + 12);
-    header.fmt_size = little_endian::get_u32(b + 16);
-    header.format_tag = little_endian::get_u16(b + 20);
-    header.channels = little_endian::get_u16(b + 22);
-    header.sample_rate = little_endian::get_u32(b + 24);
-    header.byte_rate = little_endian::get_u32(b + 28);
-    header.block_align = little_endian::get_u16(b + 32);
-    header.bits_per_sample = little_endian::get_u16(b + 34);
-    header.data_id = get_id(b + 36);
-    header.data_size = little_endian::get_u32(b + 40);
-    return header;
 }
 
 }  // namespace wav

@@ -69,7 +69,6 @@ WavHeader mono_8bit_header(std::uint32_t rate_hz);
 void set_data_size(WavHeader& header, std::uint32_t data_size);
 
 std::array<std::uint8_t, kHeaderSize> encode(const WavHeader& header);
-WavHeader decode(const std::array<std::uint8_t, kHeaderSize>& bytes);
 
 // Bytes that one channel's sample occupies: 1 for 1 to 8 bits, 2 for 9 to
 // 16 and so on.

@@ -9,6 +9,7 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(MurlekHostCapture, RecordsEverySampleTheDeviceDeliversOnceAndInOrder)
     // program, so a busy host measures a little high; the virtual clock's
     // tests hold the rate to 0.05%.
     const double true_rate = 3579545.0 / 323;
-    EXPECT_NEAR(wav::decode(raw).sample_rate, true_rate, true_rate * 0.01);
+    EXPECT_NEAR(test_support::decode_wav_header(raw).sample_rate, true_rate, true_rate * 0.01);
     // Every sample once, in order: the recording is one piece of the input.
     EXPECT_NE(input.find(bytes.substr(44)), std::string::npos);
 }

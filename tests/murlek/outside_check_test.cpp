@@ -6,6 +6,7 @@
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -24,7 +25,7 @@ double tone_frequency(const std::string& bytes)
     const wav::WavHeader header = [&] {
         std::array<std::uint8_t, wav::kHeaderSize> raw{};
         std::copy_n(bytes.begin(), raw.size(), raw.begin());
-        return wav::decode(raw);
+        return test_support::decode_wav_header(raw);
     }();
     double first = -1, last = -1;
     int crossings = 0;

@@ -4,6 +4,7 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -30,7 +31,7 @@ wav::WavHeader header_of(const std::string& bytes)
 {
     std::array<std::uint8_t, wav::kHeaderSize> raw{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), raw.size()), raw.begin());
-    return wav::decode(raw);
+    return test_support::decode_wav_header(raw);
 }
 
 const std::string kUnadjusted = "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\n";

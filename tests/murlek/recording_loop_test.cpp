@@ -6,6 +6,7 @@
 #include "murlek/recording_loop.h"
 #include "tests/murlek/fake_board.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -78,7 +79,7 @@ wav::WavHeader header_of(const std::string& bytes)
 {
     std::array<std::uint8_t, wav::kHeaderSize> raw{};
     std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    return wav::decode(raw);
+    return test_support::decode_wav_header(raw);
 }
 
 // The fake DAC numbers its bytes 0, 1, 2 ... from the start of the capture.

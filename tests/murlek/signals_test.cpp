@@ -4,6 +4,7 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -42,8 +43,8 @@ void expect_complete_file(const TempDir& dir)
     ASSERT_GT(bytes.size(), 44u + 5000u);
     std::array<std::uint8_t, wav::kHeaderSize> raw{};
     std::copy_n(bytes.begin(), raw.size(), raw.begin());
-    EXPECT_EQ(wav::decode(raw).data_size, bytes.size() - 44);
-    EXPECT_EQ(wav::decode(raw).riff_size, bytes.size() - 8);
+    EXPECT_EQ(test_support::decode_wav_header(raw).data_size, bytes.size() - 44);
+    EXPECT_EQ(test_support::decode_wav_header(raw).riff_size, bytes.size() - 8);
 }
 
 const std::string kUnadjusted = "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\n";

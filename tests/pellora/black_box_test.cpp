@@ -9,6 +9,7 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -60,7 +61,7 @@ PlayedSound read_wav(const std::string& path)
     std::array<std::uint8_t, wav::kHeaderSize> head{};
     if (bytes.size() >= head.size())
         std::copy_n(bytes.begin(), head.size(), head.begin());
-    return {wav::decode(head), bytes.size() > head.size() ? bytes.substr(head.size()) : ""};
+    return {test_support::decode_wav_header(head), bytes.size() > head.size() ? bytes.substr(head.size()) : ""};
 }
 
 // The tone's frequency from its rising passes through the middle, with a

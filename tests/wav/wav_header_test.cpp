@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/wav_header_reader.h"
+
 namespace {
 
 // A recorder's header: one channel of 8-bit samples at 11025 Hz, 1000 bytes.
@@ -28,13 +30,13 @@ TEST(WavHeader, EncodesEveryFieldLittleEndianAtItsOffset)
     EXPECT_EQ(wav::encode(recorder_header()), expected);
 }
 
-TEST(WavHeader, DecodeReadsBackWhatEncodeWrote)
+TEST(WavHeader, TheTestsHeaderReaderReadsBackWhatEncodeWrote)
 {
     // Every field distinct and using all its bytes, so a swapped or
     // misplaced field cannot read back as the same value.
     wav::WavHeader h{{'a', 'b', 'c', 'd'}, 0x01020304, {'e', 'f', 'g', 'h'}, {'i', 'j', 'k', 'l'}, 0x05060708,
                      0x090A, 0x0B0C, 0x0D0E0F10, 0x11121314, 0x1516, 0x1718, {'m', 'n', 'o', 'p'}, 0x191A1B1C};
-    const wav::WavHeader back = wav::decode(wav::encode(h));
+    const wav::WavHeader back = test_support::decode_wav_header(wav::encode(h));
     EXPECT_EQ(wav::encode(back), wav::encode(h));
     EXPECT_EQ(back.riff_size, 0x01020304u);
     EXPECT_EQ(back.sample_rate, 0x0D0E0F10u);

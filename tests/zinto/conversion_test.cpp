@@ -10,6 +10,7 @@
 #include "tests/zinto/reference_conversion.h"
 #include "tests/zinto/wav_builder.h"
 #include "tests/zinto/zinto_runner.h"
+#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -36,7 +37,7 @@ wav::WavHeader header_of(const std::string& file)
     std::array<std::uint8_t, 44> bytes{};
     for (std::size_t i = 0; i < 44 && i < file.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(file[i]);
-    return wav::decode(bytes);
+    return test_support::decode_wav_header(bytes);
 }
 
 std::string sample_data(const std::string& file) { return file.size() < 44 ? "" : file.substr(44); }
