@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/session.h"
 
 namespace {
 

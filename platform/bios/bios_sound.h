@@ -18,8 +18,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pc/board.h"
 #include "platform/config/settings.h"
+#include "platform/pc/board.h"
 
 namespace bios {
 

@@ -14,8 +14,8 @@
 
 #include <functional>
 
-#include "platform/pc/board.h"
 #include "platform/config/settings.h"
+#include "platform/pc/board.h"
 
 namespace bios {
 

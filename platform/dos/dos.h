@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/config/settings.h"
 #include "platform/dos/conventional_memory.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/exit_chain.h"
@@ -15,7 +16,6 @@
 #include "platform/dos/result.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
-#include "platform/config/settings.h"
 
 namespace dos {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/sample_stream.h"
 #include "platform/host/rate_converter.h"
+#include "platform/host/sample_stream.h"
 
 namespace host {
 

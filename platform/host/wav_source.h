@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sample_stream.h"
 #include "platform/host/rate_converter.h"
+#include "platform/host/sample_stream.h"
 
 namespace host {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/pc/ports.h"
+
 namespace pc {
 
 TandyDac::Kind dac_kind(config::Model model)

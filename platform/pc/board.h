@@ -18,7 +18,6 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/pic8259.h"
 #include "platform/pc/pit8253.h"
-#include "platform/pc/ports.h"
 #include "platform/pc/scheduler.h"
 #include "platform/pc/tandy_dac.h"
 

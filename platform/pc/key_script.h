@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pc/clock.h"
 #include "platform/config/settings.h"
+#include "platform/pc/clock.h"
 
 namespace pc {
 

@@ -19,13 +19,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/bios/bios.h"
+#include "platform/config/settings.h"
 #include "platform/host/sample_stream.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/terminal.h"
-#include "platform/run/live_meter.h"
-#include "platform/bios/bios.h"
 #include "platform/pc/board.h"
-#include "platform/config/settings.h"
+#include "platform/run/live_meter.h"
 
 namespace run {
 

@@ -11,14 +11,14 @@
 // are served at the machine's turns (end_requests.h).
 #pragma once
 
-#include "platform/dos/dos.h"
-#include "platform/run/end_requests.h"
-#include "platform/run/host_devices.h"
 #include "platform/bios/bios.h"
+#include "platform/config/settings.h"
+#include "platform/dos/dos.h"
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
-#include "platform/config/settings.h"
+#include "platform/run/end_requests.h"
+#include "platform/run/host_devices.h"
 
 namespace run {
 

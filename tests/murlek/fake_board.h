@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/config/settings.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
-#include "platform/config/settings.h"
 
 namespace murlek_test {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/not_handled.h"
+#include "platform/run/session.h"
 
 namespace {
 

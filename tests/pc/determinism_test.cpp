@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/session.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
-#include "platform/run/program.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/program.h"
 
 int main(int argc, char** argv)
 {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pellora/driver.h"
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/session.h"
 #include "tests/support/machine_settings.h"
 
 namespace pellora_test {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "tests/pellora/fake_bios.h"
 #include "platform/run/session.h"
+#include "tests/pellora/fake_bios.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // takes over and puts back, and the DAC left idle.
 #include <gtest/gtest.h>
 
-#include "tests/pellora/fake_bios.h"
 #include "platform/dos/dos.h"
+#include "tests/pellora/fake_bios.h"
 
 namespace {
 

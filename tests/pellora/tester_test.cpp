@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/pellora/fake_bios.h"
 #include "platform/dos/dos.h"
+#include "tests/pellora/fake_bios.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/run/session.h"
 #include "platform/pc/cpu.h"
+#include "platform/run/session.h"
 
 namespace soundbios_test {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/dos.h"
 #include "tests/soundbios/fake_sound_bios.h"
 #include "tests/support/machine_settings.h"
-#include "platform/dos/dos.h"
 
 namespace {
 

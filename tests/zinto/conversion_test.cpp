@@ -7,10 +7,10 @@
 #include <csignal>
 #include <random>
 
+#include "tests/support/wav_header_reader.h"
 #include "tests/zinto/reference_conversion.h"
 #include "tests/zinto/wav_builder.h"
 #include "tests/zinto/zinto_runner.h"
-#include "tests/support/wav_header_reader.h"
 #include "wav/wav_header.h"
 
 namespace {
