@@ -63,8 +63,6 @@ public:
     std::size_t read_from_memory(int channel, std::uint8_t* bytes, std::size_t count);
 
     bool masked(int channel) const { return m_channels[channel].masked; }
-    std::uint16_t current_address(int channel) const { return m_channels[channel].address; }
-    std::uint16_t current_count(int channel) const { return m_channels[channel].count; }
     Direction direction(int channel) const;
 
 private:

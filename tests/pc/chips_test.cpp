@@ -176,7 +176,8 @@ TEST_F(DmaTest, FlipFlopTogglesOnEveryAccessAndMaskedChannelMovesNothing)
     dma.write(0x0C, 0);
     dma.write(0x02, 0x34);
     dma.write(0x02, 0x12);
-    EXPECT_EQ(dma.current_address(1), 0x1234);
+    EXPECT_EQ(dma.read(0x02), 0x34);  // two reads: the flip-flop stands at low again
+    EXPECT_EQ(dma.read(0x02), 0x12);
     // Without a clear, the next access is the low byte again only after two.
     dma.write(0x02, 0x78);
     EXPECT_EQ(dma.read(0x02), 0x12);  // high byte: the flip-flop stood at high
