@@ -33,7 +33,6 @@ public:
     // int 1Ah with AH=80h-84h.
     void service(pc::Regs& regs);
 
-    bool transfer_running() const { return m_running; }
     // The bytes of the transfer that runs (all its pieces); 0 when none runs.
     std::uint32_t transfer_length() const { return m_running ? m_length : 0; }
 

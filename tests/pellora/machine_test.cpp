@@ -70,7 +70,7 @@ TEST(TesterOnTheMachine, RefusalsStandOnTheScreen)
         EXPECT_EQ(end.exit_code, 0) << message;
         EXPECT_EQ(row_text(0), message);
         EXPECT_EQ(session.bios.video().cursor_row(), 1);
-        EXPECT_FALSE(session.bios.sound().transfer_running());
+        EXPECT_EQ(session.bios.sound().transfer_length(), 0u);
     }
 }
 
