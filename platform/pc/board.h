@@ -36,10 +36,6 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     bool has_dac() const { return m_dac != nullptr; }
 
-    Dma8237& dma() { return m_dma; }
-    Pic8259& pic() { return m_pic; }
-    Pit8253& pit() { return m_pit; }
-    Keyboard& keyboard() { return m_keyboard; }
     TandyDac* dac() { return m_dac.get(); }
 
     // The analogue side of the DAC; silence and nothing until set. The
