@@ -35,9 +35,6 @@ public:
     // The line acknowledge would serve now, without serving it.
     std::optional<int> pending() const;
 
-    std::uint8_t isr() const { return m_isr; }
-    std::uint8_t imr() const { return m_imr; }
-
 private:
     std::uint8_t m_irr = 0;
     std::uint8_t m_isr = 0;

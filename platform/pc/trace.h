@@ -44,7 +44,6 @@ class Trace {
 public:
     void start() { m_on = true; }
     void stop() { m_on = false; }
-    void clear() { m_events.clear(); }
     bool on() const { return m_on; }
     const std::vector<TraceEvent>& events() const { return m_events; }
 

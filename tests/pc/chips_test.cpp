@@ -60,11 +60,10 @@ TEST(Pic8259, NonSpecificEoiEndsTheHighestInServiceAndRegistersRead)
     EXPECT_EQ(pic.acknowledge(), 0x0F);
     pic.raise(1);
     EXPECT_EQ(pic.acknowledge(), 0x09);
-    EXPECT_EQ(pic.isr(), 0x82);
     pic.write(0, 0x0B);  // OCW3: read ISR
     EXPECT_EQ(pic.read(0), 0x82);
     pic.write(0, pc::kEndOfInterrupt);
-    EXPECT_EQ(pic.isr(), 0x80);
+    EXPECT_EQ(pic.read(0), 0x80);  // an EOI leaves the ISR selected for reading
     pic.raise(3);
     pic.write(0, 0x0A);  // OCW3: read IRR
     EXPECT_EQ(pic.read(0), 0x08);
@@ -88,7 +87,7 @@ TEST(Pic8259, InitialisationWordsSetTheVectorBaseBeforeTheMaskIsWritten)
         pic.write(0, c.icw1);
         for (std::uint8_t word : c.words)
             pic.write(1, word);
-        EXPECT_EQ(pic.imr(), 0xF7);
+        EXPECT_EQ(pic.read(1), 0xF7);
         pic.raise(3);
         EXPECT_EQ(pic.acknowledge(), c.vector_of_irq3);
     }
