@@ -8,7 +8,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_run.h"
 #include "tests/zinto/wav_builder.h"
-#include "wav/wav_header.h"
 
 namespace {
 
