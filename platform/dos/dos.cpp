@@ -53,7 +53,9 @@ void request_break(bool shown_by_terminal)
 
 void poll_break()
 {
-    if (g_break_requested.exchange(false)) {
+    // A plain load first: every DOS call passes here, and the exchange is
+    // an atomic read-modify-write where the load is an ordinary move.
+    if (g_break_requested.load(std::memory_order_relaxed) && g_break_requested.exchange(false)) {
         g_handled_break_shown = g_break_shown.exchange(false);
         current().break_handler();
         g_handled_break_shown = false;

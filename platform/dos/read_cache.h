@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/dos/result.h"
 
@@ -17,7 +17,12 @@ namespace dos {
 
 class ReadCache {
 public:
-    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    // 128 KiB: large enough that a host call brings many of the program's
+    // reads, small enough that the block stays in the core's own cache
+    // between the host's copy into it and the copies out of it. A block of
+    // 256 KiB or more takes the host three times as long to fill per byte,
+    // as every copy into it goes out to the shared cache or to memory.
+    static constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 
     explicit ReadCache(std::uint64_t file_size) : m_file_size(file_size) {}
 
@@ -35,7 +40,8 @@ private:
     bool holds(std::uint64_t position) const { return position >= m_start && position < m_start + m_length; }
     Status fill(int fd, std::uint64_t position);
 
-    std::vector<std::uint8_t> m_block;
+    // Allocated at the first read, left uninitialised: the host fills it.
+    std::unique_ptr<std::uint8_t[]> m_block;
     std::uint64_t m_start = 0;
     std::size_t m_length = 0;
     std::uint64_t m_file_size;
