@@ -1,45 +1,17 @@
 // Feeds arbitrary bytes to the .snd reader as a file, in a fresh DOS session
 // each time, and checks what the reader accepts against the loop region
 // rules. The only file written is the input, inside a private temp folder.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/run/session.h"
+#include "tests/fuzz/fuzz_files.h"
 #include "veltron/loop_region.h"
 #include "veltron/snd_reader.h"
 
 namespace {
-
-struct InputFile {
-    InputFile()
-    {
-        char pattern[] = "/tmp/snd_reader_fuzz.XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            std::abort();
-        folder = pattern;
-        path = folder + "/input.snd";
-    }
-    ~InputFile()
-    {
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
-    }
-
-    void write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-            std::abort();
-    }
-
-    std::string folder;
-    std::string path;
-};
 
 void check_accepted_note(const veltron::NoteRecord& note)
 {
@@ -58,17 +30,18 @@ void check_accepted_note(const veltron::NoteRecord& note)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const InputFile input;
-    input.write(data, size);
+    static const fuzz_files::RunFolder folder;
+    static const std::string input = folder.file("input.snd");
+    fuzz_files::write_input(input, data, size);
 
     run::Session session{config::Settings{}};
     session.dos.standard_output = [](std::string_view) { return true; };
     veltron::SndContents contents;
     try {
-        if (veltron::detect_layout(input.path) == veltron::Layout::linked)
-            veltron::read_linked_snd(input.path, contents);
+        if (veltron::detect_layout(input) == veltron::Layout::linked)
+            veltron::read_linked_snd(input, contents);
         else
-            veltron::read_compact_snd(input.path, contents);
+            veltron::read_compact_snd(input, contents);
     } catch (const dos::ProgramEnd&) {
         return 0;
     }

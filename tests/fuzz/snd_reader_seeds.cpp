@@ -1,18 +1,18 @@
 // Writes a seed corpus for the .snd reader into the folder given as the
 // first argument: files of both layouts, good and faulty.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/veltron/snd_builder.h"
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> seeds()
+fuzz_files::Seeds seeds()
 {
     using snd_builder::note;
     using snd_builder::ramp;
-    std::vector<std::pair<std::string, std::string>> result;
+    fuzz_files::Seeds result;
 
     snd_builder::File looped;
     looped.notes.push_back(note(ramp(1001)).with_pitch(25).with_sustain(301, 800));
@@ -51,18 +51,5 @@ std::vector<std::pair<std::string, std::string>> seeds()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
-    for (const auto& [name, bytes] : seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-            std::fclose(file) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return fuzz_files::write_seeds(argc, argv, seeds());
 }

@@ -2,21 +2,18 @@
 // of every sample width, several channel counts, an extensible format, a
 // data size of 0 and one too large, chunks before the data, and a few that
 // are refused.
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/zinto/wav_builder.h"
 
 using namespace zinto_test;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
     const std::string list = chunk("LIST", "INFOISFT" + u32(4) + "abcd");
-    const std::string seeds[] = {
+    const std::vector<std::string> seeds = {
         pcm_wav({1, 11025, 8}, bytes({1, 2, 3, 4, 5})),
         pcm_wav({2, 44100, 16}, samples({-1, 0, 3, 4, -32768, 32767}, 2)),
         pcm_wav({5, 48000, 24}, samples({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3)),
@@ -28,14 +25,5 @@ int main(int argc, char** argv)
         riff({fmt_chunk({1, 0, 8}), chunk("data", bytes({1}))}),
         riff({chunk("data", bytes({1, 2}))}),
     };
-    int index = 0;
-    for (const auto& seed : seeds) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(index++) + ".wav";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(seed.data(), 1, seed.size(), file) != seed.size() || std::fclose(file) != 0) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return fuzz_files::write_seeds(argc, argv, fuzz_files::numbered(seeds, ".wav"));
 }
