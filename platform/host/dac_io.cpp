@@ -18,7 +18,7 @@ public:
 }  // namespace
 
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
-                                             std::string& notice, std::string& error)
+                                             const LateNotice& late_notice, std::string& notice, std::string& error)
 {
     switch (setting.kind) {
     case config::DacInputKind::silence:
@@ -40,7 +40,7 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamCapture, setting.device, why);
     if (pcm)
-        return std::make_unique<HostCapture>(std::move(pcm));
+        return std::make_unique<HostCapture>(std::move(pcm), late_notice);
     if (!setting.is_default) {
         error = "VPC_DAC_IN: no capture device: " + why;
         return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
 }
 
 std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            std::string& notice, std::string& error)
+                                            const LateNotice& late_notice, std::string& notice, std::string& error)
 {
     switch (setting.kind) {
     case config::DacOutputKind::null:
@@ -70,7 +70,7 @@ std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& sett
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, setting.device, why);
     if (pcm)
-        return std::make_unique<HostPlayback>(std::move(pcm));
+        return std::make_unique<HostPlayback>(std::move(pcm), late_notice);
     if (!setting.is_default) {
         error = "VPC_DAC_OUT: no playback device: " + why;
         return nullptr;

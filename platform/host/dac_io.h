@@ -18,9 +18,10 @@ namespace host {
 
 // error non-empty: nothing opened, the program refuses at start with that one
 // line. notice non-empty: one line for standard error, the run goes on.
+// late_notice: what a host device that fails later in the run says.
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
-                                             std::string& notice, std::string& error);
+                                             const LateNotice& late_notice, std::string& notice, std::string& error);
 std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            std::string& notice, std::string& error);
+                                            const LateNotice& late_notice, std::string& notice, std::string& error);
 
 }  // namespace host

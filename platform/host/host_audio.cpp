@@ -152,13 +152,16 @@ private:
     std::thread m_thread;
 };
 
-HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened) : m_device(opened->device()), m_opened(std::move(opened)) {}
+HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice)
+    : m_device(opened->device()), m_late_notice(std::move(late_notice)), m_opened(std::move(opened))
+{
+}
 
 HostCapture::~HostCapture() = default;
 
 void HostCapture::give_up(const std::string& why)
 {
-    std::fprintf(stderr, "VPC_DAC_IN: %s; the DAC's input is silent from here on\n", why.c_str());
+    m_late_notice("VPC_DAC_IN: " + why + "; the DAC's input is silent from here on");
     m_run.reset();
     m_silent = true;
 }
@@ -203,8 +206,8 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
     m_last_read = std::chrono::steady_clock::now();
 }
 
-HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened)
-    : m_device(opened->device()), m_opened(std::move(opened))
+HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice)
+    : m_device(opened->device()), m_late_notice(std::move(late_notice)), m_opened(std::move(opened))
 {
 }
 
@@ -212,7 +215,7 @@ HostPlayback::~HostPlayback() { finish(); }
 
 void HostPlayback::give_up(const std::string& why)
 {
-    std::fprintf(stderr, "VPC_DAC_OUT: %s; the DAC's output is not played from here on\n", why.c_str());
+    m_late_notice("VPC_DAC_OUT: " + why + "; the DAC's output is not played from here on");
     m_run.reset();
     m_dropping = true;
 }

@@ -24,7 +24,7 @@ class PlaybackRun;
 // two seconds, is reported in one line and the input is silent from then on.
 class HostCapture final : public SampleSource {
 public:
-    explicit HostCapture(std::unique_ptr<AlsaPcm> opened);
+    HostCapture(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice);
     ~HostCapture() override;
     void read(std::uint8_t* out, std::size_t count, double rate_hz) override;
 
@@ -33,6 +33,7 @@ private:
     void give_up(const std::string& why);
 
     std::string m_device;
+    LateNotice m_late_notice;
     std::unique_ptr<AlsaPcm> m_opened;  // until the first read sets it up
     std::unique_ptr<CaptureRun> m_run;
     double m_rate_hz = 0;
@@ -45,7 +46,7 @@ private:
 // that fails is reported in one line and the output is dropped after that.
 class HostPlayback final : public SampleSink {
 public:
-    explicit HostPlayback(std::unique_ptr<AlsaPcm> opened);
+    HostPlayback(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice);
     ~HostPlayback() override;
     void write(const std::uint8_t* samples, std::size_t count, double rate_hz) override;
     void finish() override;
@@ -55,6 +56,7 @@ private:
     void give_up(const std::string& why);
 
     std::string m_device;
+    LateNotice m_late_notice;
     std::unique_ptr<AlsaPcm> m_opened;
     std::unique_ptr<PlaybackRun> m_run;
     double m_rate_hz = 0;

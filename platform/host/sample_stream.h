@@ -6,12 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/config/settings.h"
 
 namespace host {
 
 using config::kSilentSample;
+
+// How a source or sink that fails in the middle of a run says so: one line
+// for the user, which the run writes where it cannot land inside a drawn
+// screen or on a status line.
+using LateNotice = std::function<void(const std::string& line)>;
 
 class SampleSource {
 public:

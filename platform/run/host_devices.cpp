@@ -100,17 +100,25 @@ void HostDevices::report(const std::string& notice)
 {
     if (notice.empty())
         return;
-    if (m_terminal)
+    if (m_terminal) {
         m_terminal->notice(notice);
-    else
-        std::fprintf(stderr, "%s\n", notice.c_str());
+        return;
+    }
+    if (m_meter)
+        m_meter->clear();
+    std::fprintf(stderr, "%s\n", notice.c_str());
+}
+
+host::LateNotice HostDevices::late_notice()
+{
+    return [this](const std::string& line) { report(line); };
 }
 
 void HostDevices::open_input()
 {
     m_input_tried = true;
     std::string notice, error;
-    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, notice, error);
+    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;
@@ -120,7 +128,7 @@ void HostDevices::open_output()
 {
     m_output_tried = true;
     std::string notice, error;
-    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, notice, error);
+    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;

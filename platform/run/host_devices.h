@@ -59,8 +59,12 @@ public:
     void close_terminal();
 
 private:
-    // One line on standard error, by way of the terminal where there is one.
+    // One line on standard error, by way of the terminal where there is one
+    // (which holds it while the screen is shown), else after clearing the
+    // live meter's line.
     void report(const std::string& notice);
+    // report, for a host device that fails during the run.
+    host::LateNotice late_notice();
     void open_input();
     void open_output();
     void show_screen();

@@ -24,6 +24,12 @@
 
 namespace {
 
+// A device that fails during the probe says so on standard error.
+void print_notice(const std::string& line)
+{
+    std::cerr << line << '\n';
+}
+
 int play(const std::vector<double>& rates_hz, const std::string& device, bool is_default, config::ClockMode clock)
 {
     config::DacOutputSetting setting;
@@ -32,7 +38,7 @@ int play(const std::vector<double>& rates_hz, const std::string& device, bool is
     setting.device = device;
     std::string notice;
     std::string error;
-    std::unique_ptr<host::SampleSink> sink = host::open_dac_output(setting, clock, notice, error);
+    std::unique_ptr<host::SampleSink> sink = host::open_dac_output(setting, clock, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!sink) {
@@ -63,7 +69,7 @@ int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, c
     setting.device = device;
     std::string notice;
     std::string error;
-    std::unique_ptr<host::SampleSource> source = host::open_dac_input(setting, clock, notice, error);
+    std::unique_ptr<host::SampleSource> source = host::open_dac_input(setting, clock, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!source) {
