@@ -6,12 +6,7 @@
 # Usage: bench/murlek_meter.sh [build folder]   (default build/release)
 set -eu
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
-if [ ! -x "$build/bin/murlek" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j 4 --target murlek >/dev/null
-fi
-murlek=$(realpath "$build/bin/murlek")
+. bench/murlek_binary.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
