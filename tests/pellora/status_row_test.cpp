@@ -2,19 +2,16 @@
 // recording shows its time, progress, time left and level on the row below
 // the 25 lines, and the row is empty again once the menu is back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/pellora/tmux_window.h"
 #include "tests/support/outside_tool.h"
-#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,36 +35,14 @@ std::optional<RowStatus> parse_status(const std::string& row)
     return RowStatus{percent, dbfs};
 }
 
-const std::string kSocket = "pellora-status-" + std::to_string(getpid());
-
-// tmux on a server of the test's own, found on the PATH through env.
-test_support::ProcessResult tmux(const std::vector<std::string>& args)
-{
-    test_support::ProcessOptions options;
-    options.args = {"tmux", "-L", kSocket};
-    options.args.insert(options.args.end(), args.begin(), args.end());
-    return test_support::run_process("/usr/bin/env", options);
-}
-
 // Row 26 of the pane, counting from 1.
-std::string status_row()
+std::string status_row(const pellora_test::Tmux& tmux)
 {
-    std::istringstream pane(tmux({"capture-pane", "-p", "-t", "pellora"}).out);
+    std::istringstream pane(tmux.pane());
     std::string line;
     for (int row = 0; row < 26 && std::getline(pane, line); ++row) {
     }
     return line;
-}
-
-template <class Check>
-bool wait_for(Check check)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (check())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
 }
 
 TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
@@ -76,27 +51,21 @@ TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
     test_support::TempDir dir;
     // A tone of half full scale; 15000 bytes at the recording divider 70
     // take three seconds.
-    dir.write("run.sh", "VPC_CLOCK=real VPC_DAC_IN=tone:440:64 VPC_DAC_OUT=null '" PELLORA_BINARY "'\n"
-                        "exec sleep 60\n");
-    struct EndServer {
-        ~EndServer() { tmux({"kill-server"}); }
-    } end_server;
-    const auto started = tmux({"new-session", "-d", "-x", "80", "-y", "30", "-s", "pellora", "-c", dir.path(),
-                               "sh " + dir.file("run.sh")});
-    ASSERT_EQ(started.exit_code, 0) << started.err;
-    const auto pane_has = [](const std::string& text) {
-        return tmux({"capture-pane", "-p", "-t", "pellora"}).out.find(text) != std::string::npos;
-    };
-    ASSERT_TRUE(wait_for([&] { return pane_has("Enter your selection:"); }));
-    tmux({"send-keys", "-t", "pellora", "3", "Enter", "15000", "Enter"});
-    ASSERT_TRUE(wait_for([&] { return pane_has("Buffer size:  15000"); }));
-    tmux({"send-keys", "-t", "pellora", "1", "Enter"});
-    ASSERT_TRUE(wait_for([&] { return pane_has("Press return to begin recording."); }));
-    tmux({"send-keys", "-t", "pellora", "Enter"});
+    pellora_test::Tmux tmux;
+    ASSERT_TRUE(tmux.start(dir,
+                           "VPC_CLOCK=real VPC_DAC_IN=tone:440:64 VPC_DAC_OUT=null '" PELLORA_BINARY "'\n"
+                           "exec sleep 60\n",
+                           80, 30));
+    ASSERT_TRUE(tmux.wait_for_text("Enter your selection:")) << tmux.pane();
+    tmux.run({"send-keys", "-t", "pellora", "3", "Enter", "15000", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Buffer size:  15000")) << tmux.pane();
+    tmux.run({"send-keys", "-t", "pellora", "1", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Press return to begin recording.")) << tmux.pane();
+    tmux.run({"send-keys", "-t", "pellora", "Enter"});
 
     std::vector<int> percents;
-    const bool shown = wait_for([&] {
-        const std::string row = status_row();
+    const bool shown = tmux.wait_for([&] {
+        const std::string row = status_row(tmux);
         if (const auto status = parse_status(row)) {
             EXPECT_NEAR(status->dbfs, -6.0, 0.3) << row;
             if (percents.empty() || percents.back() != status->percent)
@@ -104,11 +73,13 @@ TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
         }
         return percents.size() >= 3;
     });
-    EXPECT_TRUE(shown) << status_row();
+    EXPECT_TRUE(shown) << status_row(tmux);
     for (std::size_t i = 1; i < percents.size(); ++i)
         EXPECT_GT(percents[i], percents[i - 1]);
     // The menu again, and nothing left below it.
-    EXPECT_TRUE(wait_for([&] { return status_row().empty() && !pane_has("Press return"); })) << status_row();
+    EXPECT_TRUE(tmux.wait_for([&] {
+        return status_row(tmux).empty() && tmux.pane().find("Press return") == std::string::npos;
+    })) << status_row(tmux);
 }
 
 }  // namespace
