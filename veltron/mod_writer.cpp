@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "veltron/big_endian.h"
+#include "bytes/big_endian.h"
 #include "veltron/mod_song.h"
 #include "veltron/note_tuning.h"
 #include "veltron/output_file.h"
