@@ -6,27 +6,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace pellora_test {
-
-inline std::string find_on_path(const std::string& name)
-{
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string folder; std::getline(path, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
 
 // A tmux server, removed with the test.
 class Tmux {
@@ -34,7 +22,7 @@ public:
     // A server of its own for each test, so that none meets the one before
     // it on its way out.
     Tmux()
-        : m_program(find_on_path("tmux")),
+        : m_program(test_support::find_tool("tmux")),
           m_socket("pellora-test-" + std::to_string(getpid()) + "-" + std::to_string(s_servers++))
     {
     }

@@ -7,17 +7,20 @@
 
 namespace test_support {
 
-bool have_tool(const std::string& name)
+std::string find_tool(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
-            return true;
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
-    return false;
+    return {};
 }
+
+bool have_tool(const std::string& name) { return !find_tool(name).empty(); }
 
 bool oracles_required()
 {

@@ -9,6 +9,8 @@
 
 namespace test_support {
 
+// The tool's path found on the PATH; empty where it is missing.
+std::string find_tool(const std::string& name);
 bool have_tool(const std::string& name);
 bool oracles_required();
 
