@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     };
     return run::run_program(
         argc, argv,
-        [](const std::string& command_tail, const std::set<std::string>& given) {
+        [](const std::string& command_tail, const run::GivenHostOptions& given) {
             veltron::ExtraOutputs extra;
             extra.wav = given.count(kWavOption) != 0;
             extra.mod = given.count(kModOption) != 0;

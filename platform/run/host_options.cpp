@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/config/shown_text.h"
+
 namespace run {
 
 namespace {
@@ -9,6 +11,23 @@ namespace {
 constexpr const char* kEndOfOptions = "--";
 
 bool is_host_option_word(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+// The refusal of one option word, or "" where the word is an accepted
+// option written as it must be.
+std::string option_word_error(const HostOption* option, const std::string& word, const std::string& name,
+                              const std::string* value)
+{
+    if (option == nullptr)
+        return "unknown host option " + config::shown_text(name) + " (" + kHelpOption + " lists them)";
+    if (!option->takes_value() && value != nullptr)
+        return "host option " + name + " takes no value: " + config::shown_text(word);
+    if (option->takes_value() && value == nullptr)
+        return "host option " + name + " needs a value: " + name + "=" + option->value_name;
+    if (option->takes_value() && !option->accepts_value(*value))
+        return "bad value for " + name + ": \"" + config::shown_text(*value) + "\" (accepted: " +
+               option->value_forms + ")";
+    return "";
+}
 
 }  // namespace
 
@@ -40,14 +59,20 @@ HostCommandLine parse_host_command_line(const std::vector<std::string>& words,
             line.action = HostCommandLine::Action::version;
             return line;
         }
-        const bool known = std::any_of(accepted.begin(), accepted.end(),
-                                       [&](const HostOption& option) { return option.name == word; });
-        if (!known) {
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        const auto found = std::find_if(accepted.begin(), accepted.end(),
+                                        [&](const HostOption& option) { return option.name == name; });
+        const HostOption* option = found == accepted.end() ? nullptr : &*found;
+        const std::string error =
+            option_word_error(option, word, name, equals == std::string::npos ? nullptr : &value);
+        if (!error.empty()) {
             line.action = HostCommandLine::Action::refuse;
-            line.error = "unknown host option " + word + " (" + kHelpOption + " lists them)";
+            line.error = error;
             return line;
         }
-        line.given.insert(word);
+        line.given[name] = value;
     }
     line.dos_words.assign(words.begin() + static_cast<std::ptrdiff_t>(first_dos_word), words.end());
     return line;

@@ -1,11 +1,13 @@
 // The host's own options: leading words that begin with "--", read before
 // the DOS program's command tail is built, so that the program never sees
-// them. "--" alone ends them; any other first word leaves the whole command
-// line to the program. A whole command line of "-h" or "-V" is "--help" or
-// "--version" as a GNU program takes them.
+// them. An option is a plain switch ("--wav") or takes a value written
+// "--name=value" ("--duration=30"). "--" alone ends them; any other first
+// word leaves the whole command line to the program. A whole command line
+// of "-h" or "-V" is "--help" or "--version" as a GNU program takes them.
 #pragma once
 
-#include <set>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,23 @@ inline constexpr const char* kQuietOption = "--quiet";
 struct HostOption {
     std::string name;  // "--wav"
     std::string description;
+    // For an option that takes a value: what the value stands for in the
+    // help ("SECONDS"), the forms it takes for the refusal ("0.1 to 86400"),
+    // and the test of a value. A plain switch leaves all three empty.
+    std::string value_name = {};
+    std::string value_forms = {};
+    std::function<bool(const std::string& value)> accepts_value = {};
+
+    bool takes_value() const { return !value_name.empty(); }
 };
+
+// The program's own host options that were given, each with its value
+// (empty for a plain switch); where one is given twice, the last value holds.
+using GivenHostOptions = std::map<std::string, std::string>;
 
 struct HostCommandLine {
     enum class Action { run, help, version, refuse } action = Action::run;
-    std::set<std::string> given;         // the program's own host options
+    GivenHostOptions given;
     std::vector<std::string> dos_words;  // what makes the command tail
     std::string error;                   // one line, for refuse
 };

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -61,8 +62,14 @@ int show_help(const ProgramOptions& options)
     std::vector<HostOption> listed = options.host_options;
     listed.push_back({kHelpOption, "show this help and exit"});
     listed.push_back({kVersionOption, "show the version and exit"});
-    for (const HostOption& option : listed)
-        std::printf("  %-10s %s\n", option.name.c_str(), option.description.c_str());
+    std::vector<std::string> written;
+    std::size_t width = 0;
+    for (const HostOption& option : listed) {
+        written.push_back(option.takes_value() ? option.name + "=" + option.value_name : option.name);
+        width = std::max(width, written.back().size());
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        std::printf("  %-*s %s\n", static_cast<int>(width), written[i].c_str(), listed[i].description.c_str());
     std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7). Everything else: %s(1).\n",
                 options.name.c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,7 @@ namespace run {
 std::string command_tail(const std::vector<std::string>& words);
 
 // The command tail, and which of the program's host options were given.
-using ProgramMain = std::function<void(const std::string& command_tail, const std::set<std::string>& host_options)>;
+using ProgramMain = std::function<void(const std::string& command_tail, const GivenHostOptions& host_options)>;
 
 // What a program asks of the host beyond DOS.
 struct ProgramOptions {

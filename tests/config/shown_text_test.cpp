@@ -1,0 +1,46 @@
+#include "platform/config/shown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ShownText, ControlCharactersAndBytesBeyondAsciiAreEscapedAndPlainTextIsKept)
+{
+    struct Case {
+        std::string typed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"C:/home/me/take.wav", "C:/home/me/take.wav"},
+        {"a\nforged line", "a\\nforged line"},
+        {"cr\r tab\t back\\slash", "cr\\r tab\\t back\\\\slash"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"\x1b[2J\x7f", "\\x1B[2J\\x7F"},
+        {"caf\xc3\xa9", "caf\\xC3\\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(config::shown_text(c.typed), c.shown);
+    }
+}
+
+TEST(ShownText, AWordLongerThanTheLimitIsCutWithAnEllipsisAndNeverInsideAnEscape)
+{
+    const std::string at_limit(config::kShownTextLimit, 'a');
+    EXPECT_EQ(config::shown_text(at_limit), at_limit);
+
+    const std::string long_value(120 * 1024, 'x');
+    const std::string shown = config::shown_text(long_value);
+    EXPECT_EQ(shown, std::string(config::kShownTextLimit - 3, 'x') + "...");
+
+    // Escapes are whole or absent: the cut never leaves "\x0" before the dots.
+    const std::string shown_escapes = config::shown_text(std::string(200, '\x01'));
+    EXPECT_LE(shown_escapes.size(), config::kShownTextLimit);
+    EXPECT_EQ(shown_escapes.substr(shown_escapes.size() - 3), "...");
+    EXPECT_EQ((shown_escapes.size() - 3) % 4, 0u);
+}
+
+}  // namespace
