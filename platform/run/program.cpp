@@ -69,7 +69,7 @@ int show_help(const ProgramOptions& options)
         width = std::max(width, written.back().size());
     }
     for (std::size_t i = 0; i < listed.size(); ++i)
-        std::printf("  %-*s %s\n", static_cast<int>(width), written[i].c_str(), listed[i].description.c_str());
+        std::printf("  %-*s  %s\n", static_cast<int>(width), written[i].c_str(), listed[i].description.c_str());
     std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7). Everything else: %s(1).\n",
                 options.name.c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
