@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/config/shown_text.h"
+
 extern char** environ;
 
 namespace config {
@@ -71,7 +73,7 @@ std::string unknown_setting_error(const std::vector<std::string>& names)
     const std::vector<std::string>& known = known_setting_names();
     for (const std::string& name : names) {
         if (std::find(known.begin(), known.end(), name) == known.end())
-            return "unknown setting " + name + " (did you mean " + closest_setting_name(name) + "?)";
+            return "unknown setting " + shown_text(name) + " (did you mean " + closest_setting_name(name) + "?)";
     }
     return "";
 }

@@ -6,6 +6,7 @@
 #include "platform/config/numbers.h"
 #include "platform/config/scripted_keys.h"
 #include "platform/config/setting_names.h"
+#include "platform/config/shown_text.h"
 
 namespace config {
 
@@ -123,7 +124,7 @@ SettingsResult read_settings(const Environment& env)
     SettingsResult result;
     Settings& s = result.settings;
     auto refuse = [&](const std::string& name, const std::string& value, const char* forms) {
-        result.error = "bad value for " + name + ": \"" + value + "\" (accepted: " + forms + ")";
+        result.error = "bad value for " + name + ": \"" + shown_text(value) + "\" (accepted: " + forms + ")";
         return result;
     };
 

@@ -26,11 +26,11 @@ bool write_standard_output(std::string_view text)
 
 }  // namespace
 
-Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_)
+Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::RunFiles& run_files)
     : memory(memory_),
       drives(settings.drive_folders),
       disk(settings.disk_free_bytes),
-      files(drives, disk),
+      files(drives, disk, run_files),
       conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart)),
       standard_output(write_standard_output),
       break_handler(end_on_break)

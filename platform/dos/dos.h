@@ -14,6 +14,7 @@
 #include "platform/dos/exit_chain.h"
 #include "platform/dos/files.h"
 #include "platform/dos/result.h"
+#include "platform/host/run_files.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
 
@@ -24,7 +25,8 @@ inline constexpr int kBreakExitCode = 255;
 // Everything DOS keeps for one running program.
 class Dos {
 public:
-    Dos(const config::Settings& settings, pc::PhysicalMemory& memory);
+    // run_files: the files of the run, which the host's own outputs share.
+    Dos(const config::Settings& settings, pc::PhysicalMemory& memory, host::RunFiles& run_files);
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 

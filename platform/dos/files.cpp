@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/config/shown_text.h"
 #include "platform/host/write_all.h"
 
 namespace dos {
@@ -69,7 +70,7 @@ ErrorCode missing_error(const std::string& host)
 }
 
 // Takes a host lock without waiting: shared for a file held with writing
-// denied, exclusive for one open for writing.
+// denied, exclusive for one open for writing (see host/run_files.h).
 bool lock(int fd, int operation)
 {
     while (flock(fd, operation | LOCK_NB) != 0) {
@@ -79,13 +80,24 @@ bool lock(int fd, int operation)
     return true;
 }
 
+ErrorCode create_error(const host::OutputFile& output)
+{
+    switch (output.refusal) {
+    case host::OutputRefusal::no_folder: return kPathNotFound;
+    case host::OutputRefusal::host_error: return error_from_errno(output.host_errno, true);
+    default: return kAccessDenied;
+    }
+}
+
 }  // namespace
 
 FileTable::~FileTable()
 {
     for (auto& file : m_files) {
-        if (file)
+        if (file) {
+            m_run_files.release(file->hold);
             ::close(file->fd);
+        }
     }
 }
 
@@ -97,15 +109,6 @@ FileTable::OpenFile* FileTable::find(Handle handle)
     if (index >= m_files.size() || !m_files[index])
         return nullptr;
     return &*m_files[index];
-}
-
-bool FileTable::held_with_writing_denied(Identity identity) const
-{
-    for (const auto& file : m_files) {
-        if (file && file->share == Share::deny_write && file->identity == identity)
-            return true;
-    }
-    return false;
 }
 
 void FileTable::changed_through(const OpenFile& writer)
@@ -120,7 +123,15 @@ void FileTable::changed_through(const OpenFile& writer)
 
 Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Share share)
 {
-    OpenFile file{fd, {st.st_dev, st.st_ino}, access, share, S_ISREG(st.st_mode), 0, std::nullopt};
+    const host::FileUse use{access != Access::read, share == Share::deny_write};
+    OpenFile file{fd,
+                  host::FileIdentity::of(st),
+                  m_run_files.hold(st, host::FileHolder::program, use),
+                  access,
+                  share,
+                  S_ISREG(st.st_mode),
+                  0,
+                  std::nullopt};
     if (access == Access::read && file.is_disk_file)
         file.cache.emplace(static_cast<std::uint64_t>(st.st_size));
     for (std::size_t i = 0; i < m_files.size(); ++i) {
@@ -130,6 +141,7 @@ Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Sh
         }
     }
     if (m_files.size() == kMaxOpenFiles) {
+        m_run_files.release(file.hold);
         ::close(fd);
         return Result<Handle>::failure(kTooManyOpenFiles);
     }
@@ -152,19 +164,18 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
         return Result<Handle>::failure(kAccessDenied);
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxDosFileSize) {
-        std::fprintf(stderr, "%s: %lld bytes, more than a DOS file can hold (4 GiB - 1); not opened\n", host.c_str(),
-                     static_cast<long long>(st.st_size));
+        std::fprintf(stderr, "%s: %lld bytes, more than a DOS file can hold (4 GiB - 1); not opened\n",
+                     config::shown_text(host).c_str(), static_cast<long long>(st.st_size));
         return Result<Handle>::failure(kAccessDenied);
     }
-    const Identity identity{st.st_dev, st.st_ino};
-    if (access != Access::read && (!has_write_bits(st) || held_with_writing_denied(identity)))
+    const host::FileIdentity identity = host::FileIdentity::of(st);
+    if (access != Access::read && (!has_write_bits(st) || m_run_files.denier(identity)))
         return Result<Handle>::failure(kAccessDenied);
-    if (share == Share::deny_write) {
-        for (const auto& file : m_files) {
-            if (file && file->identity == identity && file->access != Access::read)
-                return Result<Handle>::failure(kSharingViolation);
-        }
-    }
+    // A file being written is not read with writing denied; one that the
+    // host writes is not read at all.
+    const std::optional<host::FileHolder> writer = m_run_files.writer(identity);
+    if (writer && (share == Share::deny_write || *writer != host::FileHolder::program))
+        return Result<Handle>::failure(kSharingViolation);
 
     const int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
@@ -183,8 +194,6 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
             return Result<Handle>::failure(access != Access::read ? kAccessDenied : kSharingViolation);
         }
     }
-    if (access == Access::read && S_ISREG(st.st_mode))
-        m_inputs.push_back({st.st_dev, st.st_ino});
     return adopt(fd, st, access, share);
 }
 
@@ -195,36 +204,18 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
-    const std::string& host = resolved.value().host;
 
-    struct stat st {};
-    if (stat(host.c_str(), &st) == 0) {
-        const Identity identity{st.st_dev, st.st_ino};
-        const bool was_read = std::find(m_inputs.begin(), m_inputs.end(), identity) != m_inputs.end();
-        if (S_ISDIR(st.st_mode) || !has_write_bits(st) || held_with_writing_denied(identity) || was_read)
-            return Result<Handle>::failure(kAccessDenied);
-    } else {
-        struct stat folder {};
-        if (stat(parent_of(host).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-            return Result<Handle>::failure(kPathNotFound);
-        if (!has_write_bits(folder))
-            return Result<Handle>::failure(kAccessDenied);
-    }
     // The file is emptied only once this handle holds it alone, so that a
     // file another program reads or writes is left as it is.
-    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Result<Handle>::failure(error_from_errno(errno, true));
-    if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !lock(fd, LOCK_EX))) {
-        ::close(fd);
-        return Result<Handle>::failure(kAccessDenied);
-    }
-    if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    const host::OutputFile output = m_run_files.open_output(resolved.value().host);
+    if (!output.ok())
+        return Result<Handle>::failure(create_error(output));
+    if (output.is_regular() && ftruncate(output.fd, 0) != 0) {
         const int saved = errno;
-        ::close(fd);
+        ::close(output.fd);
         return Result<Handle>::failure(error_from_errno(saved));
     }
-    return adopt(fd, st, Access::read_write, Share::compatibility);
+    return adopt(output.fd, output.st, Access::read_write, Share::compatibility);
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -331,6 +322,7 @@ Status FileTable::close(Handle handle)
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Status::failure(kInvalidHandle);
+    m_run_files.release(file->hold);
     const int result = ::close(file->fd);
     const int saved = errno;
     m_files[handle - kFirstHandle].reset();
@@ -350,9 +342,15 @@ Status FileTable::remove(const std::string& dos_path)
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0)
         return Status::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
-    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !has_write_bits(st)))
+    // Only a disk file is deleted, or a link that leads to one or nowhere: a
+    // device, a FIFO or a socket at the path stays.
+    struct stat target {};
+    const bool is_link = S_ISLNK(st.st_mode);
+    if (is_link ? stat(host.c_str(), &target) == 0 && !S_ISREG(target.st_mode) : !S_ISREG(st.st_mode))
         return Status::failure(kAccessDenied);
-    if (!S_ISLNK(st.st_mode) && held_with_writing_denied({st.st_dev, st.st_ino}))
+    if (!is_link && !has_write_bits(st))
+        return Status::failure(kAccessDenied);
+    if (!is_link && m_run_files.denier(host::FileIdentity::of(st)))
         return Status::failure(kSharingViolation);
     if (::unlink(host.c_str()) != 0)
         return Status::failure(error_from_errno(errno));

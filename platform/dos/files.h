@@ -10,13 +10,18 @@
 // writing exclusive, so two programs never write one file at once and none
 // truncates the input another one reads. A file or folder without any
 // write permission bit counts as read-only, as DOS's read-only attribute
-// does, also for root.
+// does, also for root. The files that the host itself holds for the run
+// (the DAC's WAV input and output, the screen dump) are held with writing
+// denied, and its outputs for writing: no handle opens, creates or deletes
+// one of its outputs, nor writes, creates or deletes its input. The rules
+// of a create are those of every output of the run (host/run_files.h).
 //
 // DOS sizes and positions are 32-bit: a host file of 4 GiB or more does not
 // open, and a file grows to 4 GiB - 1 byte at most, after which writes come
 // back short as on a full disk. Only disk files and character devices
-// (/dev/null, /dev/zero) open; a FIFO or a socket would block or mean
-// nothing as a DOS file. A name that ends in a separator names no file.
+// (/dev/null, /dev/zero) open or are created; a FIFO or a socket would block
+// or mean nothing as a DOS file. Only a disk file is deleted. A name that
+// ends in a separator names no file.
 //
 // A file opened for reading only is read from the host in large blocks and
 // served from memory, as a disk cache would; writes go straight through, so
@@ -35,6 +40,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
+#include "platform/host/run_files.h"
 
 namespace dos {
 
@@ -69,14 +75,17 @@ private:
 
 class FileTable {
 public:
-    FileTable(const Drives& drives, DiskSpace& disk) : m_drives(drives), m_disk(disk) {}
+    FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files)
+        : m_drives(drives), m_disk(disk), m_run_files(run_files)
+    {
+    }
     ~FileTable();
     FileTable(const FileTable&) = delete;
     FileTable& operator=(const FileTable&) = delete;
 
     Result<Handle> open(const std::string& dos_path, Access access, Share share = Share::compatibility);
     // Creates a file of normal attributes, or empties an existing one that
-    // no handle of any program holds.
+    // no handle of any program holds and this program has not read.
     Result<Handle> create(const std::string& dos_path);
     Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count);
     // A write that would overfill the disk writes what fits and returns the
@@ -96,14 +105,10 @@ public:
     static constexpr std::size_t kMaxOpenFiles = 15;
 
 private:
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const Identity&) const = default;
-    };
     struct OpenFile {
         int fd = -1;
-        Identity identity;
+        host::FileIdentity identity;
+        host::RunFiles::Hold hold = host::RunFiles::kNoHold;
         Access access = Access::read;
         Share share = Share::compatibility;
         bool is_disk_file = false;
@@ -112,18 +117,17 @@ private:
     };
 
     OpenFile* find(Handle handle);
-    bool held_with_writing_denied(Identity identity) const;
     Result<Handle> adopt(int fd, const struct ::stat& st, Access access, Share share);
     // Another handle changed the file: what the others keep of it is stale.
     void changed_through(const OpenFile& writer);
 
     const Drives& m_drives;
     DiskSpace& m_disk;
+    // Every file of the run: a create never empties one that this program
+    // has read, so a converter whose output name comes out as its input's
+    // cannot destroy the input it has read.
+    host::RunFiles& m_run_files;
     std::vector<std::optional<OpenFile>> m_files;
-    // Every file this program has opened for reading: a create never empties
-    // one, so a converter whose output name comes out as its input's cannot
-    // destroy the input it has read.
-    std::vector<Identity> m_inputs;
     std::function<void(std::size_t)> m_on_transfer;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/config/shown_text.h"
+
 namespace host {
 
 namespace {
@@ -41,7 +43,7 @@ std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, const std::string& device, st
             library->pcm_close(pcm);
     }
     if (error != 0) {
-        why = "cannot open the ALSA device " + device + ": " + library->strerror(error);
+        why = "cannot open the ALSA device " + config::shown_text(device) + ": " + library->strerror(error);
         return nullptr;
     }
     return std::unique_ptr<AlsaPcm>(new AlsaPcm(library, pcm, device));

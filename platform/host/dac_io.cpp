@@ -18,7 +18,8 @@ public:
 }  // namespace
 
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
-                                             const LateNotice& late_notice, std::string& notice, std::string& error)
+                                             RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
+                                             std::string& error)
 {
     switch (setting.kind) {
     case config::DacInputKind::silence:
@@ -27,7 +28,7 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
         return std::make_unique<ToneSource>(setting.tone_hz, setting.tone_peak);
     case config::DacInputKind::wav: {
         std::string why;
-        std::unique_ptr<SampleSource> source = WavFileSource::open(setting.path, why);
+        std::unique_ptr<SampleSource> source = WavFileSource::open(setting.path, run_files, why);
         if (!source)
             error = "VPC_DAC_IN: " + why;
         return source;
@@ -50,14 +51,15 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
 }
 
 std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            const LateNotice& late_notice, std::string& notice, std::string& error)
+                                            RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
+                                            std::string& error)
 {
     switch (setting.kind) {
     case config::DacOutputKind::null:
         return std::make_unique<NullSink>();
     case config::DacOutputKind::wav: {
         std::string why;
-        std::unique_ptr<SampleSink> sink = WavFileSink::create(setting.path, why);
+        std::unique_ptr<SampleSink> sink = WavFileSink::create(setting.path, run_files, why);
         if (!sink)
             error = "VPC_DAC_OUT: " + why;
         return sink;

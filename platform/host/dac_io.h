@@ -12,16 +12,20 @@
 #include <string>
 
 #include "platform/config/settings.h"
+#include "platform/host/run_files.h"
 #include "platform/host/sample_stream.h"
 
 namespace host {
 
 // error non-empty: nothing opened, the program refuses at start with that one
 // line. notice non-empty: one line for standard error, the run goes on.
-// late_notice: what a host device that fails later in the run says.
+// late_notice: what a host device that fails later in the run says. A WAV
+// file is one of run_files.
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
-                                             const LateNotice& late_notice, std::string& notice, std::string& error);
+                                             RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
+                                             std::string& error);
 std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            const LateNotice& late_notice, std::string& notice, std::string& error);
+                                            RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
+                                            std::string& error);
 
 }  // namespace host

@@ -1,20 +1,34 @@
 #include "platform/host/screen_dump.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
+
+#include "platform/config/shown_text.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 
-std::unique_ptr<ScreenDump> ScreenDump::create(const std::string& path, std::string& error)
+std::unique_ptr<ScreenDump> ScreenDump::create(const std::string& path, RunFiles& run_files, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+    const OutputFile output = run_files.open_output(path);
+    if (!output.ok()) {
+        error = "cannot create " + config::shown_text(path) + ": " + refusal_reason(output);
         return nullptr;
     }
-    std::fclose(file);
-    return std::unique_ptr<ScreenDump>(new ScreenDump(path));
+    return std::unique_ptr<ScreenDump>(new ScreenDump(output, run_files));
+}
+
+ScreenDump::ScreenDump(const OutputFile& output, RunFiles& run_files)
+    : m_fd(output.fd),
+      m_is_regular(output.is_regular()),
+      m_run_files(run_files),
+      m_hold(run_files.hold(output.st, FileHolder::screen_dump, {true, true}))
+{
+}
+
+ScreenDump::~ScreenDump()
+{
+    m_run_files.release(m_hold);
+    ::close(m_fd);
 }
 
 void ScreenDump::record(const std::string& screen)
@@ -22,11 +36,13 @@ void ScreenDump::record(const std::string& screen)
     if (screen == m_last)
         return;
     m_last = screen;
-    if (std::FILE* file = std::fopen(m_path.c_str(), "ab")) {
-        std::fwrite(screen.data(), 1, screen.size(), file);
-        std::fputs("\f\n", file);
-        std::fclose(file);
+    if (!m_begun) {
+        m_begun = true;
+        m_failed = m_is_regular && ftruncate(m_fd, 0) != 0;
     }
+    const std::string text = screen + "\f\n";
+    if (!m_failed)
+        m_failed = !write_all(m_fd, text.data(), text.size()).ok();
 }
 
 }  // namespace host

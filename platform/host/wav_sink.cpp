@@ -1,7 +1,5 @@
 #include "platform/host/wav_sink.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/config/shown_text.h"
 #include "platform/host/emergency_actions.h"
-#include "platform/host/open_wav_files.h"
 #include "platform/host/write_all.h"
 #include "wav/wav_header.h"
 
@@ -33,34 +31,38 @@ std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, s
 
 }  // namespace
 
-std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, std::string& error)
+std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, RunFiles& run_files, std::string& error)
 {
-    if (is_wav_open(WavRole::dac_input, path)) {
-        error = "cannot create " + path + ": it is the file that the DAC's input comes from";
+    const OutputFile output = run_files.open_output(path);
+    if (!output.ok()) {
+        error = "cannot create " + config::shown_text(path) + ": " + refusal_reason(output);
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    std::unique_ptr<WavFileSink> sink(new WavFileSink(fd, path));
-    if (!sink->write_header()) {
+    std::unique_ptr<WavFileSink> sink(new WavFileSink(output, path, run_files));
+    if (output.created && !sink->begin()) {
         sink->m_failed = true;
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + config::shown_text(path) + ": " + std::strerror(errno);
         return nullptr;
     }
     return sink;
 }
 
-WavFileSink::WavFileSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path))
+WavFileSink::WavFileSink(const OutputFile& output, std::string path, RunFiles& run_files)
+    : m_fd(output.fd),
+      m_path(std::move(path)),
+      m_run_files(run_files),
+      m_hold(run_files.hold(output.st, FileHolder::dac_output, {true, true})),
+      m_is_regular(output.is_regular())
 {
-    struct stat info {};
-    fstat(fd, &info);
-    m_device = info.st_dev;
-    m_inode = info.st_ino;
-    note_wav_open(WavRole::dac_output, m_device, m_inode);
     m_emergency_slot = add_emergency_action(on_emergency, this);
+}
+
+bool WavFileSink::begin()
+{
+    if (m_is_regular && ftruncate(m_fd, 0) != 0)
+        return false;
+    m_begun = true;
+    return write_header();
 }
 
 WavFileSink::~WavFileSink()
@@ -72,6 +74,10 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, double r
 {
     if (m_finished || m_failed || count == 0)
         return;
+    if (!m_begun && !begin()) {
+        fail(errno);
+        return;
+    }
     if (!m_position) {
         m_position.emplace(rate_hz);
         m_header_rate_hz = static_cast<std::uint32_t>(std::lround(rate_hz));
@@ -89,7 +95,8 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, double r
 void WavFileSink::append(std::uint8_t sample)
 {
     if (m_samples_out == kMostDataBytes) {
-        std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n", m_path.c_str());
+        std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n",
+                     config::shown_text(m_path).c_str());
         m_failed = true;
         return;
     }
@@ -117,7 +124,7 @@ bool WavFileSink::write_header()
 void WavFileSink::fail(int error_number)
 {
     std::fprintf(stderr, "VPC_DAC_OUT: cannot write %s: %s; the rest of the sound is not written\n",
-                 m_path.c_str(), std::strerror(error_number));
+                 config::shown_text(m_path).c_str(), std::strerror(error_number));
     m_failed = true;
 }
 
@@ -127,9 +134,9 @@ void WavFileSink::finish()
         return;
     m_finished = true;
     remove_emergency_action(m_emergency_slot);
-    note_wav_closed(WavRole::dac_output, m_device, m_inode);
-    if (!m_failed && !flush())
+    if (m_begun && !m_failed && !flush())
         fail(errno);
+    m_run_files.release(m_hold);
     ::close(m_fd);
 }
 
@@ -138,7 +145,7 @@ void WavFileSink::finish()
 void WavFileSink::on_emergency(void* context)
 {
     auto* sink = static_cast<WavFileSink*>(context);
-    if (sink->m_finished || sink->m_failed)
+    if (sink->m_finished || sink->m_failed || !sink->m_begun)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;

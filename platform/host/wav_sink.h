@@ -6,12 +6,13 @@
 // at their own rate, so the file stays true to time: it sounds as the DAC
 // did. The header's sizes are brought up to date every time buffered samples
 // go to disk and at finish(), and also when the process ends abnormally, so
-// a file cut short still reads as far as it got. A run that plays nothing
-// leaves an empty file that says 8000 Hz. The file that the DAC's input is
-// read from is not taken.
+// a file cut short still reads as far as it got.
+//
+// The file is one of the run's outputs (run_files.h), held from create()
+// to finish(): a new file starts as an empty recording that says 8000 Hz;
+// an existing one is emptied only when the first samples come, so a run
+// that plays nothing leaves it as it was.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "platform/host/rate_converter.h"
+#include "platform/host/run_files.h"
 #include "platform/host/sample_stream.h"
 
 namespace host {
@@ -27,8 +29,8 @@ constexpr std::uint32_t kRateOfEmptyRecording = 8000;
 
 class WavFileSink final : public SampleSink {
 public:
-    // Creates or replaces the file; error: one line, null then.
-    static std::unique_ptr<WavFileSink> create(const std::string& path, std::string& error);
+    // Takes the file as the run's output; error: one line, null then.
+    static std::unique_ptr<WavFileSink> create(const std::string& path, RunFiles& run_files, std::string& error);
     ~WavFileSink() override;
     WavFileSink(const WavFileSink&) = delete;
     WavFileSink& operator=(const WavFileSink&) = delete;
@@ -37,7 +39,10 @@ public:
     void finish() override;
 
 private:
-    WavFileSink(int fd, std::string path);
+    WavFileSink(const OutputFile& output, std::string path, RunFiles& run_files);
+    // Empties a file that was there and writes the header of an empty
+    // recording: the first write of the run.
+    bool begin();
     void append(std::uint8_t sample);
     bool flush();
     bool write_header();
@@ -46,8 +51,10 @@ private:
 
     int m_fd;
     std::string m_path;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    RunFiles& m_run_files;
+    RunFiles::Hold m_hold;
+    bool m_is_regular;
+    bool m_begun = false;
     std::uint32_t m_header_rate_hz = kRateOfEmptyRecording;
     std::optional<RateConverter> m_position;  // from the first write on
     std::uint64_t m_samples_out = 0;          // flushed and buffered

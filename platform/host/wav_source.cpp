@@ -1,12 +1,14 @@
 #include "platform/host/wav_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "bytes/little_endian.h"
-#include "platform/host/open_wav_files.h"
+#include "platform/config/shown_text.h"
 #include "wav/wav_header.h"
 
 namespace host {
@@ -129,41 +131,56 @@ std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, 
     return static_cast<std::uint8_t>((mean >> (8 * (bytes_per_sample - 1))) + 128);
 }
 
-std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, std::string& error)
+std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, RunFiles& run_files,
+                                                   std::string& error)
 {
-    if (is_wav_open(WavRole::dac_output, path)) {
-        error = "cannot read " + path + ": it is the file that the DAC's output goes to";
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    const std::string shown = config::shown_text(path);
     struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot open " + shown + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot read " + shown + ": it is not a regular file";
+        return nullptr;
+    }
+    if (const std::optional<FileHolder> writer = run_files.writer(FileIdentity::of(info))) {
+        error = "cannot read " + shown + ": it is the file that " + holder_name(*writer) + " writes";
+        return nullptr;
+    }
+    // Without waiting, in case a FIFO took the file's place meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        error = "cannot open " + shown + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
     std::string why;
     std::optional<WavInputFormat> format;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         why = "it is not a regular file";
     else
         format = read_wav_input_format(file, static_cast<std::uint64_t>(info.st_size), why);
     if (!format) {
         std::fclose(file);
-        error = "cannot read " + path + ": " + why;
+        error = "cannot read " + shown + ": " + why;
         return nullptr;
     }
-    return std::unique_ptr<WavFileSource>(new WavFileSource(file, *format, info));
+    const RunFiles::Hold hold = run_files.hold(info, FileHolder::dac_input, {false, true});
+    return std::unique_ptr<WavFileSource>(new WavFileSource(file, *format, run_files, hold));
 }
 
-WavFileSource::WavFileSource(std::FILE* file, const WavInputFormat& format, const struct stat& identity)
-    : m_file(file), m_format(format), m_device(identity.st_dev), m_inode(identity.st_ino), m_position(format.rate_hz)
+WavFileSource::WavFileSource(std::FILE* file, const WavInputFormat& format, RunFiles& run_files,
+                             RunFiles::Hold hold)
+    : m_file(file), m_format(format), m_run_files(run_files), m_hold(hold), m_position(format.rate_hz)
 {
-    note_wav_open(WavRole::dac_input, m_device, m_inode);
 }
 
 WavFileSource::~WavFileSource()
 {
-    note_wav_closed(WavRole::dac_input, m_device, m_inode);
+    m_run_files.release(m_hold);
     std::fclose(m_file);
 }
 

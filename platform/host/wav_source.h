@@ -2,7 +2,9 @@
 // any number of channels, mixed to mono and narrowed to unsigned 8 bits, and
 // played to the DAC at whatever rate it samples by holding each file sample
 // for as long as it lasts. Every recording starts at the file's first
-// sample; past the end of the file the input is silent.
+// sample; past the end of the file the input is silent. Only a regular file
+// is read (a FIFO or a socket is refused without being opened), and the run
+// holds it with writing denied (run_files.h): none of its outputs takes it.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/rate_converter.h"
+#include "platform/host/run_files.h"
 #include "platform/host/sample_stream.h"
 
 namespace host {
@@ -39,7 +42,7 @@ std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, 
 class WavFileSource final : public SampleSource {
 public:
     // error: one line that says what is wrong with the file; null then.
-    static std::unique_ptr<WavFileSource> open(const std::string& path, std::string& error);
+    static std::unique_ptr<WavFileSource> open(const std::string& path, RunFiles& run_files, std::string& error);
     ~WavFileSource() override;
     WavFileSource(const WavFileSource&) = delete;
     WavFileSource& operator=(const WavFileSource&) = delete;
@@ -48,14 +51,14 @@ public:
     void recording_starts() override;
 
 private:
-    WavFileSource(std::FILE* file, const WavInputFormat& format, const struct stat& identity);
+    WavFileSource(std::FILE* file, const WavInputFormat& format, RunFiles& run_files, RunFiles::Hold hold);
     std::uint8_t sample_at(std::uint64_t frame);
     void load_chunk_at(std::uint64_t frame);
 
     std::FILE* m_file;
     WavInputFormat m_format;
-    dev_t m_device;
-    ino_t m_inode;
+    RunFiles& m_run_files;
+    RunFiles::Hold m_hold;
     RateConverter m_position;
     std::vector<std::uint8_t> m_chunk;  // mono samples from m_chunk_first on
     std::uint64_t m_chunk_first = 0;

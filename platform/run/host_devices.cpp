@@ -47,24 +47,18 @@ std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
 
 }  // namespace
 
-HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios)
-    : m_settings(settings), m_board(board), m_bios(bios)
+HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios,
+                         host::RunFiles& run_files)
+    : m_settings(settings), m_board(board), m_bios(bios), m_run_files(run_files)
 {
-    if (!settings.screen_dump_path.empty()) {
-        std::string why;
-        m_screen_dump = host::ScreenDump::create(settings.screen_dump_path, why);
-        if (!m_screen_dump) {
-            m_start_error = "VPC_SCREEN_DUMP: " + why;
-            return;
-        }
-        m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
-    }
+    if (m_board.has_dac() && !settings.dac_in.is_default)
+        open_input();
+    if (m_board.has_dac() && m_start_error.empty() && !settings.dac_out.is_default)
+        open_output();
+    if (m_start_error.empty() && !settings.screen_dump_path.empty())
+        open_screen_dump();
     if (!m_board.has_dac())
         return;
-    if (!settings.dac_in.is_default)
-        open_input();
-    if (m_start_error.empty() && !settings.dac_out.is_default)
-        open_output();
     m_board.set_dac_input(
         [this](std::uint8_t* out, std::size_t count, double rate_hz) {
             if (!m_input_tried)
@@ -118,7 +112,7 @@ void HostDevices::open_input()
 {
     m_input_tried = true;
     std::string notice, error;
-    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, late_notice(), notice, error);
+    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, m_run_files, late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;
@@ -128,10 +122,21 @@ void HostDevices::open_output()
 {
     m_output_tried = true;
     std::string notice, error;
-    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, late_notice(), notice, error);
+    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, m_run_files, late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;
+}
+
+void HostDevices::open_screen_dump()
+{
+    std::string why;
+    m_screen_dump = host::ScreenDump::create(m_settings.screen_dump_path, m_run_files, why);
+    if (!m_screen_dump) {
+        m_start_error = "VPC_SCREEN_DUMP: " + why;
+        return;
+    }
+    m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
 }
 
 void HostDevices::open_terminal()

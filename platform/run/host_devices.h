@@ -5,7 +5,9 @@
 //
 // The screen dump, and a DAC input or output that was asked for, open at
 // the start, so that a bad one refuses the run before anything else
-// happens; the defaulted host devices open only when the DAC first runs,
+// happens; the input first, so that an output that would take its file is
+// the one refused. The files among them are files of the run (run_files).
+// The defaulted host devices open only when the DAC first runs,
 // so that a program that never sounds the DAC never touches them. The
 // output is completed (a WAV file's header) when the session ends. A
 // notice about a device (one that is not there) never lands inside a text
@@ -21,6 +23,7 @@
 
 #include "platform/bios/bios.h"
 #include "platform/config/settings.h"
+#include "platform/host/run_files.h"
 #include "platform/host/sample_stream.h"
 #include "platform/host/screen_dump.h"
 #include "platform/host/terminal.h"
@@ -31,7 +34,8 @@ namespace run {
 
 class HostDevices {
 public:
-    HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios);
+    HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios,
+                host::RunFiles& run_files);
     ~HostDevices();
     HostDevices(const HostDevices&) = delete;
     HostDevices& operator=(const HostDevices&) = delete;
@@ -67,11 +71,13 @@ private:
     host::LateNotice late_notice();
     void open_input();
     void open_output();
+    void open_screen_dump();
     void show_screen();
 
     const config::Settings& m_settings;
     pc::Board& m_board;
     bios::RomBios& m_bios;
+    host::RunFiles& m_run_files;
     std::unique_ptr<host::SampleSource> m_input;
     std::unique_ptr<host::SampleSink> m_output;
     bool m_input_tried = false;

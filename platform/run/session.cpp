@@ -9,8 +9,8 @@ constexpr std::uint8_t kCtrlC = 0x03;
 }
 
 Session::Session(const config::Settings& settings_)
-    : settings(settings_), machine(memory), dos(settings, memory), board(machine, settings), bios(board, settings.model),
-      host(settings, board, bios)
+    : settings(settings_), machine(memory), dos(settings, memory, run_files), board(machine, settings),
+      bios(board, settings.model), host(settings, board, bios, run_files)
 {
     pc::make_current(&machine);
     dos::make_current(&dos);

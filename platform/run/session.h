@@ -1,5 +1,5 @@
 // Everything one run of a program owns below the seam: the settings, the
-// machine with its board and ROM BIOS, and DOS. Making a Session makes its
+// files of the run, the machine with its board and ROM BIOS, and DOS. Making a Session makes its
 // machine and DOS current; tests make a fresh one each.
 //
 // The DAC's input and output come from Settings::dac_in and dac_out (as
@@ -14,6 +14,7 @@
 #include "platform/bios/bios.h"
 #include "platform/config/settings.h"
 #include "platform/dos/dos.h"
+#include "platform/host/run_files.h"
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
@@ -30,6 +31,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     config::Settings settings;
+    // Shared by DOS and the host's outputs, and so made before both.
+    host::RunFiles run_files;
     pc::PhysicalMemory memory;
     pc::Machine machine;
     dos::Dos dos;

@@ -13,7 +13,7 @@ using test_support::TempDir;
 class FilesTest : public ::testing::Test {
 protected:
     explicit FilesTest(std::optional<std::uint64_t> free_bytes = std::nullopt)
-        : drives(folders()), disk(free_bytes), files(drives, disk)
+        : drives(folders()), disk(free_bytes), files(drives, disk, run_files)
     {
     }
     std::array<std::optional<std::string>, 26> folders()
@@ -26,6 +26,7 @@ protected:
     TempDir dir;
     dos::Drives drives;
     dos::DiskSpace disk;
+    host::RunFiles run_files;
     dos::FileTable files;
 };
 

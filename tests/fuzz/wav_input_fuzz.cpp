@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = folder.file("input.wav");
     fuzz_files::write_input(path, data, size);
 
+    host::RunFiles run_files;
     std::string error;
-    const auto source = host::WavFileSource::open(path, error);
+    const auto source = host::WavFileSource::open(path, run_files, error);
     if (!source) {
         if (error.empty())
             std::abort();

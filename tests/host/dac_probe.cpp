@@ -38,7 +38,9 @@ int play(const std::vector<double>& rates_hz, const std::string& device, bool is
     setting.device = device;
     std::string notice;
     std::string error;
-    std::unique_ptr<host::SampleSink> sink = host::open_dac_output(setting, clock, print_notice, notice, error);
+    host::RunFiles run_files;
+    std::unique_ptr<host::SampleSink> sink =
+        host::open_dac_output(setting, clock, run_files, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!sink) {
@@ -69,7 +71,9 @@ int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, c
     setting.device = device;
     std::string notice;
     std::string error;
-    std::unique_ptr<host::SampleSource> source = host::open_dac_input(setting, clock, print_notice, notice, error);
+    host::RunFiles run_files;
+    std::unique_ptr<host::SampleSource> source =
+        host::open_dac_input(setting, clock, run_files, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!source) {

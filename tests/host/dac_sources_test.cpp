@@ -40,11 +40,12 @@ std::string wav_file(unsigned channels, std::uint32_t rate, unsigned bits, const
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::unique_ptr<host::WavFileSource> open_wav(const test_support::TempDir& dir, const std::string& bytes)
+std::unique_ptr<host::WavFileSource> open_wav(host::RunFiles& files, const test_support::TempDir& dir,
+                                              const std::string& bytes)
 {
     dir.write("in.wav", bytes);
     std::string error;
-    auto source = host::WavFileSource::open(dir.file("in.wav"), error);
+    auto source = host::WavFileSource::open(dir.file("in.wav"), files, error);
     EXPECT_TRUE(source) << error;
     return source;
 }
@@ -158,7 +159,8 @@ TEST(WavSource, MixesChannelsAndNarrowsToUnsigned8Bits)
 TEST(WavSource, HoldsSamplesAtTheDacRateAndIsSilentPastTheEnd)
 {
     test_support::TempDir dir;
-    auto source = open_wav(dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04\x05\x06"));
+    host::RunFiles files;
+    auto source = open_wav(files, dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04\x05\x06"));
     ASSERT_TRUE(source);
     EXPECT_EQ(read_from(*source, 3, 8000), (Bytes{1, 1, 2}));
     EXPECT_EQ(read_from(*source, 1, 8000), (Bytes{2}));
@@ -171,7 +173,8 @@ TEST(WavSource, HoldsSamplesAtTheDacRateAndIsSilentPastTheEnd)
 TEST(WavSource, EveryRecordingStartsAtTheFilesFirstSample)
 {
     test_support::TempDir dir;
-    auto source = open_wav(dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04"));
+    host::RunFiles files;
+    auto source = open_wav(files, dir, wav_file(1, 4000, 8, "\x01\x02\x03\x04"));
     ASSERT_TRUE(source);
     EXPECT_EQ(read_from(*source, 3, 4000), (Bytes{1, 2, 3}));
     source->recording_starts();
@@ -184,6 +187,7 @@ TEST(WavSource, EveryRecordingStartsAtTheFilesFirstSample)
 TEST(WavSource, ReadsAStereoFileWithOtherChunksLongerThanOneChunkOfFrames)
 {
     test_support::TempDir dir;
+    host::RunFiles files;
     std::string frames;
     Bytes expected;
     for (int i = 0; i < 10000; ++i) {
@@ -191,7 +195,7 @@ TEST(WavSource, ReadsAStereoFileWithOtherChunksLongerThanOneChunkOfFrames)
         frames += u16(static_cast<unsigned>(high) << 8) + u16(static_cast<unsigned>(high) << 8);
         expected.push_back(static_cast<std::uint8_t>(high ^ 0x80));
     }
-    auto source = open_wav(dir, wav_file(2, 22050, 16, frames, -1, "LIST" + u32(3) + std::string("abc\0", 4)));
+    auto source = open_wav(files, dir, wav_file(2, 22050, 16, frames, -1, "LIST" + u32(3) + std::string("abc\0", 4)));
     ASSERT_TRUE(source);
     EXPECT_EQ(read_from(*source, 10000, 22050), expected);
 }
@@ -202,12 +206,14 @@ TEST(WavSource, DataSizeOfZeroOrTooLargeMeansUpToTheEnd)
 {
     for (long size_field : {0L, 1000L}) {
         test_support::TempDir dir;
-        auto source = open_wav(dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", size_field));
+        host::RunFiles files;
+        auto source = open_wav(files, dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", size_field));
         ASSERT_TRUE(source);
         EXPECT_EQ(read_from(*source, 4, 8000), (Bytes{0x0A, 0x0B, 0x0C, 0x80})) << size_field;
     }
     test_support::TempDir dir;
-    auto shorter = open_wav(dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", 2));
+    host::RunFiles files;
+    auto shorter = open_wav(files, dir, wav_file(1, 8000, 8, "\x0A\x0B\x0C", 2));
     ASSERT_TRUE(shorter);
     EXPECT_EQ(read_from(*shorter, 3, 8000), (Bytes{0x0A, 0x0B, 0x80}));
 }
@@ -225,13 +231,14 @@ TEST(WavSource, ReadsTheExtensibleFormWhenItIsPcm)
         return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
     };
     test_support::TempDir dir;
-    auto source = open_wav(dir, extensible(1));
+    host::RunFiles files;
+    auto source = open_wav(files, dir, extensible(1));
     ASSERT_TRUE(source);
     EXPECT_EQ(read_from(*source, 2, 8000), (Bytes{0xA0, 0x80}));
 
     dir.write("float.wav", extensible(3));
     std::string error;
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("float.wav"), error));
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("float.wav"), files, error));
     EXPECT_NE(error.find("not PCM"), std::string::npos) << error;
 }
 
@@ -260,12 +267,13 @@ TEST(WavSource, AgreesWithSoxOnTheFilesItWrites)
                    {"32", "2", "11025", "1-2"}};
     for (const auto& f : formats) {
         test_support::TempDir dir;
+        host::RunFiles files;
         ASSERT_TRUE(run_sox({"-n", "-r", f.rate, "-b", f.bits, "-c", f.channels, dir.file("in.wav"), "synth", "0.05",
                              "sine", "440", "sine", "1000", "sine", "3000", "gain", "-3"}));
         ASSERT_TRUE(run_sox({dir.file("in.wav"), "-D", "-e", "unsigned", "-b", "8", "-t", "raw", dir.file("sox.raw"),
                              "remix", f.mix}));
         const std::string expected = dir.read("sox.raw");
-        auto source = open_wav(dir, dir.read("in.wav"));
+        auto source = open_wav(files, dir, dir.read("in.wav"));
         ASSERT_TRUE(source) << f.bits << " bits";
         const Bytes ours = read_from(*source, expected.size(), std::atof(f.rate));
         std::size_t apart = 0;  // samples more than the rounding apart
@@ -300,15 +308,17 @@ TEST(WavSource, RefusesWhatItCannotRead)
     };
     for (const auto& c : cases) {
         test_support::TempDir dir;
+        host::RunFiles files;
         dir.write("in.wav", c.bytes);
         std::string error;
-        EXPECT_FALSE(host::WavFileSource::open(dir.file("in.wav"), error)) << c.name;
+        EXPECT_FALSE(host::WavFileSource::open(dir.file("in.wav"), files, error)) << c.name;
         EXPECT_NE(error.find(dir.file("in.wav")), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
     test_support::TempDir dir;
+    host::RunFiles files;
     std::string error;
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("missing.wav"), error));
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("missing.wav"), files, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 

@@ -24,10 +24,10 @@ std::string mono8_header(std::uint32_t rate, std::uint32_t data_bytes)
            u16(8) + "data" + u32(data_bytes);
 }
 
-std::unique_ptr<host::WavFileSink> create_sink(const std::string& path)
+std::unique_ptr<host::WavFileSink> create_sink(host::RunFiles& files, const std::string& path)
 {
     std::string error;
-    auto sink = host::WavFileSink::create(path, error);
+    auto sink = host::WavFileSink::create(path, files, error);
     EXPECT_TRUE(sink) << error;
     return sink;
 }
@@ -42,10 +42,11 @@ void write(host::SampleSink& sink, const std::string& bytes, double rate_hz)
 TEST(WavSink, WritesTheSamplesAtTheirRateWithTheHeaderCompleted)
 {
     test_support::TempDir dir;
+    host::RunFiles files;
     std::string samples;
     for (int i = 0; i < 40000; ++i)
         samples += static_cast<char>(i * 7 % 256);
-    auto sink = create_sink(dir.file("out.wav"));
+    auto sink = create_sink(files, dir.file("out.wav"));
     write(*sink, samples.substr(0, 1), 3579545.0 / 163);
     write(*sink, samples.substr(1), 3579545.0 / 163);
     sink->finish();
@@ -58,7 +59,8 @@ TEST(WavSink, WritesTheSamplesAtTheirRateWithTheHeaderCompleted)
 TEST(WavSink, KeepsTheFirstRateAndHoldsSamplesOfOtherRatesToIt)
 {
     test_support::TempDir dir;
-    auto sink = create_sink(dir.file("out.wav"));
+    host::RunFiles files;
+    auto sink = create_sink(files, dir.file("out.wav"));
     write(*sink, "ab", 8000);
     write(*sink, "cdef", 16000);
     write(*sink, "gh", 4000);
@@ -67,14 +69,25 @@ TEST(WavSink, KeepsTheFirstRateAndHoldsSamplesOfOtherRatesToIt)
     EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 10) + "abcegghhij");
 }
 
-TEST(WavSink, EmptyRunLeavesAnEmptyFileAndCreateFailureIsOneLine)
+// A new file is an empty recording from the start; a file that was there
+// stays as it was until the first samples come.
+TEST(WavSink, ANewFileStartsEmptyAndAnOldOneIsKeptUntilTheFirstSamples)
 {
     test_support::TempDir dir;
-    create_sink(dir.file("out.wav"))->finish();
+    host::RunFiles files;
+    create_sink(files, dir.file("out.wav"))->finish();
     EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 0));
 
+    dir.write("old.wav", "older bytes, longer than a header of 44 bytes");
+    create_sink(files, dir.file("old.wav"))->finish();
+    EXPECT_EQ(dir.read("old.wav"), "older bytes, longer than a header of 44 bytes");
+    auto sink = create_sink(files, dir.file("old.wav"));
+    write(*sink, "ab", 8000);
+    sink->finish();
+    EXPECT_EQ(dir.read("old.wav"), mono8_header(8000, 2) + "ab");
+
     std::string error;
-    EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), error));
+    EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), files, error));
     EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
 }
 
@@ -88,16 +101,20 @@ TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
     ASSERT_EQ(symlink(dir.file("in.wav").c_str(), dir.file("link.wav").c_str()), 0);
     std::string error;
     {
-        auto source = host::WavFileSource::open(dir.file("in.wav"), error);
-        ASSERT_TRUE(source) << error;
-        EXPECT_FALSE(host::WavFileSink::create(dir.file("link.wav"), error));
-        EXPECT_EQ(error, "cannot create " + dir.file("link.wav") + ": it is the file that the DAC's input comes from");
+        host::RunFiles files;
+        {
+            auto source = host::WavFileSource::open(dir.file("in.wav"), files, error);
+            ASSERT_TRUE(source) << error;
+        }
+        EXPECT_FALSE(host::WavFileSink::create(dir.file("link.wav"), files, error)) << "not even once it is closed";
+        EXPECT_EQ(error, "cannot create " + dir.file("link.wav") + ": it is the file that VPC_DAC_IN reads");
         EXPECT_EQ(dir.read("in.wav"), input);
     }
-    auto sink = create_sink(dir.file("in.wav"));  // once the input is closed
+    host::RunFiles files;
+    auto sink = create_sink(files, dir.file("in.wav"));
     ASSERT_TRUE(sink);
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("link.wav"), error));
-    EXPECT_EQ(error, "cannot read " + dir.file("link.wav") + ": it is the file that the DAC's output goes to");
+    EXPECT_FALSE(host::WavFileSource::open(dir.file("link.wav"), files, error));
+    EXPECT_EQ(error, "cannot read " + dir.file("link.wav") + ": it is the file that VPC_DAC_OUT writes");
 }
 
 // A process that dies while it writes still leaves a file whose header
@@ -113,7 +130,8 @@ TEST(WavSink, HeaderIsCompletedWhenTheProcessEndsAbnormally)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            auto sink = create_sink(dir.file("out.wav"));
+            host::RunFiles files;
+            auto sink = create_sink(files, dir.file("out.wav"));
             write(*sink, std::string(20000, 'x'), 11025);
             write(*sink, "yz", 11025);
             if (ending.signal_number == 0)
@@ -135,7 +153,8 @@ TEST(WavSink, SoxReadsTheFile)
 {
     REQUIRE_TOOL("sox");
     test_support::TempDir dir;
-    auto sink = create_sink(dir.file("out.wav"));
+    host::RunFiles files;
+    auto sink = create_sink(files, dir.file("out.wav"));
     write(*sink, std::string(1000, '\x90'), 22050);
     sink->finish();
     test_support::ProcessOptions options;

@@ -15,7 +15,7 @@ void set_byte(std::uint16_t& word, bool high, std::uint8_t value)
 FakeBoard::FakeBoard(std::uint16_t memory_start) : machine(memory)
 {
     settings.memory_start = memory_start;
-    dos = std::make_unique<dos::Dos>(settings, memory);
+    dos = std::make_unique<dos::Dos>(settings, memory, run_files);
     pc::make_current(&machine);
     dos::make_current(dos.get());
 

@@ -74,6 +74,7 @@ public:
     std::uint32_t samples_per_tick = 0;
 
     config::Settings settings;
+    host::RunFiles run_files;
     pc::PhysicalMemory memory;
     pc::Machine machine;
     std::unique_ptr<dos::Dos> dos;

@@ -88,7 +88,7 @@ TEST(ProgramRun, SettingsThatRefuseTheStart)
     const auto result = run_key_echo({{"VPC_KEYS", "0:\\xff"}});
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("bad value for VPC_KEYS: \"0:\\xff\" (accepted: SECONDS:TEXT", 0), 0u);
+    EXPECT_EQ(result.err.rfind("bad value for VPC_KEYS: \"0:\\\\xff\" (accepted: SECONDS:TEXT", 0), 0u);
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
 }
 
