@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "tests/support/run_process.h"
 
@@ -72,6 +77,44 @@ std::string crlf_lines(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+std::string veltron_stops_creating(const std::string& name, const std::string& folder, bool wrote_sam)
+{
+    std::vector<std::string> lines = {"Reading note information ...", "Reading sample data ...",
+                                      "Writing to directory \"" + folder + "\":"};
+    if (wrote_sam)
+        lines.push_back("  Writing file song.sam ...");
+    lines.push_back("Error creating file \"" + name + "\" in directory");
+    lines.push_back("\"" + folder + "\" - halting.");
+    return kVeltronBanner + crlf_lines(lines);
+}
+
+std::string murlek_cannot_create(const std::string& name)
+{
+    return "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nUnable to create file \"" + name +
+           "\".\r\n";
+}
+
+const std::string kPelloraWrites = "env VPC_SCREEN_DUMP=screens.txt VPC_KEYS='0:6\\r;1:\\r;2:9\\r' \"$PELLORA\"";
+const std::string kPelloraSaid = "grep -ao 'Unable to create output file.' screens.txt || true";
+
+std::string while_first_zinto_holds(const std::string& second)
+{
+    return "mkfifo answers; \"$ZINTO\" in.wav first.wav <answers >first.txt & first=$!; exec 3>answers; "
+           "until grep -q Mix first.txt 2>/dev/null; do sleep 0.01; done; " +
+           second + "; echo \"second: $?\"; printf '\\n\\n\\n' >&3; exec 3>&-; wait $first; echo \"first: $?\"";
+}
+
+void make_socket(const test_support::TempDir& dir, const std::string& name)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = dir.file(name);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
 }
 
 Fixtures standard_fixtures() { return {{{"in.wav", kWav}, {"song.snd", kSnd}}}; }

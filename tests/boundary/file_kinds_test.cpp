@@ -2,28 +2,12 @@
 // socket is refused at once, without waiting for a writer, with the
 // program's own open message; /dev/null and /dev/zero work as ever.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 
 #include "tests/boundary/boundary_rows.h"
 
 namespace {
 
 using namespace boundary_test;
-
-void make_socket(const test_support::TempDir& dir, const std::string& name)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = dir.file(name);
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-}
 
 const std::string kInvalid = "Input .wav file invalid or unsupported type.\r\n";
 

@@ -32,17 +32,6 @@ TEST(FolderNames, AreNoFiles)
 
 namespace {
 
-std::string veltron_stops_creating(const std::string& name, const std::string& folder, bool wrote_sam = false)
-{
-    std::vector<std::string> lines = {"Reading note information ...", "Reading sample data ...",
-                                      "Writing to directory \"" + folder + "\":"};
-    if (wrote_sam)
-        lines.push_back("  Writing file song.sam ...");
-    lines.push_back("Error creating file \"" + name + "\" in directory");
-    lines.push_back("\"" + folder + "\" - halting.");
-    return kVeltronBanner + crlf_lines(lines);
-}
-
 TEST(OutputNames, VeltronNeverEmptiesItsInput)
 {
     const std::vector<Row> rows = {

@@ -9,16 +9,6 @@ namespace {
 
 using namespace boundary_test;
 
-// A first ZINTO that waits at its first question, holding in.wav and
-// first.wav; then the second command runs; then the first gets its answers
-// and ends.
-std::string while_first_zinto_holds(const std::string& second)
-{
-    return "mkfifo answers; \"$ZINTO\" in.wav first.wav <answers >first.txt & first=$!; exec 3>answers; "
-           "until grep -q Mix first.txt 2>/dev/null; do sleep 0.01; done; " +
-           second + "; echo \"second: $?\"; printf '\\n\\n\\n' >&3; exec 3>&-; wait $first; echo \"first: $?\"";
-}
-
 const std::string kZintoCreate = "Unable to create output file.\r\n";
 const std::string kZintoOpen = "Error opening input file.\r\n";
 

@@ -1,0 +1,149 @@
+// Only files and character devices are outputs. A FIFO, a socket, or a
+// standard stream that is a pipe, named as what a program or the host
+// writes, is refused at once without being opened: the program's own
+// create message, or one line and exit code 2 for a host output. What was
+// at the path stays as it was; /dev/null takes an output as ever.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/boundary/boundary_rows.h"
+
+namespace {
+
+using namespace boundary_test;
+
+// A FIFO at the name with bytes queued in it, which the shell holds open;
+// the run, killed if it does not end within 5 s; then its exit code, and
+// whether the FIFO is still there holding just those bytes.
+std::string with_queued_fifo(const std::string& name, const std::string& run)
+{
+    return "mkfifo " + name + " && exec 3<>" + name + " && printf queued >&3 && timeout 5 " + run +
+           " 3>&-; echo \"exit: $?\"; test -p " + name +
+           " && echo \"a FIFO holding: $(dd iflag=nonblock bs=64 count=1 <&3 2>/dev/null)\"";
+}
+
+// The run within 5 s, its exit code, and whether the socket is still there.
+std::string beside_socket(const std::string& name, const std::string& run)
+{
+    return "timeout 5 " + run + "; echo \"exit: $?\"; test -S " + name + " && echo 'a socket'";
+}
+
+// The run with standard output a pipe (to cat), and its exit code.
+std::string into_pipe(const std::string& run) { return "(timeout 5 " + run + "; echo \"exit: $?\") | cat"; }
+
+std::function<void(const test_support::TempDir&)> socket_at(const std::string& name)
+{
+    return [name](const test_support::TempDir& dir) { make_socket(dir, name); };
+}
+
+const std::string kZintoCreate = "Unable to create output file.\r\n";
+
+TEST(Outputs, AProgramRefusesAFifoASocketAndAPipeForItsOutput)
+{
+    const FilesAfter no_sam = {{"song.not", std::nullopt}};
+    const std::vector<Row> rows = {
+        {"zinto, FIFO", with_queued_fifo("f.wav", "\"$ZINTO\" in.wav f.wav"), {}, 0,
+         kZintoCreate + "exit: 1\na FIFO holding: queued\n", "", {}},
+        {"murlek, FIFO", with_queued_fifo("f.wav", "\"$MURLEK\" /N f"), {}, 0,
+         murlek_cannot_create("f.wav") + "exit: 0\na FIFO holding: queued\n", "", {}},
+        {"veltron, FIFO", with_queued_fifo("song.sam", "\"$VELTRON\" song.snd"), {}, 0,
+         veltron_stops_creating("song.sam", ".") + "exit: 0\na FIFO holding: queued\n", "", no_sam},
+        {"pellora, FIFO", with_queued_fifo("TESTSND.UB", kPelloraWrites + " >/dev/null") + "; " + kPelloraSaid, {}, 0,
+         "exit: 0\na FIFO holding: queued\nUnable to create output file.\n", "", {}},
+        {"zinto, socket", beside_socket("s.wav", "\"$ZINTO\" in.wav s.wav"), {}, 0, kZintoCreate + "exit: 1\na socket\n",
+         "", {}, socket_at("s.wav")},
+        {"murlek, socket", beside_socket("s.wav", "\"$MURLEK\" /N s"), {}, 0,
+         murlek_cannot_create("s.wav") + "exit: 0\na socket\n", "", {}, socket_at("s.wav")},
+        {"veltron, socket", beside_socket("song.sam", "\"$VELTRON\" song.snd"), {}, 0,
+         veltron_stops_creating("song.sam", ".") + "exit: 0\na socket\n", "", no_sam, socket_at("song.sam")},
+        {"pellora, socket", beside_socket("TESTSND.UB", kPelloraWrites + " >/dev/null") + "; " + kPelloraSaid, {}, 0,
+         "exit: 0\na socket\nUnable to create output file.\n", "", {}, socket_at("TESTSND.UB")},
+        {"zinto, /dev/stdout a pipe", into_pipe("\"$ZINTO\" in.wav /dev/stdout"), {}, 0, kZintoCreate + "exit: 1\n", "", {}},
+        {"murlek, /dev/stdout a pipe", into_pipe("\"$MURLEK\" /N C:/dev/./stdout"), {}, 0,
+         murlek_cannot_create("C:/dev/./stdout") + "exit: 0\n", "", {}},
+        {"veltron, a link to /dev/stdout a pipe",
+         "mkdir out && ln -s /dev/stdout out/song.sam && " + into_pipe("\"$VELTRON\" song.snd out"), {}, 0,
+         veltron_stops_creating("song.sam", "out") + "exit: 0\n", "", {{"out/song.not", std::nullopt}}},
+        {"pellora, a link to /dev/stdout a pipe",
+         "ln -s /dev/stdout TESTSND.UB && " + into_pipe(kPelloraWrites) + " | tail -n 1; " + kPelloraSaid, {}, 0,
+         "exit: 0\nUnable to create output file.\n", "", {}},
+    };
+    run_rows(rows, standard_fixtures());
+}
+
+TEST(Outputs, DevNullTakesAProgramsOutput)
+{
+    const std::vector<Row> rows = {
+        {"murlek", "\"$MURLEK\" /N C:/dev/./null", {{"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
+         "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nPress a key to begin recording.\r\n"
+         "Press a key to stop recording.\r\nRecording complete.\r\n", "", {}},
+        {"veltron, through a link", "mkdir out && ln -s /dev/null out/song.sam && \"$VELTRON\" song.snd out", {}, 0,
+         kVeltronBanner + crlf_lines({"Reading note information ...", "Reading sample data ...",
+                                      "Writing to directory \"out\":", "  Writing file song.sam ...",
+                                      "  Writing file song.not ...", "Done."}),
+         "", {{"out/song.not", kSongNot}}},
+        {"pellora, through a link",
+         "ln -s /dev/null TESTSND.UB && " + kPelloraWrites + " >/dev/null; echo \"exit: $?\"; " + kPelloraSaid, {}, 0,
+         "exit: 0\n", "", {}},
+    };
+    run_rows(rows, standard_fixtures());
+}
+
+std::string not_a_file(const std::string& setting, const std::string& path, const std::string& kind)
+{
+    return setting + ": cannot create " + path + ": it is " + kind +
+           ", and only a file or a character device takes an output\n";
+}
+
+TEST(Outputs, TheHostsOutputsRefuseAFifoASocketAndAPipeAtTheStart)
+{
+    const std::string zinto = "\"$ZINTO\" in.wav out.wav";
+    const FilesAfter no_output = {{"out.wav", std::nullopt}};
+    const std::vector<Row> rows = {
+        {"DAC output, FIFO", with_queued_fifo("f.wav", zinto), {{"VPC_DAC_OUT", "wav:f.wav"}}, 0,
+         "exit: 2\na FIFO holding: queued\n", not_a_file("VPC_DAC_OUT", "f.wav", "a FIFO or pipe"), no_output},
+        {"screen dump, FIFO", with_queued_fifo("f.txt", zinto), {{"VPC_SCREEN_DUMP", "f.txt"}}, 0,
+         "exit: 2\na FIFO holding: queued\n", not_a_file("VPC_SCREEN_DUMP", "f.txt", "a FIFO or pipe"), no_output},
+        {"DAC output, socket", beside_socket("s.wav", zinto), {{"VPC_DAC_OUT", "wav:s.wav"}}, 0, "exit: 2\na socket\n",
+         not_a_file("VPC_DAC_OUT", "s.wav", "a socket"), no_output, socket_at("s.wav")},
+        {"screen dump, socket", beside_socket("s.txt", zinto), {{"VPC_SCREEN_DUMP", "s.txt"}}, 0,
+         "exit: 2\na socket\n", not_a_file("VPC_SCREEN_DUMP", "s.txt", "a socket"), no_output, socket_at("s.txt")},
+        {"DAC output, /dev/stdout a pipe", into_pipe(zinto), {{"VPC_DAC_OUT", "wav:/dev/stdout"}}, 0, "exit: 2\n",
+         not_a_file("VPC_DAC_OUT", "/dev/stdout", "a FIFO or pipe"), no_output},
+        {"screen dump, /dev/stdout a pipe", into_pipe(zinto), {{"VPC_SCREEN_DUMP", "/dev/stdout"}}, 0, "exit: 2\n",
+         not_a_file("VPC_SCREEN_DUMP", "/dev/stdout", "a FIFO or pipe"), no_output},
+        {"both on /dev/null while the DAC plays", "\"$PELLORA\" >/dev/null; echo \"exit: $?\"",
+         {{"VPC_DAC_OUT", "wav:/dev/null"}, {"VPC_SCREEN_DUMP", "/dev/null"}, {"VPC_KEYS", "0:2\\r9\\r"}}, 0,
+         "exit: 0\n", "", {}},
+    };
+    run_rows(rows, standard_fixtures());
+}
+
+TEST(Outputs, TheDacsWavInputRefusesAFifoAndASocketAtTheStart)
+{
+    const std::string zinto = "\"$ZINTO\" in.wav out.wav";
+    const std::vector<Row> rows = {
+        {"FIFO", with_queued_fifo("f.wav", zinto), {{"VPC_DAC_IN", "wav:f.wav"}}, 0,
+         "exit: 2\na FIFO holding: queued\n", "VPC_DAC_IN: cannot read f.wav: it is not a regular file\n", {}},
+        {"socket", beside_socket("s.wav", zinto), {{"VPC_DAC_IN", "wav:s.wav"}}, 0, "exit: 2\na socket\n",
+         "VPC_DAC_IN: cannot read s.wav: it is not a regular file\n", {}, socket_at("s.wav")},
+    };
+    run_rows(rows, standard_fixtures());
+}
+
+// A recording that fails is deleted, but only a file is: a device node
+// named as the output stays.
+TEST(Outputs, MurlekDeletesOnlyAFileItMade)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a device node takes root";
+    const std::vector<Row> rows = {
+        {"a copy of /dev/null", "mknod null.wav c 1 3 && \"$MURLEK\" /N null; test -c null.wav && echo 'a device'",
+         {{"VPC_DISK_FREE", "0"}}, 0,
+         "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nDisk error - recording deleted.\r\n"
+         "a device\n", "", {}},
+    };
+    run_rows(rows, standard_fixtures());
+}
+
+}  // namespace
