@@ -64,6 +64,28 @@ bool edit(const host::TerminalKey& key, char* kept, std::size_t capacity, std::s
     }
 }
 
+// Waits as wait_for_input does, for keys at the terminal, which is taken
+// back after every signal (a stop and a continue among them). While it is
+// given back (the program goes on in the background) it is not read, and
+// is asked again every so often.
+short wait_for_keys(host::Terminal& terminal)
+{
+    constexpr int kGivenBackPollMilliseconds = 100;
+    while (true) {
+        poll_break();
+        terminal.take_back();
+        if (terminal.given_back()) {
+            ::poll(nullptr, 0, kGivenBackPollMilliseconds);
+            continue;
+        }
+        pollfd ready{terminal.input_fd(), POLLIN, 0};
+        const int n = ::poll(&ready, 1, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 ? ready.revents : 0;
+    }
+}
+
 std::size_t edit_line(host::Terminal& terminal, char* kept, std::size_t capacity)
 {
     std::size_t count = 0;
@@ -74,7 +96,7 @@ std::size_t edit_line(host::Terminal& terminal, char* kept, std::size_t capacity
             if (edit(key, kept, capacity, count))
                 return count;
         }
-        const short events = wait_for_input(terminal.input_fd());
+        const short events = wait_for_keys(terminal);
         const std::vector<host::TerminalKey> keys = terminal.read_keys();
         // A hung-up terminal reads as no keys, and says so beside POLLIN.
         if (events == 0 || (keys.empty() && (events & ~POLLIN) != 0))

@@ -2,15 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/host/emergency_actions.h"
 #include "platform/host/key_decoder.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/write_all.h"
 
 namespace host {
@@ -64,6 +65,8 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
     : m_input_fd(input_fd), m_output_fd(output_fd), m_owns_output(owns_output), m_saved(saved)
 {
     m_emergency_slot = add_emergency_action(on_emergency, this);
+    m_continues_seen = continues();
+    m_stop_slot = add_stop_action(on_stop, this);
     struct sigaction action {};
     action.sa_handler = on_resize;
     sigemptyset(&action.sa_mask);
@@ -73,6 +76,7 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
 
 Terminal::~Terminal()
 {
+    remove_stop_action(m_stop_slot);
     remove_emergency_action(m_emergency_slot);
     sigaction(SIGWINCH, &m_previous_resize_action, nullptr);
     restore();
@@ -87,9 +91,12 @@ void Terminal::restore_then_write(const char* text, std::size_t size)
 {
     if (m_restored.exchange(true))
         return;
-    if (m_on_alternate_screen.load())
-        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
-    tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    // Given back, the terminal is as it was found, and may be the shell's.
+    if (!m_given_back.load()) {
+        if (m_on_alternate_screen.load())
+            host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+        tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    }
     host::write_all(m_output_fd, text, size);
     if (!m_adding_notice.load())
         host::write_all(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
@@ -122,6 +129,44 @@ ScreenMirror Terminal::mirror_for_size()
 
 void Terminal::on_emergency(void* terminal) { static_cast<Terminal*>(terminal)->restore(); }
 
+bool Terminal::in_foreground(int fd)
+{
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+void Terminal::on_stop(void* terminal) { static_cast<Terminal*>(terminal)->give_back(); }
+
+// Only async-signal-safe calls: it runs in the stop signal's handler. In
+// the background the terminal is the shell's already and stays untouched.
+void Terminal::give_back()
+{
+    if (m_restored.load() || m_given_back.load() || !in_foreground(m_input_fd))
+        return;
+    if (m_on_alternate_screen.exchange(false))
+        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    m_given_back.store(true);
+}
+
+bool Terminal::take_back()
+{
+    const StopsHeld held;
+    // After any stop, also one that could not be seen coming (SIGSTOP), the
+    // shell may have set the terminal's modes.
+    if (const unsigned seen = continues(); seen != m_continues_seen) {
+        m_continues_seen = seen;
+        m_given_back.store(true);
+    }
+    if (!m_given_back.load() || m_restored.load() || !in_foreground(m_input_fd))
+        return false;
+    const termios raw = raw_mode(m_saved);
+    tcsetattr(m_input_fd, TCSANOW, &raw);
+    m_redraw = m_on_alternate_screen.load();
+    m_given_back.store(false);
+    return true;
+}
+
 bool Terminal::read_available()
 {
     bool got = false;
@@ -139,6 +184,9 @@ bool Terminal::read_available()
 
 std::vector<TerminalKey> Terminal::read_keys()
 {
+    // Read from the background, the terminal would stop the program again.
+    if (m_given_back.load())
+        return {};
     read_available();
     DecodedKeys decoded = decode_keys(m_pending, true);
     if (decoded.consumed < m_pending.size()) {
@@ -154,13 +202,16 @@ std::vector<TerminalKey> Terminal::read_keys()
 
 void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
+    const StopsHeld held;
+    if (m_given_back.load())
+        return;
     std::string out;
     if (!m_on_alternate_screen.load()) {
         m_on_alternate_screen.store(true);
         g_resized.store(false);
         m_mirror = mirror_for_size();
         out = kEnterScreen;
-    } else if (g_resized.exchange(false)) {
+    } else if (g_resized.exchange(false) || std::exchange(m_redraw, false)) {
         m_mirror = mirror_for_size();
         out = kClearScreen;
     }
@@ -170,8 +221,10 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
 
 bool Terminal::show_status_row(const std::string& text)
 {
+    const StopsHeld held;
     winsize size {};
-    if (!m_on_alternate_screen.load() || ioctl(m_output_fd, TIOCGWINSZ, &size) != 0 || size.ws_row <= kTextRows)
+    if (m_given_back.load() || !m_on_alternate_screen.load() || ioctl(m_output_fd, TIOCGWINSZ, &size) != 0 ||
+        size.ws_row <= kTextRows)
         return false;
     write_all(status_row(text));
     return true;

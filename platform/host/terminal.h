@@ -8,6 +8,11 @@
 // is smaller (with one notice that it is). Both are undone when the
 // Terminal ends, and also on exit(), on a fatal signal and on an ending
 // signal that the program does not handle (see emergency_actions.h).
+//
+// A stop (stop_signals.h) gives the terminal back to the shell as the end
+// does: its own modes, the main screen, the cursor shown. From then on the
+// Terminal neither reads nor draws until take_back() finds the program in
+// the foreground again, after it was continued.
 #pragma once
 
 #include <signal.h>
@@ -35,8 +40,20 @@ public:
     // To wait on with poll().
     int input_fd() const { return m_input_fd; }
 
+    // Once the program has been continued after a stop, and where it is in
+    // the foreground, the raw mode again: true then, and a text screen that
+    // was shown is drawn whole by the next show_text_screen.
+    bool take_back();
+    // Stopped and continued, and not yet taken back.
+    bool given_back() const { return m_given_back.load(); }
+    // Whether the process may touch the terminal at fd: it is in the
+    // terminal's foreground, or the terminal is not the one whose jobs the
+    // shell controls. Async-signal-safe.
+    static bool in_foreground(int fd);
+
     // What was typed, without waiting; only an ESC that may start an escape
-    // sequence waits up to 50 ms for the rest of it.
+    // sequence waits up to 50 ms for the rest of it. Nothing while the
+    // terminal is given back.
     std::vector<TerminalKey> read_keys();
 
     // cells: 80x25 character and attribute pairs, code page 437. After the
@@ -51,7 +68,8 @@ public:
 
     // A line of the host's own below the screen, where the terminal has
     // more rows than the screen and the screen is shown; false, writing
-    // nothing, where it has not. Empty text clears the row.
+    // nothing, where it has not (also while given back). Empty text clears
+    // the row.
     bool show_status_row(const std::string& text);
 
     // Puts the terminal back, then writes the screen's text on it as plain
@@ -64,12 +82,15 @@ private:
     bool read_available();
     void write_all(const std::string& bytes);
     void restore();
+    // Before a stop, in the foreground: the terminal as it was found.
+    void give_back();
     // Puts the terminal back, writes text on it, then the held notices.
     void restore_then_write(const char* text, std::size_t size);
     // A mirror for the terminal's size now; the first one that is cut gives
     // the notice.
     ScreenMirror mirror_for_size();
     static void on_emergency(void* terminal);
+    static void on_stop(void* terminal);
 
     int m_input_fd;
     int m_output_fd;
@@ -85,7 +106,11 @@ private:
     std::atomic<bool> m_adding_notice{false};
     std::atomic<bool> m_on_alternate_screen{false};
     std::atomic<bool> m_restored{false};
+    std::atomic<bool> m_given_back{false};
+    unsigned m_continues_seen = 0;
+    bool m_redraw = false;  // the next screen is drawn whole
     int m_emergency_slot = -1;
+    int m_stop_slot = -1;
     struct sigaction m_previous_resize_action {};
 };
 

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -30,6 +31,10 @@ Product multiply(std::uint64_t a, std::uint64_t b)
     const std::uint64_t middle = (low_low >> 32) + (high_low & kLowHalf) + low_high;
     return {high_high + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & kLowHalf)};
 }
+
+// The host's stops so far, which real clocks leave out.
+std::atomic<std::int64_t> g_left_out_ns{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 std::int64_t host_monotonic_ns()
 {
@@ -86,13 +91,19 @@ std::uint64_t Cadence::count_by(Picoseconds t) const
     return k;
 }
 
-MachineClock::MachineClock(Mode mode) : m_mode(mode), m_host_start_ns(host_monotonic_ns()) {}
+void leave_out_host_stop(std::int64_t nanoseconds) { g_left_out_ns.fetch_add(nanoseconds); }
+
+MachineClock::MachineClock(Mode mode)
+    : m_mode(mode), m_host_start_ns(host_monotonic_ns()), m_left_out_at_start_ns(g_left_out_ns.load())
+{
+}
 
 Picoseconds MachineClock::now() const
 {
     if (m_mode == Mode::virtual_time)
         return m_virtual_now;
-    return (host_monotonic_ns() - m_host_start_ns) * 1000;
+    const std::int64_t left_out_ns = g_left_out_ns.load() - m_left_out_at_start_ns;
+    return (host_monotonic_ns() - m_host_start_ns - left_out_ns) * 1000;
 }
 
 void MachineClock::wait_until(Picoseconds t, int input_fd)

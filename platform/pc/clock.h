@@ -1,7 +1,8 @@
 // Machine time. One clock for the whole machine, counted in picoseconds
 // from power-on. In virtual mode it moves only when the machine is told to
 // run to a later time; in real mode it follows the host's monotonic clock,
-// and a wait sleeps on the host until the time has come or input arrives.
+// less the spans in which the host process stood stopped, and a wait
+// sleeps on the host until the time has come or input arrives.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,12 @@ private:
     std::uint64_t m_period_fraction = 0;
 };
 
+// The host process stood stopped (by the shell's job control) for this
+// long: every real clock leaves the span out, so that machine time stands
+// still while the process is stopped and owes nothing when it goes on.
+// Safe to call from a signal handler.
+void leave_out_host_stop(std::int64_t nanoseconds);
+
 class MachineClock {
 public:
     enum class Mode { virtual_time, real };
@@ -61,6 +68,7 @@ private:
     Mode m_mode;
     Picoseconds m_virtual_now = 0;
     std::int64_t m_host_start_ns = 0;
+    std::int64_t m_left_out_at_start_ns = 0;
 };
 
 }  // namespace pc

@@ -147,6 +147,10 @@ void HostDevices::open_terminal()
     pc::Scheduler::KeySource source;
     source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
+        // Continued in the foreground after a stop: the keys and the
+        // screen come back at once.
+        if (m_terminal->take_back())
+            show_screen();
         std::vector<std::uint8_t> codes;
         for (const host::TerminalKey& key : m_terminal->read_keys()) {
             const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
@@ -183,13 +187,19 @@ void HostDevices::show_live_meter(MeterPlace place)
     case MeterPlace::standard_error:
         if (!isatty(STDERR_FILENO))
             return;
+        // A run in the background leaves the shell's terminal alone.
         display.show = [](const std::string& text) {
+            if (!host::Terminal::in_foreground(STDERR_FILENO))
+                return;
             std::string line = "\r";
             line += fit_terminal_width(text);
             line += "\x1b[K";
             write_standard_error(line);
         };
-        display.clear = [] { write_standard_error("\r\x1b[K"); };
+        display.clear = [] {
+            if (host::Terminal::in_foreground(STDERR_FILENO))
+                write_standard_error("\r\x1b[K");
+        };
         break;
     case MeterPlace::below_screen:
         if (!m_terminal)

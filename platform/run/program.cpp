@@ -9,7 +9,9 @@
 #include <new>
 
 #include "platform/dos/dos.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/write_all.h"
+#include "platform/pc/clock.h"
 #include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
@@ -101,6 +103,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
     install_break_signal();
+    // Stopped, the machine's time stands still.
+    host::take_stop_signals(pc::leave_out_host_stop);
     const HostCommandLine line =
         parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), options.host_options);
     switch (line.action) {

@@ -3,6 +3,10 @@
 // writes, is refused at once without being opened: the program's own
 // create message, or one line and exit code 2 for a host output. What was
 // at the path stays as it was; /dev/null takes an output as ever.
+//
+// The standard streams and /dev/null are named through links in the
+// test's folder, so that a program that went wrong could only ever remove
+// or replace the link.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +35,10 @@ std::string beside_socket(const std::string& name, const std::string& run)
 // The run with standard output a pipe (to cat), and its exit code.
 std::string into_pipe(const std::string& run) { return "(timeout 5 " + run + "; echo \"exit: $?\") | cat"; }
 
+// A link at the name to what /dev/stdout leads to, or to /dev/null.
+std::string link_to_stdout(const std::string& name) { return "ln -s /proc/self/fd/1 " + name + " && "; }
+std::string link_to_null(const std::string& name) { return "ln -s /dev/null " + name + " && "; }
+
 std::function<void(const test_support::TempDir&)> socket_at(const std::string& name)
 {
     return [name](const test_support::TempDir& dir) { make_socket(dir, name); };
@@ -58,14 +66,15 @@ TEST(Outputs, AProgramRefusesAFifoASocketAndAPipeForItsOutput)
          veltron_stops_creating("song.sam", ".") + "exit: 0\na socket\n", "", no_sam, socket_at("song.sam")},
         {"pellora, socket", beside_socket("TESTSND.UB", kPelloraWrites + " >/dev/null") + "; " + kPelloraSaid, {}, 0,
          "exit: 0\na socket\nUnable to create output file.\n", "", {}, socket_at("TESTSND.UB")},
-        {"zinto, /dev/stdout a pipe", into_pipe("\"$ZINTO\" in.wav /dev/stdout"), {}, 0, kZintoCreate + "exit: 1\n", "", {}},
-        {"murlek, /dev/stdout a pipe", into_pipe("\"$MURLEK\" /N C:/dev/./stdout"), {}, 0,
-         murlek_cannot_create("C:/dev/./stdout") + "exit: 0\n", "", {}},
-        {"veltron, a link to /dev/stdout a pipe",
-         "mkdir out && ln -s /dev/stdout out/song.sam && " + into_pipe("\"$VELTRON\" song.snd out"), {}, 0,
+        {"zinto, standard output a pipe", link_to_stdout("o.wav") + into_pipe("\"$ZINTO\" in.wav o.wav"), {}, 0,
+         kZintoCreate + "exit: 1\n", "", {}},
+        {"murlek, standard output a pipe", link_to_stdout("o.wav") + into_pipe("\"$MURLEK\" /N o"), {}, 0,
+         murlek_cannot_create("o.wav") + "exit: 0\n", "", {}},
+        {"veltron, standard output a pipe",
+         "mkdir out && " + link_to_stdout("out/song.sam") + into_pipe("\"$VELTRON\" song.snd out"), {}, 0,
          veltron_stops_creating("song.sam", "out") + "exit: 0\n", "", {{"out/song.not", std::nullopt}}},
-        {"pellora, a link to /dev/stdout a pipe",
-         "ln -s /dev/stdout TESTSND.UB && " + into_pipe(kPelloraWrites) + " | tail -n 1; " + kPelloraSaid, {}, 0,
+        {"pellora, standard output a pipe",
+         link_to_stdout("TESTSND.UB") + into_pipe(kPelloraWrites) + " | tail -n 1; " + kPelloraSaid, {}, 0,
          "exit: 0\nUnable to create output file.\n", "", {}},
     };
     run_rows(rows, standard_fixtures());
@@ -74,16 +83,15 @@ TEST(Outputs, AProgramRefusesAFifoASocketAndAPipeForItsOutput)
 TEST(Outputs, DevNullTakesAProgramsOutput)
 {
     const std::vector<Row> rows = {
-        {"murlek", "\"$MURLEK\" /N C:/dev/./null", {{"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
+        {"murlek", link_to_null("null.wav") + "\"$MURLEK\" /N null", {{"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
          "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nPress a key to begin recording.\r\n"
          "Press a key to stop recording.\r\nRecording complete.\r\n", "", {}},
-        {"veltron, through a link", "mkdir out && ln -s /dev/null out/song.sam && \"$VELTRON\" song.snd out", {}, 0,
+        {"veltron", "mkdir out && " + link_to_null("out/song.sam") + "\"$VELTRON\" song.snd out", {}, 0,
          kVeltronBanner + crlf_lines({"Reading note information ...", "Reading sample data ...",
                                       "Writing to directory \"out\":", "  Writing file song.sam ...",
                                       "  Writing file song.not ...", "Done."}),
          "", {{"out/song.not", kSongNot}}},
-        {"pellora, through a link",
-         "ln -s /dev/null TESTSND.UB && " + kPelloraWrites + " >/dev/null; echo \"exit: $?\"; " + kPelloraSaid, {}, 0,
+        {"pellora", link_to_null("TESTSND.UB") + kPelloraWrites + " >/dev/null; echo \"exit: $?\"; " + kPelloraSaid, {}, 0,
          "exit: 0\n", "", {}},
     };
     run_rows(rows, standard_fixtures());
@@ -108,13 +116,15 @@ TEST(Outputs, TheHostsOutputsRefuseAFifoASocketAndAPipeAtTheStart)
          not_a_file("VPC_DAC_OUT", "s.wav", "a socket"), no_output, socket_at("s.wav")},
         {"screen dump, socket", beside_socket("s.txt", zinto), {{"VPC_SCREEN_DUMP", "s.txt"}}, 0,
          "exit: 2\na socket\n", not_a_file("VPC_SCREEN_DUMP", "s.txt", "a socket"), no_output, socket_at("s.txt")},
-        {"DAC output, /dev/stdout a pipe", into_pipe(zinto), {{"VPC_DAC_OUT", "wav:/dev/stdout"}}, 0, "exit: 2\n",
-         not_a_file("VPC_DAC_OUT", "/dev/stdout", "a FIFO or pipe"), no_output},
-        {"screen dump, /dev/stdout a pipe", into_pipe(zinto), {{"VPC_SCREEN_DUMP", "/dev/stdout"}}, 0, "exit: 2\n",
-         not_a_file("VPC_SCREEN_DUMP", "/dev/stdout", "a FIFO or pipe"), no_output},
-        {"both on /dev/null while the DAC plays", "\"$PELLORA\" >/dev/null; echo \"exit: $?\"",
-         {{"VPC_DAC_OUT", "wav:/dev/null"}, {"VPC_SCREEN_DUMP", "/dev/null"}, {"VPC_KEYS", "0:2\\r9\\r"}}, 0,
-         "exit: 0\n", "", {}},
+        {"DAC output, standard output a pipe", link_to_stdout("o.wav") + into_pipe(zinto),
+         {{"VPC_DAC_OUT", "wav:o.wav"}}, 0, "exit: 2\n", not_a_file("VPC_DAC_OUT", "o.wav", "a FIFO or pipe"),
+         no_output},
+        {"screen dump, standard output a pipe", link_to_stdout("o.txt") + into_pipe(zinto),
+         {{"VPC_SCREEN_DUMP", "o.txt"}}, 0, "exit: 2\n", not_a_file("VPC_SCREEN_DUMP", "o.txt", "a FIFO or pipe"),
+         no_output},
+        {"both on /dev/null while the DAC plays", link_to_null("null") + "\"$PELLORA\" >/dev/null; echo \"exit: $?\"",
+         {{"VPC_DAC_OUT", "wav:null"}, {"VPC_SCREEN_DUMP", "null"}, {"VPC_KEYS", "0:2\\r9\\r"}}, 0, "exit: 0\n",
+         "", {}},
     };
     run_rows(rows, standard_fixtures());
 }
