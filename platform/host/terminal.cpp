@@ -151,6 +151,9 @@ void Terminal::give_back()
 
 bool Terminal::take_back()
 {
+    // Asked at every turn of a wait: nothing to do, nothing to call.
+    if (continues() == m_continues_seen && !m_given_back.load())
+        return false;
     const StopsHeld held;
     // After any stop, also one that could not be seen coming (SIGSTOP), the
     // shell may have set the terminal's modes.

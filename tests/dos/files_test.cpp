@@ -158,7 +158,13 @@ TEST_F(FilesTest, AFileCutShortWhileOpenFailsTheReadThatMeetsTheCut)
 TEST_F(FilesTest, OnlyDiskFilesAndCharacterDevicesOpen)
 {
     ASSERT_EQ(mkfifo(dir.file("f.wav").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(dir.file("f.wav").c_str(), dir.file("link.wav").c_str()), 0);
     EXPECT_EQ(files.open("D:\\f.wav", dos::Access::read).error(), dos::kAccessDenied) << "and without waiting";
+    EXPECT_EQ(files.create("D:\\f.wav").error(), dos::kAccessDenied) << "and without waiting";
+    EXPECT_EQ(files.remove("D:\\f.wav").error(), dos::kAccessDenied);
+    EXPECT_EQ(files.remove("D:\\link.wav").error(), dos::kAccessDenied) << "a link that leads to no file";
+    struct stat st {};
+    EXPECT_TRUE(lstat(dir.file("f.wav").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_EQ(files.open("D:\\", dos::Access::read).error(), dos::kPathNotFound);
     EXPECT_EQ(files.create("D:\\new\\").error(), dos::kPathNotFound);
     EXPECT_FALSE(dir.exists("new"));
@@ -168,6 +174,36 @@ TEST_F(FilesTest, OnlyDiskFilesAndCharacterDevicesOpen)
     EXPECT_EQ(files.read(zero, buffer, 4).value(), 4u);
     EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
     EXPECT_TRUE(files.close(zero).ok());
+}
+
+// The host's own outputs and its input are files of the run that a
+// program's handles cannot take: neither read nor created nor deleted
+// while the host writes them, neither written nor created while it reads.
+TEST_F(FilesTest, FilesTheHostHoldsAreOutOfTheProgramsReach)
+{
+    dir.write("out.wav", "played");
+    dir.write("in.wav", "heard");
+    struct stat out {};
+    struct stat in {};
+    ASSERT_EQ(stat(dir.file("out.wav").c_str(), &out), 0);
+    ASSERT_EQ(stat(dir.file("in.wav").c_str(), &in), 0);
+    const auto output = run_files.hold(out, host::FileHolder::dac_output, {true, true});
+    const auto input = run_files.hold(in, host::FileHolder::dac_input, {false, true});
+
+    EXPECT_EQ(files.open("D:\\out.wav", dos::Access::read).error(), dos::kSharingViolation);
+    EXPECT_EQ(files.create("D:\\out.wav").error(), dos::kAccessDenied);
+    EXPECT_EQ(files.remove("D:\\out.wav").error(), dos::kSharingViolation);
+    EXPECT_EQ(files.open("D:\\in.wav", dos::Access::write).error(), dos::kAccessDenied);
+    EXPECT_EQ(files.create("D:\\in.wav").error(), dos::kAccessDenied);
+    const auto reader = files.open("D:\\in.wav", dos::Access::read);
+    EXPECT_TRUE(reader.ok()) << "what the DAC hears, the program may read too";
+    EXPECT_EQ(dir.read("out.wav"), "played");
+    EXPECT_EQ(dir.read("in.wav"), "heard");
+
+    run_files.release(output);
+    run_files.release(input);
+    EXPECT_TRUE(files.open("D:\\out.wav", dos::Access::read).ok()) << "free once the host lets it go";
+    EXPECT_EQ(files.create("D:\\in.wav").error(), dos::kAccessDenied) << "but what was read is never emptied";
 }
 
 }  // namespace
