@@ -1,5 +1,5 @@
-// A stop from outside (SIGTSTP) and the shell's fg and bg, in tmux with a
-// shell that controls jobs. Every program that holds the terminal in a mode
+// A stop from outside (SIGTSTP, SIGTTIN) and the shell's fg and bg, in tmux
+// with a shell that controls jobs. Every program that holds the terminal in a mode
 // of its own gives it back to the shell before it stops (its modes as they
 // were, the main screen, the cursor shown), takes it back once it is in the
 // foreground again (PELLORA draws its screen anew), so that keys work at
@@ -85,9 +85,9 @@ public:
         const std::size_t after_name = stat.rfind(')');
         return after_name == std::string::npos || after_name + 2 >= stat.size() ? '?' : stat[after_name + 2];
     }
-    bool stop() const
+    bool stop(int signal_number = SIGTSTP) const
     {
-        if (pid() <= 0 || kill(pid(), SIGTSTP) != 0)
+        if (pid() <= 0 || kill(pid(), signal_number) != 0)
             return false;
         return m_tmux.wait_for([&] { return state() == 'T'; });
     }
@@ -181,7 +181,8 @@ TEST_P(StopAndContinue, GiveTheTerminalBackAndTakeItAgainInTheForeground)
     window.type({"fg", "Enter"});
     expect_keys_work(program.after_fg, "after fg");
 
-    ASSERT_TRUE(window.stop());
+    // SIGTTIN and SIGTTOU stop a program as SIGTSTP does.
+    ASSERT_TRUE(window.stop(SIGTTIN));
     window.type({"bg", "Enter"});
     ASSERT_TRUE(tmux.wait_for([&] { return window.state() != 'T'; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -203,8 +204,8 @@ TEST_P(StopAndContinue, GiveTheTerminalBackAndTakeItAgainInTheForeground)
 INSTANTIATE_TEST_SUITE_P(EachProgramThatReadsKeys, StopAndContinue, testing::ValuesIn(interactive_programs()),
                          [](const testing::TestParamInfo<Interactive>& param_info) { return param_info.param.name; });
 
-// On the real clock a recording of about one second, a stop of three, and
-// about one more second: the file holds two seconds, not five.
+// On the real clock a recording of about one second, a stop of four, and
+// about one more second: the file holds two seconds, not six.
 TEST(StopAndContinue, MachineTimeStandsStillWhileStopped)
 {
     REQUIRE_TOOL("tmux");
@@ -218,7 +219,7 @@ TEST(StopAndContinue, MachineTimeStandsStillWhileStopped)
     ASSERT_TRUE(tmux.wait_for_text("Press a key to stop recording."));
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(window.stop());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     window.type({"fg", "Enter"});
     ASSERT_TRUE(tmux.wait_for([&] { return window.raw(); }));
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -229,7 +230,7 @@ TEST(StopAndContinue, MachineTimeStandsStillWhileStopped)
     constexpr std::size_t kRateHz = 11000;
     const std::size_t recorded = dir.read("take.wav").size() - kHeaderBytes;
     EXPECT_GT(recorded, kRateHz * 3 / 2);
-    EXPECT_LT(recorded, kRateHz * 7 / 2) << "the three seconds stopped were recorded";
+    EXPECT_LT(recorded, kRateHz * 4) << "the four seconds stopped were recorded";
 }
 
 }  // namespace
