@@ -85,6 +85,13 @@ struct Arguments {
 Arguments parse_arguments(const std::string& command_tail)
 {
     const std::vector<std::string> words = split_arguments(command_tail);
+    if (!words.empty() && words[0].front() == '-')
+        dos::hint("{} is taken as the .snd file's name: host options begin with -- and come first (--help lists them)",
+                  words[0]);
+    if (words.size() > 2)
+        dos::hint("{} is a third word, hence the syntax: veltron takes a .snd file and an output directory, and a "
+                  "name holds no blank",
+                  words[2]);
     if (words.empty() || words.size() > 2)
         error_stop("Syntax:", "  VELTRON <.snd file> [<output directory>]");
     Arguments arguments;

@@ -14,6 +14,10 @@ int main(int argc, char** argv)
     options.name = "veltron";
     options.usage = "veltron [--wav] [--mod] file.snd [output-directory]";
     options.summary = "Turns a DeskMate .snd sound file into Amiga .mod samples (.sam) and tuning reports (.not).";
+    options.arguments = {
+        {"file.snd", "the DeskMate sound file; .snd is added to a name without a dot"},
+        {"output-directory", "where the files go (it must exist); the current directory by default"},
+    };
     options.host_options = {
         {kWavOption, "also write each note as NAME.wav, with its loop and tuning for samplers"},
         {kModOption, "also write one module BASE.mod that holds every note as an instrument"},

@@ -13,6 +13,7 @@
 #include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
+#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -55,22 +56,91 @@ void report_runtime_error(int number)
     host::write_all(STDERR_FILENO, line, std::char_traits<char>::length(line));
 }
 
+// The exit code of a program that ended on a refusal or an error with
+// --strict given, where it would have been 0.
+constexpr int kStrictFailureExitCode = 1;
+
+std::string quiet_description(MeterPlace meter)
+{
+    switch (meter) {
+    case MeterPlace::none: break;
+    case MeterPlace::standard_error:
+        return "no hints and no live status line (time, bytes stored, level) on standard error";
+    case MeterPlace::below_screen: return "no hints on standard error and no status row below the screen";
+    }
+    return "no hints on standard error about how the command line was read";
+}
+
+// The host options of the program and those of every program, in the
+// order --help lists them.
+std::vector<HostOption> accepted_host_options(const ProgramOptions& options)
+{
+    std::vector<HostOption> accepted = options.host_options;
+    if (options.timed_recording)
+        accepted.push_back(duration_option());
+    accepted.push_back({kQuietOption, quiet_description(options.live_meter)});
+    accepted.push_back({kStrictOption, "where the program refuses or meets an error: exit status 1, and \"" +
+                                           options.name + ": MESSAGE\" on standard error"});
+    return accepted;
+}
+
+// Help lines stay within the 80 columns of a terminal.
+constexpr std::size_t kHelpColumns = 79;
+
+// The words of text filled into lines that begin at column indent, the
+// first of them with its own start already written.
+std::string filled(const std::string& text, std::size_t indent)
+{
+    std::string out;
+    std::size_t column = indent;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string::npos)
+            break;
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::size_t length = end - start;
+        if (column > indent && column + 1 + length > kHelpColumns) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out.append(text, start, length);
+        column += length;
+        at = end;
+    }
+    return out;
+}
+
+void print_help_entries(const std::vector<HelpEntry>& entries, std::size_t width)
+{
+    for (const HelpEntry& entry : entries)
+        std::printf("  %-*s  %s\n", static_cast<int>(width), entry.word.c_str(),
+                    filled(entry.description, width + 4).c_str());
+}
+
 int show_help(const ProgramOptions& options)
 {
-    std::printf("Usage: %s\n%s\n\nHost options (before the program's own arguments; -- ends them):\n",
-                options.usage.c_str(), options.summary.c_str());
-    std::vector<HostOption> listed = options.host_options;
+    std::printf("Usage: %s\n%s\n\n%s\n", options.usage.c_str(), filled(options.summary, 0).c_str(),
+                filled(options.arguments_heading, 0).c_str());
+    std::vector<HelpEntry> host_entries;
+    std::vector<HostOption> listed = accepted_host_options(options);
     listed.push_back({kHelpOption, "show this help and exit"});
     listed.push_back({kVersionOption, "show the version and exit"});
-    std::vector<std::string> written;
+    for (const HostOption& option : listed)
+        host_entries.push_back(
+            {option.takes_value() ? option.name + "=" + option.value_name : option.name, option.description});
     std::size_t width = 0;
-    for (const HostOption& option : listed) {
-        written.push_back(option.takes_value() ? option.name + "=" + option.value_name : option.name);
-        width = std::max(width, written.back().size());
-    }
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        std::printf("  %-*s  %s\n", static_cast<int>(width), written[i].c_str(), listed[i].description.c_str());
-    std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7). Everything else: %s(1).\n",
+    for (const HelpEntry& entry : options.arguments)
+        width = std::max(width, entry.word.size());
+    for (const HelpEntry& entry : host_entries)
+        width = std::max(width, entry.word.size());
+    print_help_entries(options.arguments, width);
+    std::printf("\nHost options (before the program's own arguments; -- ends them):\n");
+    print_help_entries(host_entries, width);
+    std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7).\nEverything else: %s(1).\n",
                 options.name.c_str());
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
@@ -102,7 +172,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     // program's first DOS call, whose break then ends it as DOS would.
     install_break_signal();
     const HostCommandLine line =
-        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), options.host_options);
+        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), accepted_host_options(options));
     switch (line.action) {
     case HostCommandLine::Action::help: return show_help(options);
     case HostCommandLine::Action::version: return show_version(options);
@@ -132,8 +202,13 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     }
     if (options.reads_keyboard)
         session.host.open_terminal();
-    if (line.given.count(kQuietOption) == 0)
+    const bool quiet = line.given.count(kQuietOption) != 0;
+    const bool strict = line.given.count(kStrictOption) != 0;
+    if (!quiet)
         session.host.show_live_meter(options.live_meter);
+    session.notices.show(options.name, !quiet, strict);
+    if (const auto duration = line.given.find(kDurationOption); duration != line.given.end())
+        press_keys_for_duration(session, duration->second);
     if (options.end_request_effect) {
         session.end_requests.set_effect(options.end_request_effect);
         session.end_requests.take_termination_signals(options.name);
@@ -148,6 +223,9 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.dos.exit_chain.run(outcome));
+    session.notices.program_ends();
+    if (strict && session.notices.failure_met() && outcome.exit_code == 0)
+        outcome.exit_code = kStrictFailureExitCode;
     session.host.end_live_meter();
     session.host.close_terminal();
     if (outcome.runtime_error)
