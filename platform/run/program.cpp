@@ -101,7 +101,8 @@ std::string filled(const std::string& text, std::size_t indent)
         const std::size_t end = std::min(text.find(' ', start), text.size());
         const std::size_t length = end - start;
         if (column > indent && column + 1 + length > kHelpColumns) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             column = indent;
         } else if (column > indent) {
             out += ' ';
