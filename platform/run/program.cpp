@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/host/write_all.h"
+#include "platform/run/help_text.h"
 #include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
@@ -84,65 +85,9 @@ std::vector<HostOption> accepted_host_options(const ProgramOptions& options)
     return accepted;
 }
 
-// Help lines stay within the 80 columns of a terminal.
-constexpr std::size_t kHelpColumns = 79;
-
-// The words of text filled into lines that begin at column indent, the
-// first of them with its own start already written.
-std::string filled(const std::string& text, std::size_t indent)
-{
-    std::string out;
-    std::size_t column = indent;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t start = text.find_first_not_of(' ', at);
-        if (start == std::string::npos)
-            break;
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        const std::size_t length = end - start;
-        if (column > indent && column + 1 + length > kHelpColumns) {
-            out += '\n';
-            out.append(indent, ' ');
-            column = indent;
-        } else if (column > indent) {
-            out += ' ';
-            ++column;
-        }
-        out.append(text, start, length);
-        column += length;
-        at = end;
-    }
-    return out;
-}
-
-void print_help_entries(const std::vector<HelpEntry>& entries, std::size_t width)
-{
-    for (const HelpEntry& entry : entries)
-        std::printf("  %-*s  %s\n", static_cast<int>(width), entry.word.c_str(),
-                    filled(entry.description, width + 4).c_str());
-}
-
 int show_help(const ProgramOptions& options)
 {
-    std::printf("Usage: %s\n%s\n\n%s\n", options.usage.c_str(), filled(options.summary, 0).c_str(),
-                filled(options.arguments_heading, 0).c_str());
-    std::vector<HelpEntry> host_entries;
-    std::vector<HostOption> listed = accepted_host_options(options);
-    listed.push_back({kHelpOption, "show this help and exit"});
-    listed.push_back({kVersionOption, "show the version and exit"});
-    for (const HostOption& option : listed)
-        host_entries.push_back(
-            {option.takes_value() ? option.name + "=" + option.value_name : option.name, option.description});
-    std::size_t width = 0;
-    for (const HelpEntry& entry : options.arguments)
-        width = std::max(width, entry.word.size());
-    for (const HelpEntry& entry : host_entries)
-        width = std::max(width, entry.word.size());
-    print_help_entries(options.arguments, width);
-    std::printf("\nHost options (before the program's own arguments; -- ends them):\n");
-    print_help_entries(host_entries, width);
-    std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7).\nEverything else: %s(1).\n",
-                options.name.c_str());
+    std::fputs(help_text(options, accepted_host_options(options)).c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
