@@ -53,12 +53,12 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-std::vector<std::uint8_t> wav_header(const WrittenNote& note, std::uint32_t rate_hz)
+std::vector<std::uint8_t> wav_header(const WrittenNote& note, std::uint32_t rate_hz, double sounding_rate_hz)
 {
     const auto data_bytes = static_cast<std::uint32_t>(note.record.data_length);
     const std::uint32_t loop_count = note.loop.looped ? 1 : 0;
     const std::uint32_t smpl_bytes = kSmplBytes + kSmplLoopBytes * loop_count;
-    const MidiPitch pitch = midi_pitch(note.record.pitch, rate_hz);
+    const MidiPitch pitch = midi_pitch(note.record.pitch, rate_hz, sounding_rate_hz);
 
     HeaderBytes header;
     header.id("RIFF");
@@ -120,9 +120,10 @@ void write_unsigned_samples(dos::Handle file, const NoteRecord& note)
 
 }  // namespace
 
-void write_wav(const std::string& output_directory, const WrittenNote& note, std::uint32_t rate_hz)
+void write_wav(const std::string& output_directory, const WrittenNote& note, std::uint32_t rate_hz,
+               double sounding_rate_hz)
 {
-    const std::vector<std::uint8_t> header = wav_header(note, rate_hz);
+    const std::vector<std::uint8_t> header = wav_header(note, rate_hz, sounding_rate_hz);
     const dos::Handle file = create_output(note.name + ".wav", output_directory);
     write_checked(file, header.data(), static_cast<std::uint16_t>(header.size()));
     write_unsigned_samples(file, note.record);
