@@ -7,11 +7,11 @@
 #include "bytes/little_endian.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_run.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
-using namespace zinto_test;
+using namespace wav_builder;
 using test_support::TempDir;
 using test_support::TerminalRun;
 using test_support::TerminalRunOptions;
