@@ -38,10 +38,10 @@ public:
     ChunkWalk run()
     {
         std::uint8_t preamble[kPreambleSize];
-        if (!read_exact(preamble, kPreambleSize, Refusal::not_riff_wave))
+        if (!read_exact(preamble, kPreambleSize, Refusal::not_wave_file))
             return m_walk;
         if (!same_id(preamble, kRiffId) || !same_id(preamble + 8, kWaveId))
-            return refuse(Refusal::not_riff_wave);
+            return refuse(Refusal::not_wave_file);
         m_walk.riff_size = little_endian::get_u32(preamble + 4);
 
         while (true) {

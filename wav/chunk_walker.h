@@ -59,7 +59,7 @@ enum class Refusal {
     none,
     read_failed,         // the source reported an error
     skip_failed,         // the source could not move past a chunk
-    not_riff_wave,       // the preamble is cut short or names another form
+    not_wave_file,       // the preamble is cut short or names another form
     no_format,           // the file ends before a "fmt " chunk
     no_data,             // the file ends after the "fmt " chunk, before "data"
     unprintable_id,      // a chunk passed over has an unprintable identifier

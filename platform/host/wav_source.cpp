@@ -46,7 +46,7 @@ std::string why_refused(const wav::ChunkWalk& walk)
     case wav::Refusal::none: break;
     case wav::Refusal::read_failed: return "it cannot be read";
     case wav::Refusal::skip_failed: return "it ends inside a chunk";
-    case wav::Refusal::not_riff_wave: return "it is not a RIFF WAVE file";
+    case wav::Refusal::not_wave_file: return "it is not a RIFF WAVE file";
     case wav::Refusal::no_format: return "it has no format chunk";
     case wav::Refusal::no_data: return "it has no data chunk";
     case wav::Refusal::unprintable_id: return "a chunk's name is not printable";
