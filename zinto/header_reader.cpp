@@ -1,6 +1,8 @@
 #include "zinto/header_reader.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/dos/dos.h"
 #include "wav/chunk_walker.h"

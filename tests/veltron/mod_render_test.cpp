@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/outside_tool.h"
+#include "tests/support/wav_header_reader.h"
 #include "tests/veltron/snd_builder.h"
 #include "tests/veltron/tone_notes.h"
 #include "tests/veltron/veltron_fixture.h"
@@ -93,18 +94,16 @@ std::vector<std::int16_t> render(const std::string& mod_path)
     return little_endian_samples(result.out);
 }
 
-// The same from xmp, through its WAV writer: the samples follow the header's
-// "data" chunk.
+// The same from xmp, through its WAV writer.
 std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std::string& wav_path)
 {
     const auto result = run_tool({"xmp", "--quiet", "--norc", "--nocmd", "--mono", "--interpolation", "nearest",
                                   "--frequency", std::to_string(kRenderRate), "--driver", "wav", "--output-file",
                                   wav_path, mod_path});
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    const std::string wav = test_support::read_file(wav_path);
-    const std::size_t data = wav.find("data");
-    EXPECT_NE(data, std::string::npos);
-    return data == std::string::npos ? std::vector<std::int16_t>{} : little_endian_samples(wav.substr(data + 8));
+    const std::string samples = test_support::data_chunk(test_support::read_file(wav_path));
+    EXPECT_FALSE(samples.empty());
+    return little_endian_samples(samples);
 }
 
 int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
