@@ -3,13 +3,7 @@
 // word, as the .snd stored them (unsigned), with a sampler chunk that
 // carries the note's pitch and, for a looped note, its repeat as one
 // forward loop that ends with the file's last frame.
-//
-// Layout, little-endian: "RIFF" size "WAVE"; "fmt " 16 (PCM, 1 channel,
-// rate, rate bytes a second, 1 byte a frame, 8 bits); "smpl" 36 + 24 per
-// loop (maker 0, product 0, ns per frame, unity note, pitch fraction, no
-// SMPTE, loop count, no extra data; each loop: id, type 0 = forward, first
-// frame, last frame, fraction 0, play count 0 = endless); "data" size and
-// the samples. The data size is even, so no pad byte follows.
+// The data size is even, so no pad byte follows the samples.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/outside_tool.h"
+#include "tests/support/wav_header_reader.h"
 #include "tests/veltron/snd_builder.h"
 #include "tests/veltron/tone_notes.h"
 #include "tests/veltron/veltron_fixture.h"
@@ -105,8 +106,7 @@ std::vector<std::int16_t> render(const std::string& mod_path, Mix mix = Mix::mon
     return little_endian_samples(result.out);
 }
 
-// The same from xmp, through its WAV writer: the samples follow the header's
-// "data" chunk.
+// The same from xmp, through its WAV writer.
 std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std::string& wav_path,
                                           Mix mix = Mix::mono_nearest)
 {
@@ -117,10 +117,9 @@ std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std
     args.push_back(mod_path);
     const auto result = run_tool(args);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    const std::string wav = test_support::read_file(wav_path);
-    const std::size_t data = wav.find("data");
-    EXPECT_NE(data, std::string::npos);
-    return data == std::string::npos ? std::vector<std::int16_t>{} : little_endian_samples(wav.substr(data + 8));
+    const std::string samples = test_support::data_chunk(test_support::read_file(wav_path));
+    EXPECT_FALSE(samples.empty());
+    return little_endian_samples(samples);
 }
 
 int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
