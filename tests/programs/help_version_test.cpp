@@ -95,13 +95,15 @@ TEST(HelpAndVersion, TheHelpDescribesEveryArgumentAndTheManPageEveryHostOption)
             if (entry.rfind("--", 0) == 0)
                 host_options.insert(entry);
         EXPECT_EQ(man_host_options(program), host_options);
-        // Every word of the synopsis, brackets aside, has its entry.
+        // Every word of the synopsis, brackets and a value aside, has its
+        // entry.
         std::istringstream synopsis(programs_test::synopsis_text(
             programs_test::man_section(programs_test::man_page_source(program + ".1"), "SYNOPSIS")));
         std::string word;
         synopsis >> word;  // the program's name
         while (synopsis >> word) {
-            const std::string bare = word.substr(word.front() == '[', word.size() - (word.front() == '[') * 2);
+            std::string bare = word.substr(word.front() == '[', word.size() - (word.front() == '[') * 2);
+            bare = bare.substr(0, bare.find('='));
             EXPECT_EQ(entries.count(bare), 1u) << bare;
         }
     }

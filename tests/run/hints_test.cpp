@@ -12,8 +12,8 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_builder.h"
 #include "tests/veltron/snd_builder.h"
-#include "tests/zinto/wav_builder.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ ProcessResult run_case(const Case& c, bool quiet)
     snd_builder::File snd;
     snd.notes.push_back(snd_builder::note(snd_builder::ramp(2000)));
     dir.write("PIANO.SND", snd_builder::compact(snd));
-    const zinto_test::Format stereo;
-    dir.write("in.wav", zinto_test::pcm_wav(stereo, zinto_test::samples({1, -1, 300, -300}, 2)));
+    const wav_builder::Format stereo;
+    dir.write("in.wav", wav_builder::pcm_wav(stereo, wav_builder::samples({1, -1, 300, -300}, 2)));
     ::mkdir(dir.file("sounds").c_str(), 0755);
     ProcessOptions options;
     if (quiet)

@@ -12,8 +12,8 @@
 
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_builder.h"
 #include "tests/veltron/snd_builder.h"
-#include "tests/zinto/wav_builder.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ void write_fixtures(const TempDir& dir)
     snd.notes.push_back(snd_builder::note(snd_builder::ramp(3000)));
     dir.write("PIANO.SND", snd_builder::compact(snd));
     dir.write("noise.snd", std::string(200, 'x'));
-    const zinto_test::Format stereo;
-    dir.write("in.wav", zinto_test::pcm_wav(stereo, zinto_test::samples({1, -1, 300, -300}, 2)));
-    zinto_test::Format packed;
+    const wav_builder::Format stereo;
+    dir.write("in.wav", wav_builder::pcm_wav(stereo, wav_builder::samples({1, -1, 300, -300}, 2)));
+    wav_builder::Format packed;
     packed.format_tag = 2;
-    dir.write("adpcm.wav", zinto_test::pcm_wav(packed, zinto_test::samples({1, -1}, 2)));
+    dir.write("adpcm.wav", wav_builder::pcm_wav(packed, wav_builder::samples({1, -1}, 2)));
     ::mkdir(dir.file("blocked").c_str(), 0755);
     ::mkdir(dir.file("blocked/TESTSND.UB").c_str(), 0755);
 }
