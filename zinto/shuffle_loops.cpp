@@ -109,26 +109,34 @@ template <unsigned kChannels, unsigned kPasses>
     return done;
 }
 
-// The mean works on four frames a step, each frame loaded whole (15 bytes
-// at most) and its samples shuffled into 32-bit lanes: channels 0 to 3 into
-// one register, channel 4 into a second. Each lane then holds the sample
-// with its sign bit flipped (its top byte alone, when narrowing), so that
-// the floored mean of the lanes is the floored mean of the samples, as in
-// average_wide and average_8bit.
+// The mean works on four frames a step. Each load takes 16 bytes from a
+// frame's first byte and its samples are shuffled into 32-bit lanes: a
+// frame of two channels together with the next frame where that lies in
+// the same 16 bytes (no halving), else channels 0 to 3 of one frame into
+// one register and channel 4 into a second. Each lane then holds its
+// sample with the sign bit flipped (the top byte alone, when narrowing), so
+// that the floored mean of the lanes is the floored mean of the samples, as
+// in average_wide and average_8bit.
 template <unsigned kChannels, unsigned kPasses>
 struct MeanStep {
     static constexpr bool narrows = (kPasses & kNarrowPass) != 0;
     static constexpr unsigned in_step = input_step<kChannels, kPasses>();
+    static constexpr bool pairs = kChannels == 2 && in_step + kSampleBytes * kChannels <= 16;
+    static constexpr unsigned frames_per_load = pairs ? 2 : 1;
+    static constexpr unsigned loads = 4 / frames_per_load;
     static constexpr unsigned out_sample = narrows ? 1 : kSampleBytes;
     static constexpr std::uint32_t lane_flip = narrows ? kSignFlip : 1u << (8 * kSampleBytes - 1);
     static constexpr std::uint32_t largest_sum = kChannels * (narrows ? 0xFFu : (1u << (8 * kSampleBytes)) - 1);
+    static constexpr bool power_of_two = (kChannels & (kChannels - 1)) == 0;
+    static constexpr int shift = kChannels == 4 ? 2 : 1;
     static constexpr std::uint32_t reciprocal = floor_reciprocal(kChannels);
     static_assert(std::uint64_t{largest_sum} * kChannels < (std::uint64_t{1} << 32),
                   "the reciprocal divides every sum exactly");
 };
 
-// The shuffle that puts channels first to first + 3 (those the frame has)
-// into 32-bit lanes, and the flip of each lane that holds one.
+// The shuffle that fills the lanes of one register from a load, starting
+// with channel first of the load's first frame, and the flip of each lane
+// that holds a sample.
 template <unsigned kChannels, unsigned kPasses>
 constexpr std::pair<Bytes16, Bytes16> lane_shuffle(unsigned first)
 {
@@ -136,12 +144,15 @@ constexpr std::pair<Bytes16, Bytes16> lane_shuffle(unsigned first)
     Bytes16 mask{};
     Bytes16 flip{};
     for (unsigned lane = 0; lane < 4; ++lane) {
-        const unsigned ch = first + lane;
+        const unsigned frame = Step::pairs ? lane / kChannels : 0;
+        const unsigned ch = Step::pairs ? lane % kChannels : first + lane;
+        const bool holds = ch < kChannels;
         for (unsigned i = 0; i < 4; ++i) {
             const unsigned byte = Step::narrows ? kSampleBytes - 1 : i;
-            const bool used = ch < kChannels && (Step::narrows ? i == 0 : i < kSampleBytes);
-            mask[4 * lane + i] = used ? static_cast<std::uint8_t>(kSampleBytes * ch + byte) : kZeroByte;
-            flip[4 * lane + i] = ch < kChannels ? static_cast<std::uint8_t>(Step::lane_flip >> (8 * i)) : 0;
+            const bool used = holds && (Step::narrows ? i == 0 : i < kSampleBytes);
+            mask[4 * lane + i] =
+                used ? static_cast<std::uint8_t>(frame * Step::in_step + kSampleBytes * ch + byte) : kZeroByte;
+            flip[4 * lane + i] = holds ? static_cast<std::uint8_t>(Step::lane_flip >> (8 * i)) : 0;
         }
     }
     return {mask, flip};
@@ -176,24 +187,34 @@ template <unsigned kChannels, unsigned kPasses>
     const __m128i reciprocal = _mm_set1_epi32(static_cast<int>(Step::reciprocal));
     const __m128i odd_lanes = _mm_set_epi32(-1, 0, -1, 0);
     const __m128i out_flip = _mm_set1_epi32(Step::narrows ? 0 : static_cast<int>(Step::lane_flip));
+    const std::size_t load_step = Step::frames_per_load * Step::in_step;
 
     unsigned done = 0;
     std::size_t in_at = 0;
-    while (done + 4 <= frames && in_at + 3 * Step::in_step + 16 <= kInputBufferSize) {
-        __m128i lanes[4];
-        for (unsigned f = 0; f < 4; ++f) {
-            const __m128i frame = load16(input_buffer + in_at + f * Step::in_step);
-            lanes[f] = _mm_xor_si128(_mm_shuffle_epi8(frame, low_mask), low_flip);
+    while (done + 4 <= frames && in_at + (Step::loads - 1) * load_step + 16 <= kInputBufferSize) {
+        __m128i lanes[Step::loads];
+        for (unsigned l = 0; l < Step::loads; ++l) {
+            const __m128i loaded = load16(input_buffer + in_at + l * load_step);
+            lanes[l] = _mm_xor_si128(_mm_shuffle_epi8(loaded, low_mask), low_flip);
             if constexpr (kChannels > 4)
-                lanes[f] = _mm_add_epi32(lanes[f], _mm_xor_si128(_mm_shuffle_epi8(frame, high_mask), high_flip));
+                lanes[l] = _mm_add_epi32(lanes[l], _mm_xor_si128(_mm_shuffle_epi8(loaded, high_mask), high_flip));
         }
         // Lane f of the sums: all of frame f's lanes added.
-        const __m128i sums =
-            _mm_hadd_epi32(_mm_hadd_epi32(lanes[0], lanes[1]), _mm_hadd_epi32(lanes[2], lanes[3]));
-        // The high halves of the 64-bit products with the reciprocal.
-        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, reciprocal), 32);
-        const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), reciprocal), odd_lanes);
-        const __m128i means = _mm_shuffle_epi8(_mm_xor_si128(_mm_or_si128(even, odd), out_flip), pack);
+        __m128i sums;
+        if constexpr (Step::pairs)
+            sums = _mm_hadd_epi32(lanes[0], lanes[1]);
+        else
+            sums = _mm_hadd_epi32(_mm_hadd_epi32(lanes[0], lanes[1]), _mm_hadd_epi32(lanes[2], lanes[3]));
+        __m128i means;
+        if constexpr (Step::power_of_two) {
+            means = _mm_srli_epi32(sums, Step::shift);
+        } else {
+            // The high halves of the 64-bit products with the reciprocal.
+            const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, reciprocal), 32);
+            const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), reciprocal), odd_lanes);
+            means = _mm_or_si128(even, odd);
+        }
+        means = _mm_shuffle_epi8(_mm_xor_si128(means, out_flip), pack);
 
         std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
         if constexpr (Step::narrows) {
