@@ -152,7 +152,7 @@ constexpr std::pair<Bytes16, Bytes16> lane_shuffle(unsigned first)
             const bool used = holds && (Step::narrows ? i == 0 : i < kSampleBytes);
             mask[4 * lane + i] =
                 used ? static_cast<std::uint8_t>(frame * Step::in_step + kSampleBytes * ch + byte) : kZeroByte;
-            flip[4 * lane + i] = holds ? static_cast<std::uint8_t>(Step::lane_flip >> (8 * i)) : 0;
+            flip[4 * lane + i] = static_cast<std::uint8_t>(holds ? Step::lane_flip >> (8 * i) : 0);
         }
     }
     return {mask, flip};
