@@ -234,8 +234,11 @@ template <unsigned kChannels, unsigned kPasses>
 template <unsigned kChannels, unsigned kPasses>
 [[gnu::target("ssse3")]] unsigned shuffle_block(unsigned frames, const FrameShape& shape)
 {
-    constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
-    const unsigned done = mixes ? mean_frames<kChannels, kPasses>(frames) : gather_frames<kChannels, kPasses>(frames);
+    unsigned done = 0;
+    if constexpr ((kPasses & kMixPass) != 0 && kChannels > 1)
+        done = mean_frames<kChannels, kPasses>(frames);
+    else
+        done = gather_frames<kChannels, kPasses>(frames);
     convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
     return frames * shape.block_align;
 }
