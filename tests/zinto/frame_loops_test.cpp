@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/wav_builder.h"
 #include "tests/zinto/reference_conversion.h"
 #include "zinto/frame_loops.h"
 #include "zinto/frame_passes.h"
@@ -18,7 +19,7 @@ namespace {
 
 using zinto::FrameLoop;
 using zinto::FrameShape;
-using zinto_test::Format;
+using wav_builder::Format;
 
 inline constexpr std::uint8_t kUntouched = 0xA5;
 
