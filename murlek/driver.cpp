@@ -52,32 +52,47 @@ pc::FarPtr reserve_capture_buffer()
 
 void print_result(RecordResult result, std::string_view output_name)
 {
+    // What was written, for the host: every result but a complete
+    // recording is a failure.
+    std::string message;
+    const auto write = [&message](std::string_view text) {
+        dos::console_write(text);
+        message.append(text);
+    };
+    const auto write_line = [&message](std::string_view text) {
+        dos::console_write_line(text);
+        message.append(text);
+        message += "\r\n";
+    };
     switch (result) {
     case RecordResult::complete:
         dos::console_write_line("Recording complete.");
-        break;
+        return;
     case RecordResult::disk_error:
-        dos::console_write_line("Disk error - recording deleted.");
+        write_line("Disk error - recording deleted.");
         break;
     case RecordResult::disk_full:
-        dos::console_write_line("Disk full - recording halted.");
+        write_line("Disk full - recording halted.");
         break;
     case RecordResult::input_overflow:
-        dos::console_write("Input overflow - unable to maintain sampling ");
-        dos::console_write_line("rate.  Record to a hard disk");
-        dos::console_write("or RAM disk, or specify a lower rate.  ");
-        dos::console_write_line("Recording deleted.");
+        write("Input overflow - unable to maintain sampling ");
+        write_line("rate.  Record to a hard disk");
+        write("or RAM disk, or specify a lower rate.  ");
+        write_line("Recording deleted.");
         break;
     case RecordResult::cannot_create:
-        dos::console_write_line("Unable to create file \"" + std::string(output_name) + "\".");
+        write_line("Unable to create file \"" + std::string(output_name) + "\".");
         break;
     }
+    dos::report_failure(message);
 }
 
 void program_main(std::string_view command_tail)
 {
     if (!soundbios::dac_present()) {
-        dos::console_write_line("This program requires a Tandy DAC chip.");
+        constexpr std::string_view kNoDac = "This program requires a Tandy DAC chip.";
+        dos::console_write_line(kNoDac);
+        dos::report_failure(kNoDac);
         dos::terminate(0);
     }
     install_harmless_handlers();

@@ -9,7 +9,8 @@
 
 namespace murlek {
 
-// The message for an outcome of a recording; nothing for any other value.
+// The message for an outcome of a recording; every one but a complete
+// recording goes to the host as a failure too.
 void print_result(RecordResult result, std::string_view output_name);
 
 void program_main(std::string_view command_tail);

@@ -1,8 +1,10 @@
 #include "murlek/options.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 
+#include "murlek/argument_hints.h"
 #include "murlek/machine_kind.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/whole_number.h"
@@ -11,12 +13,16 @@ namespace murlek {
 
 namespace {
 
-void print_usage()
+// Writes the lines of a refusal and hands it to the host as one.
+void refuse(std::initializer_list<std::string_view> lines)
 {
-    dos::console_write_line("");
-    dos::console_write_line("Murlek - .wav recorder for Tandy");
-    dos::console_write_line("Syntax:");
-    dos::console_write_line("  MURLEK [/S] [/T] [/N] [/nnnn] <filename>");
+    std::string message;
+    for (const std::string_view line : lines) {
+        dos::console_write_line(line);
+        message.append(line);
+        message += "\r\n";
+    }
+    dos::report_failure(message);
 }
 
 }  // namespace
@@ -41,33 +47,58 @@ std::vector<std::string> split_arguments(std::string_view command_tail)
     return words;
 }
 
+SwitchReading read_switch(std::string_view argument)
+{
+    using Meaning = SwitchReading::Meaning;
+    if (argument.size() == 2) {
+        switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
+        case 'S': return {Meaning::machine_s};
+        case 'T': return {Meaning::machine_t};
+        case 'N': return {Meaning::no_adjustment};
+        default: return {Meaning::unknown_letter};
+        }
+    }
+    if (argument.size() < 4)
+        return {Meaning::too_short};
+    const std::optional<std::int32_t> value = dos::parse_whole_number(argument.substr(1), dos::LeadingBlanks::refuse);
+    if (!value)
+        return {Meaning::not_a_number};
+    if (*value < kLowestRate || *value > kHighestRate)
+        return {Meaning::rate_out_of_range};
+    return {Meaning::rate, static_cast<std::uint16_t>(*value)};
+}
+
+std::size_t file_argument_index(const std::vector<std::string>& arguments)
+{
+    std::size_t index = 0;
+    while (index < arguments.size() && is_switch(arguments[index]))
+        ++index;
+    return index;
+}
+
 OptionsOutcome parse_options(const std::vector<std::string>& arguments, RecorderOptions& options,
                              const std::function<MachineKind()>& detect)
 {
+    using Meaning = SwitchReading::Meaning;
     if (arguments.empty())
         return OptionsOutcome::usage;
-    std::size_t file_index = 0;
-    while (file_index < arguments.size() && is_switch(arguments[file_index]))
-        ++file_index;
+    const std::size_t file_index = file_argument_index(arguments);
     if (file_index == arguments.size())
         return OptionsOutcome::no_output_file;
     options.output_name = arguments[file_index].substr(0, kMaxNameLength);
 
     bool kind_given = false;
     for (std::size_t i = 0; i < file_index; ++i) {
-        const std::string& sw = arguments[i];
-        if (sw.size() != 2)
-            continue;
-        switch (std::toupper(static_cast<unsigned char>(sw[1]))) {
-        case 'S':
+        switch (read_switch(arguments[i]).meaning) {
+        case Meaning::machine_s:
             options.machine_kind = MachineKind::S;
             kind_given = true;
             break;
-        case 'T':
+        case Meaning::machine_t:
             options.machine_kind = MachineKind::T;
             kind_given = true;
             break;
-        case 'N':
+        case Meaning::no_adjustment:
             options.adjust_rate = false;
             break;
         default:
@@ -79,13 +110,9 @@ OptionsOutcome parse_options(const std::vector<std::string>& arguments, Recorder
 
     options.rate = kDefaultRate;
     for (std::size_t i = 0; i < file_index; ++i) {
-        const std::string& sw = arguments[i];
-        if (sw.size() < 4)
-            continue;
-        const std::optional<std::int32_t> value =
-            dos::parse_whole_number(std::string_view(sw).substr(1), dos::LeadingBlanks::refuse);
-        if (value && *value >= kLowestRate && *value <= kHighestRate) {
-            options.rate = static_cast<std::uint16_t>(*value);
+        const SwitchReading reading = read_switch(arguments[i]);
+        if (reading.meaning == Meaning::rate) {
+            options.rate = reading.rate;
             break;
         }
     }
@@ -94,15 +121,17 @@ OptionsOutcome parse_options(const std::vector<std::string>& arguments, Recorder
 
 RecorderOptions read_options(std::string_view command_tail)
 {
+    const std::vector<std::string> arguments = split_arguments(command_tail);
+    hint_misread_arguments(arguments);
     RecorderOptions options;
-    switch (parse_options(split_arguments(command_tail), options, detect_machine_kind)) {
+    switch (parse_options(arguments, options, detect_machine_kind)) {
     case OptionsOutcome::ok:
         return options;
     case OptionsOutcome::usage:
-        print_usage();
+        refuse({"", "Murlek - .wav recorder for Tandy", "Syntax:", "  MURLEK [/S] [/T] [/N] [/nnnn] <filename>"});
         break;
     case OptionsOutcome::no_output_file:
-        dos::console_write_line("You forgot to specify an output file.");
+        refuse({"You forgot to specify an output file."});
         break;
     }
     dos::terminate(0);

@@ -48,6 +48,13 @@ void exit_cleanup(Hooks& hooks)
     dos::set_vector(kCtrlCVector, hooks.saved_ctrl_c);
 }
 
+[[noreturn]] void refuse(Console& console, std::string_view message)
+{
+    console.write_line(message);
+    dos::report_failure(message);
+    dos::terminate(0);
+}
+
 pc::FarPtr reserve_sound_buffer()
 {
     const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kSoundBufferBytes));
@@ -104,8 +111,15 @@ void run_menu(Console& console, soundbios::TransferCompleteHook& hook, pc::FarPt
 
 }  // namespace
 
-void program_main()
+void program_main(std::string_view command_tail)
 {
+    const std::size_t first = command_tail.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+        const std::size_t last = command_tail.find_last_not_of(" \t");
+        dos::hint("{} is ignored: pellora takes no arguments, everything is chosen from its menu",
+                  command_tail.substr(first, last + 1 - first));
+    }
+
     Console console = Console::open();
 
     const auto hooks = std::make_shared<Hooks>();
@@ -118,15 +132,13 @@ void program_main()
     dos::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     if (!soundbios::dac_present()) {
-        console.write_line("This program requires a Tandy DAC.");
-        dos::terminate(0);
+        refuse(console, "This program requires a Tandy DAC.");
     }
     hooks->dac_present = true;
     soundbios::wait_for_dac_idle(hooks->transfer_complete);
 
     if (std::uint32_t{dos::largest_free_block()} * 16 < kSoundBufferBytes) {
-        console.write_line("Insufficient memory.");
-        dos::terminate(0);
+        refuse(console, "Insufficient memory.");
     }
     const pc::FarPtr buffer = reserve_sound_buffer();
 

@@ -44,6 +44,7 @@ void write_buffer(Console& console, pc::FarPtr buffer, std::uint16_t length)
 
 void report_and_wait(Console& console, std::string_view message)
 {
+    dos::report_failure(message);
     console.write(std::string(message) + "  Press <enter>");
     console.read_line();
 }

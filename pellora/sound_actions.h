@@ -26,7 +26,8 @@ void play(soundbios::TransferCompleteHook& hook, pc::FarPtr buffer, std::uint16_
 // the console; a failed close is a fatal run-time error.
 void write_buffer(Console& console, pc::FarPtr buffer, std::uint16_t length);
 
-// Shows the message followed by "  Press <enter>" and waits for a line.
+// Shows the message followed by "  Press <enter>" and waits for a line; the
+// host hears of it as a failure.
 void report_and_wait(Console& console, std::string_view message);
 
 }  // namespace pellora

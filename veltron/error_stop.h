@@ -6,7 +6,8 @@
 namespace veltron {
 
 // Writes the first text as a line and the second, when not empty, as a
-// second line, then ends the program with exit code 0 (after its clean-up).
+// second line, then ends the program with exit code 0 (after its clean-up);
+// the host hears of it as a failure.
 [[noreturn]] void error_stop(std::string_view first, std::string_view second);
 
 // The stop after any failed write to a .sam or .not file.

@@ -26,11 +26,31 @@ std::size_t word_end(std::string_view text, std::size_t at)
     return at;
 }
 
+// Hints for the host on words that a Linux user may mean otherwise: a first
+// word that begins with "-", and what follows the second word.
+void hint_misread_words(std::string_view text)
+{
+    const std::size_t first_start = skip_blanks(text, 0);
+    if (first_start < text.size() && text[first_start] == '-')
+        dos::hint("{} is taken as the input file's name: host options begin with -- and come first (--help lists "
+                  "them)",
+                  text.substr(first_start, word_end(text, first_start) - first_start));
+    const std::size_t second_start = skip_blanks(text, word_end(text, first_start));
+    const std::size_t rest_start = skip_blanks(text, word_end(text, second_start));
+    std::size_t rest_end = text.size();
+    while (rest_end > rest_start && is_blank(text[rest_end - 1]))
+        --rest_end;
+    if (rest_start < rest_end)
+        dos::hint("{} is never read: zinto takes an input and an output name, and a name holds no blank",
+                  text.substr(rest_start, rest_end - rest_start));
+}
+
 }  // namespace
 
 void parse_command_line(const std::string& command_tail)
 {
     const std::string_view text = command_tail;
+    hint_misread_words(text);
 
     const std::size_t first_start = skip_blanks(text, 0);
     if (first_start == text.size())

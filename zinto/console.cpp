@@ -33,6 +33,7 @@ void print_decimal(std::uint32_t value)
 void fatal(std::string_view message)
 {
     write_text(message);
+    dos::report_failure(message);
     dos::terminate(kFailureExitCode);
 }
 

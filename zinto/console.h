@@ -22,7 +22,8 @@ void write_char(char c);
 // Decimal digits, no sign, no leading zeros, at least one digit.
 void print_decimal(std::uint32_t value);
 
-// Writes the message and ends the program with exit code 1. The system
+// Writes the message, hands it to the host as a failure and ends the
+// program with exit code 1. The system
 // closes both files; an output already created stays as far as written.
 [[noreturn]] void fatal(std::string_view message);
 

@@ -35,6 +35,8 @@ public:
 
     // The bytes of the transfer that runs (all its pieces); 0 when none runs.
     std::uint32_t transfer_length() const { return m_running ? m_length : 0; }
+    // Whether the transfer that runs (or ran last) plays rather than records.
+    bool transfer_plays() const { return m_play; }
 
 private:
     struct Piece {

@@ -1,8 +1,10 @@
 #include "platform/dos/dos.h"
 
+#include "platform/config/shown_text.h"
 #include "platform/host/write_all.h"
 #include "platform/pc/machine.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -118,6 +120,14 @@ Status remove(const std::string& path)
     return current().files.remove(path);
 }
 
+bool exists(const std::string& path)
+{
+    poll_break();
+    const Result<ResolvedPath> resolved = current().drives.resolve(path);
+    struct stat status {};
+    return resolved.ok() && ::stat(resolved.value().host.c_str(), &status) == 0;
+}
+
 std::uint8_t current_drive() { return current().drives.current_drive(); }
 
 Status set_current_drive(std::uint8_t drive)
@@ -212,5 +222,23 @@ void add_exit_procedure(std::function<void()> procedure) { current().exit_chain.
 void terminate(int exit_code) { throw ProgramEnd{exit_code, false}; }
 
 void runtime_error(int number) { throw ProgramEnd{number, true}; }
+
+void hint(std::string_view text, std::string_view word)
+{
+    constexpr std::string_view kWordPlace = "{}";
+    const std::string shown = config::shown_text(word);
+    std::string line;
+    std::size_t start = 0;
+    for (std::size_t place = text.find(kWordPlace); place != std::string_view::npos;
+         place = text.find(kWordPlace, start)) {
+        line.append(text.substr(start, place - start));
+        line += shown;
+        start = place + kWordPlace.size();
+    }
+    line.append(text.substr(start));
+    current().notes.hand(HostNotes::Kind::hint, line);
+}
+
+void report_failure(std::string_view message) { current().notes.hand(HostNotes::Kind::failure, message_line(message)); }
 
 }  // namespace dos

@@ -36,6 +36,7 @@ public:
     FileTable files;
     ConventionalMemory conventional;
     ExitChain exit_chain;
+    HostNotes notes;
 
     // Standard output; false when the write failed or came back short.
     std::function<bool(std::string_view)> standard_output;
@@ -59,6 +60,9 @@ Result<std::uint32_t> seek(Handle handle, std::int32_t offset, SeekOrigin origin
 Result<std::uint32_t> file_size(Handle handle);
 Status close(Handle handle);
 Status remove(const std::string& path);
+// Whether the path names a file or a directory that exists, as DOS's
+// get-attributes call finds one.
+bool exists(const std::string& path);
 
 // Drives and directories; drive numbers count from 0 for A:.
 std::uint8_t current_drive();
@@ -90,6 +94,13 @@ void console_write_line(std::string_view text);
 void add_exit_procedure(std::function<void()> procedure);
 [[noreturn]] void terminate(int exit_code);
 [[noreturn]] void runtime_error(int number);
+
+// Notes for the host (HostNotes). A hint: its text, with the word in
+// place of each "{}", shown as the host shows a user's words (escaped and
+// cut). A failure: the message of a refusal or an error as the program
+// wrote it, lines ended by CR LF.
+void hint(std::string_view text, std::string_view word);
+void report_failure(std::string_view message);
 
 // Ctrl-C from the host (SIGINT) waits here until the next DOS call.
 // shown_by_terminal: the terminal on standard output has already shown the

@@ -11,8 +11,8 @@ namespace host {
 
 namespace {
 
-constexpr int kBarCells = 24;
 constexpr double kBarFloorDb = -48;
+constexpr int kTransferBarCells = 16;
 
 double level_db(int level) { return 20 * std::log10(static_cast<double>(level) / kFullScaleLevel); }
 
@@ -40,15 +40,15 @@ std::string level_dbfs(int level)
     return text;
 }
 
-std::string level_bar(int level)
+std::string level_bar(int level, int cells)
 {
-    int cells = 0;
+    int filled = 0;
     if (level > 0) {
-        const double filled = (level_db(level) - kBarFloorDb) / -kBarFloorDb * kBarCells;
-        cells = std::clamp(static_cast<int>(std::lround(filled)), 0, kBarCells);
+        const double share = (level_db(level) - kBarFloorDb) / -kBarFloorDb * cells;
+        filled = std::clamp(static_cast<int>(std::lround(share)), 0, cells);
     }
-    return '[' + std::string(static_cast<std::size_t>(cells), '#') +
-           std::string(static_cast<std::size_t>(kBarCells - cells), '-') + ']';
+    return '[' + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(cells - filled), '-') + ']';
 }
 
 std::string elapsed_text(double seconds)
@@ -66,13 +66,17 @@ std::string recording_status(double elapsed_seconds, std::uint64_t bytes_stored,
     return elapsed_text(elapsed_seconds) + "  " + bytes + "  " + level_bar(level) + "  " + level_dbfs(level);
 }
 
-std::string transfer_status(double elapsed_seconds, double done_fraction, double remaining_seconds, int level)
+std::string transfer_status(const TransferState& transfer, int level)
 {
+    char dac[48];
+    std::snprintf(dac, sizeof dac, "%s %u  %.1f Hz", transfer.plays ? "play" : "record", transfer.divider,
+                  transfer.rate_hz);
     char progress[48];
     std::snprintf(progress, sizeof progress, "%3d%%  %ld s left",
-                  static_cast<int>(std::clamp(done_fraction, 0.0, 1.0) * 100),
-                  static_cast<long>(std::ceil(std::max(0.0, remaining_seconds))));
-    return elapsed_text(elapsed_seconds) + "  " + progress + "  " + level_bar(level) + "  " + level_dbfs(level);
+                  static_cast<int>(std::clamp(transfer.done_fraction, 0.0, 1.0) * 100),
+                  static_cast<long>(std::ceil(std::max(0.0, transfer.remaining_seconds))));
+    return std::string(dac) + "  " + elapsed_text(transfer.elapsed_seconds) + "  " + progress + "  " +
+           level_bar(level, kTransferBarCells) + "  " + level_dbfs(level);
 }
 
 }  // namespace host

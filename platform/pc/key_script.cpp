@@ -46,4 +46,12 @@ KeyScript::KeyScript(const std::vector<config::ScriptedKeys>& keys)
                      [](const TimedScanCodes& a, const TimedScanCodes& b) { return a.at < b.at; });
 }
 
+void KeyScript::add(TimedScanCodes key)
+{
+    const auto later = std::upper_bound(m_entries.begin() + static_cast<std::ptrdiff_t>(m_next), m_entries.end(),
+                                        key.at,
+                                        [](Picoseconds at, const TimedScanCodes& entry) { return at < entry.at; });
+    m_entries.insert(later, std::move(key));
+}
+
 }  // namespace pc

@@ -32,6 +32,9 @@ public:
     Picoseconds next_time() const { return finished() ? kNever : m_entries[m_next].at; }
     // The codes of the next key; the script must not be finished.
     const std::vector<std::uint8_t>& take_next() { return m_entries[m_next++].codes; }
+    // One more key, after those not yet taken that are due at its time or
+    // before it.
+    void add(TimedScanCodes key);
 
 private:
     std::vector<TimedScanCodes> m_entries;

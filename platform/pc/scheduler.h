@@ -68,6 +68,9 @@ public:
     // keeps) has room for it, so that none is lost however many are
     // scripted for one instant. Without this the keyboard always has room.
     void set_key_room(std::function<bool()> has_room) { m_key_room = std::move(has_room); }
+    // A key of the host's own, typed at machine time at as the scripted
+    // keys are, and counted among them.
+    void script_key(Picoseconds at, std::vector<std::uint8_t> codes) { m_script.add({at, std::move(codes)}); }
     // Whether a key can still arrive: codes waiting, scripted keys left
     // that the buffer has room for, or a live source of keys.
     bool key_can_arrive() const;

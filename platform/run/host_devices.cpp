@@ -181,7 +181,7 @@ void HostDevices::show_live_meter(MeterPlace place)
     if (m_settings.clock != config::ClockMode::real || !m_board.has_dac())
         return;
     LiveMeter::Display display;
-    LiveMeter::TransferLength transfer_length;
+    LiveMeter::TransferNow transfer;
     switch (place) {
     case MeterPlace::none: return;
     case MeterPlace::standard_error:
@@ -206,10 +206,13 @@ void HostDevices::show_live_meter(MeterPlace place)
             return;
         display.show = [this](const std::string& text) { m_terminal->show_status_row(text); };
         display.clear = [this] { m_terminal->show_status_row(""); };
-        transfer_length = [this] { return m_bios.sound().transfer_length(); };
+        transfer = [this] {
+            return LiveMeter::Transfer{m_bios.sound().transfer_length(), m_bios.sound().transfer_plays(),
+                                       m_board.dac()->divider()};
+        };
         break;
     }
-    m_meter = std::make_unique<LiveMeter>(std::move(display), std::move(transfer_length));
+    m_meter = std::make_unique<LiveMeter>(std::move(display), std::move(transfer));
 }
 
 void HostDevices::before_program_output()

@@ -55,6 +55,8 @@ public:
     void before_program_output();
     // A file write of the program stored these bytes.
     void stored_on_disk(std::size_t bytes);
+    // One line of the host's on standard error, as report() writes it.
+    void notice(const std::string& line) { report(line); }
 
     // At the end of a program that drew on the text screen, its last screen
     // stays readable: on the terminal, after its own screen is back, or on

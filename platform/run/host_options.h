@@ -15,8 +15,12 @@ namespace run {
 
 inline constexpr const char* kHelpOption = "--help";
 inline constexpr const char* kVersionOption = "--version";
-// Turns the live status line off, for a program that has one.
+// Turns the host's hints off, and the live status line of a program that
+// has one.
 inline constexpr const char* kQuietOption = "--quiet";
+// A refusal or an error message of the program gives exit code 1 and one
+// line on standard error.
+inline constexpr const char* kStrictOption = "--strict";
 
 // An option a program takes beyond --help and --version.
 struct HostOption {

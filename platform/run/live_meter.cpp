@@ -2,8 +2,8 @@
 
 namespace run {
 
-LiveMeter::LiveMeter(Display display, TransferLength transfer_length)
-    : m_display(std::move(display)), m_transfer_length(std::move(transfer_length))
+LiveMeter::LiveMeter(Display display, TransferNow transfer)
+    : m_display(std::move(display)), m_transfer(std::move(transfer))
 {
 }
 
@@ -41,12 +41,18 @@ void LiveMeter::stored(std::size_t bytes)
 void LiveMeter::show(double rate_hz)
 {
     const int level = m_peak.take();
-    const std::uint32_t length = m_transfer_length ? m_transfer_length() : 0;
+    const Transfer transfer = m_transfer ? m_transfer() : Transfer{};
     std::string text;
-    if (length > 0) {
-        const double done = static_cast<double>(m_samples) / length;
-        const double left = (static_cast<double>(length) - static_cast<double>(m_samples)) / rate_hz;
-        text = host::transfer_status(m_elapsed_seconds, done, left, level);
+    if (transfer.length_bytes > 0) {
+        const double length = transfer.length_bytes;
+        host::TransferState state;
+        state.plays = transfer.plays;
+        state.divider = transfer.divider;
+        state.rate_hz = rate_hz;
+        state.elapsed_seconds = m_elapsed_seconds;
+        state.done_fraction = static_cast<double>(m_samples) / length;
+        state.remaining_seconds = (length - static_cast<double>(m_samples)) / rate_hz;
+        text = host::transfer_status(state, level);
     } else {
         text = host::recording_status(m_elapsed_seconds, m_bytes_stored, level);
     }

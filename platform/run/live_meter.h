@@ -1,6 +1,7 @@
 // The host's live status line while the DAC records or plays: elapsed
-// time, what the transfer has come to, and the peak level of the last
-// fifth of a second, shown about five times a second.
+// time, what the transfer has come to (with the DAC's divider and rate for
+// a sound BIOS transfer), and the peak level of the last fifth of a second,
+// shown about five times a second.
 //
 // A run of the meter begins with the first samples after it was cleared
 // and counts machine time by the samples converted. The program's own
@@ -29,14 +30,20 @@ public:
         std::function<void(const std::string& text)> show;
         std::function<void()> clear;
     };
-    // The length in bytes of the sound BIOS transfer that runs, or 0: with
-    // a length, the status gives progress and time left instead of the
+    // The sound BIOS transfer that runs: its length in bytes (0 when none
+    // runs), its direction and the DAC's divider. With a length, the status
+    // gives the divider and its rate, progress and time left instead of the
     // bytes stored.
-    using TransferLength = std::function<std::uint32_t()>;
+    struct Transfer {
+        std::uint32_t length_bytes = 0;
+        bool plays = false;
+        unsigned divider = 0;
+    };
+    using TransferNow = std::function<Transfer()>;
 
     static constexpr double kRefreshSeconds = 0.2;
 
-    LiveMeter(Display display, TransferLength transfer_length);
+    LiveMeter(Display display, TransferNow transfer);
     ~LiveMeter();
     LiveMeter(const LiveMeter&) = delete;
     LiveMeter& operator=(const LiveMeter&) = delete;
@@ -52,7 +59,7 @@ private:
     void show(double rate_hz);
 
     Display m_display;
-    TransferLength m_transfer_length;
+    TransferNow m_transfer;
     bool m_running = false;
     bool m_shown = false;
     double m_elapsed_seconds = 0;

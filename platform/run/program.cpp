@@ -12,9 +12,11 @@
 #include "platform/host/stop_signals.h"
 #include "platform/host/write_all.h"
 #include "platform/pc/clock.h"
+#include "platform/run/help_text.h"
 #include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
+#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -57,23 +59,37 @@ void report_runtime_error(int number)
     host::write_all(STDERR_FILENO, line, std::char_traits<char>::length(line));
 }
 
+// The exit code of a program that ended on a refusal or an error with
+// --strict given, where it would have been 0.
+constexpr int kStrictFailureExitCode = 1;
+
+std::string quiet_description(MeterPlace meter)
+{
+    switch (meter) {
+    case MeterPlace::none: break;
+    case MeterPlace::standard_error:
+        return "no hints and no live status line (time, bytes stored, level) on standard error";
+    case MeterPlace::below_screen: return "no hints on standard error and no status row below the screen";
+    }
+    return "no hints on standard error about how the command line was read";
+}
+
+// The host options of the program and those of every program, in the
+// order --help lists them.
+std::vector<HostOption> accepted_host_options(const ProgramOptions& options)
+{
+    std::vector<HostOption> accepted = options.host_options;
+    if (options.timed_recording)
+        accepted.push_back(duration_option());
+    accepted.push_back({kQuietOption, quiet_description(options.live_meter)});
+    accepted.push_back({kStrictOption, "where the program refuses or meets an error: exit status 1, and \"" +
+                                           options.name + ": MESSAGE\" on standard error"});
+    return accepted;
+}
+
 int show_help(const ProgramOptions& options)
 {
-    std::printf("Usage: %s\n%s\n\nHost options (before the program's own arguments; -- ends them):\n",
-                options.usage.c_str(), options.summary.c_str());
-    std::vector<HostOption> listed = options.host_options;
-    listed.push_back({kHelpOption, "show this help and exit"});
-    listed.push_back({kVersionOption, "show the version and exit"});
-    std::vector<std::string> written;
-    std::size_t width = 0;
-    for (const HostOption& option : listed) {
-        written.push_back(option.takes_value() ? option.name + "=" + option.value_name : option.name);
-        width = std::max(width, written.back().size());
-    }
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        std::printf("  %-*s  %s\n", static_cast<int>(width), written[i].c_str(), listed[i].description.c_str());
-    std::printf("\nThe virtual machine's VPC_* settings: vpc-settings(7). Everything else: %s(1).\n",
-                options.name.c_str());
+    std::fputs(help_text(options, accepted_host_options(options)).c_str(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
@@ -106,7 +122,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     // Stopped, the machine's time stands still.
     host::take_stop_signals(pc::leave_out_host_stop);
     const HostCommandLine line =
-        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), options.host_options);
+        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), accepted_host_options(options));
     switch (line.action) {
     case HostCommandLine::Action::help: return show_help(options);
     case HostCommandLine::Action::version: return show_version(options);
@@ -136,8 +152,13 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     }
     if (options.reads_keyboard)
         session.host.open_terminal();
-    if (line.given.count(kQuietOption) == 0)
+    const bool quiet = line.given.count(kQuietOption) != 0;
+    const bool strict = line.given.count(kStrictOption) != 0;
+    if (!quiet)
         session.host.show_live_meter(options.live_meter);
+    session.notices.show(options.name, !quiet, strict);
+    if (const auto duration = line.given.find(kDurationOption); duration != line.given.end())
+        press_keys_for_duration(session, duration->second);
     if (options.end_request_effect) {
         session.end_requests.set_effect(options.end_request_effect);
         session.end_requests.take_termination_signals(options.name);
@@ -152,6 +173,9 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.dos.exit_chain.run(outcome));
+    session.notices.program_ends();
+    if (strict && session.notices.failure_met() && outcome.exit_code == 0)
+        outcome.exit_code = kStrictFailureExitCode;
     session.host.end_live_meter();
     session.host.close_terminal();
     if (outcome.runtime_error)

@@ -10,7 +10,8 @@ constexpr std::uint8_t kCtrlC = 0x03;
 
 Session::Session(const config::Settings& settings_)
     : settings(settings_), machine(memory), dos(settings, memory, run_files), board(machine, settings),
-      bios(board, settings.model), host(settings, board, bios, run_files)
+      bios(board, settings.model), host(settings, board, bios, run_files),
+      notices([this](const std::string& line) { host.notice(line); })
 {
     pc::make_current(&machine);
     dos::make_current(&dos);
@@ -37,11 +38,17 @@ Session::Session(const config::Settings& settings_)
     });
     dos.standard_output = [this, write = dos.standard_output](std::string_view text) {
         host.before_program_output();
-        return write(text);
+        const bool written = write(text);
+        notices.program_output(text);
+        return written;
     };
+    dos.notes.listen([this](dos::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
     bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
     board.scheduler().on_endless_wait([this] { end_requests.end_keyless_wait(); });
-    board.scheduler().on_outside_requests([this] { end_requests.serve_signals(); });
+    board.scheduler().on_outside_requests([this] {
+        end_requests.serve_signals();
+        notices.program_waits();
+    });
 }
 
 Session::~Session()

@@ -8,7 +8,8 @@
 // does), may feed and drain the DAC itself with board.set_dac_input and
 // set_dac_output, and reads what the program did from machine.trace() (see
 // platform/pc/trace.h). Requests to end the run from outside the program
-// are served at the machine's turns (end_requests.h).
+// are served at the machine's turns (end_requests.h), and so are the
+// program's notes for the host (program_notices.h).
 #pragma once
 
 #include "platform/bios/bios.h"
@@ -20,6 +21,7 @@
 #include "platform/pc/memory.h"
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
+#include "platform/run/program_notices.h"
 
 namespace run {
 
@@ -40,6 +42,8 @@ public:
     bios::RomBios bios;
     HostDevices host;
     EndRequests end_requests;
+    // The program's hints and failures, on standard error by way of host.
+    ProgramNotices notices;
 };
 
 }  // namespace run

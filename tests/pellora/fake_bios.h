@@ -227,7 +227,7 @@ inline dos::ProgramEnd program_main(run::Session& session)
 {
     dos::ProgramEnd outcome;
     try {
-        pellora::program_main();
+        pellora::program_main("");
     } catch (const dos::ProgramEnd& end) {
         outcome = end;
     }

@@ -1,6 +1,7 @@
 // The tester on a terminal taller than its screen, on the real clock: a
-// recording shows its time, progress, time left and level on the row below
-// the 25 lines, and the row is empty again once the menu is back.
+// transfer shows the DAC's direction, divider and rate, its time, progress,
+// time left and level on the row below the 25 lines, and the row is empty
+// again once the menu is back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,22 +18,27 @@
 namespace {
 
 struct RowStatus {
+    std::string dac;  // "play 713  5020.4 Hz"
     int percent;
     double dbfs;
 };
 
-// The row as shown: "M:SS  P%  N s left  [bar]  L dBFS", the percentage
-// right-aligned, the bar 24 cells of '#' and '-'.
+// The row as shown: "record|play D  R Hz  M:SS  P%  N s left  [bar]  L dBFS",
+// the percentage right-aligned, the bar 16 cells of '#' and '-'.
 std::optional<RowStatus> parse_status(const std::string& row)
 {
+    char direction[8] = {};
+    unsigned divider = 0;
+    double rate = 0;
     int minutes = 0, seconds = 0, percent = 0, left = 0, used = 0;
-    char bar[25] = {};
+    char bar[17] = {};
     double dbfs = 0;
-    const int read = std::sscanf(row.c_str(), "%d:%2d %d%%  %d s left  [%24[#-]]  %lf dBFS%n", &minutes, &seconds,
-                                 &percent, &left, bar, &dbfs, &used);
-    if (read != 6 || static_cast<std::size_t>(used) != row.size() || std::strlen(bar) != 24 || dbfs >= 0)
+    const int read =
+        std::sscanf(row.c_str(), "%7[a-z] %u  %lf Hz  %d:%2d %d%%  %d s left  [%16[#-]]  %lf dBFS%n", direction,
+                    &divider, &rate, &minutes, &seconds, &percent, &left, bar, &dbfs, &used);
+    if (read != 9 || static_cast<std::size_t>(used) != row.size() || std::strlen(bar) != 16)
         return std::nullopt;
-    return RowStatus{percent, dbfs};
+    return RowStatus{row.substr(0, row.find(" Hz") + 3), percent, dbfs};
 }
 
 // Row 26 of the pane, counting from 1.
@@ -45,6 +51,29 @@ std::string status_row(const pellora_test::Tmux& tmux)
     return line;
 }
 
+bool start_tester(pellora_test::Tmux& tmux, const test_support::TempDir& dir, const std::string& settings)
+{
+    return tmux.start(dir, settings + " VPC_CLOCK=real VPC_DAC_OUT=null '" PELLORA_BINARY "'\nexec sleep 60\n", 80,
+                      30) &&
+           tmux.wait_for_text("Enter your selection:");
+}
+
+void send(const pellora_test::Tmux& tmux, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> args = {"send-keys", "-t", "pellora"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux.run(args);
+}
+
+// The menu again, and nothing left below it.
+bool back_at_menu(const pellora_test::Tmux& tmux)
+{
+    return tmux.wait_for([&] {
+        return status_row(tmux).empty() && tmux.pane().find("Enter your selection:") != std::string::npos &&
+               tmux.pane().find("Press return") == std::string::npos;
+    });
+}
+
 TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
 {
     REQUIRE_TOOL("tmux");
@@ -52,21 +81,18 @@ TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
     // A tone of half full scale; 15000 bytes at the recording divider 70
     // take three seconds.
     pellora_test::Tmux tmux;
-    ASSERT_TRUE(tmux.start(dir,
-                           "VPC_CLOCK=real VPC_DAC_IN=tone:440:64 VPC_DAC_OUT=null '" PELLORA_BINARY "'\n"
-                           "exec sleep 60\n",
-                           80, 30));
-    ASSERT_TRUE(tmux.wait_for_text("Enter your selection:")) << tmux.pane();
-    tmux.run({"send-keys", "-t", "pellora", "3", "Enter", "15000", "Enter"});
+    ASSERT_TRUE(start_tester(tmux, dir, "VPC_DAC_IN=tone:440:64")) << tmux.pane();
+    send(tmux, {"3", "Enter", "15000", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Buffer size:  15000")) << tmux.pane();
-    tmux.run({"send-keys", "-t", "pellora", "1", "Enter"});
+    send(tmux, {"1", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Press return to begin recording.")) << tmux.pane();
-    tmux.run({"send-keys", "-t", "pellora", "Enter"});
+    send(tmux, {"Enter"});
 
     std::vector<int> percents;
     const bool shown = tmux.wait_for([&] {
         const std::string row = status_row(tmux);
         if (const auto status = parse_status(row)) {
+            EXPECT_EQ(status->dac, "record 70  5020.4 Hz");
             EXPECT_NEAR(status->dbfs, -6.0, 0.3) << row;
             if (percents.empty() || percents.back() != status->percent)
                 percents.push_back(status->percent);
@@ -76,10 +102,44 @@ TEST(PelloraStatusRow, ARecordingShowsItsProgressBelowTheScreen)
     EXPECT_TRUE(shown) << status_row(tmux);
     for (std::size_t i = 1; i < percents.size(); ++i)
         EXPECT_GT(percents[i], percents[i - 1]);
-    // The menu again, and nothing left below it.
-    EXPECT_TRUE(tmux.wait_for([&] {
-        return status_row(tmux).empty() && tmux.pane().find("Press return") == std::string::npos;
-    })) << status_row(tmux);
+    EXPECT_TRUE(back_at_menu(tmux)) << status_row(tmux);
+}
+
+// On a 1000 SL the same recording divider records slower; playing, and
+// stepping the playback divider with items 7 and 8, shows each new divider
+// with its rate.
+TEST(PelloraStatusRow, EachTransferShowsItsDividerAndTheRateTheDacMakesOfIt)
+{
+    REQUIRE_TOOL("tmux");
+    test_support::TempDir dir;
+    pellora_test::Tmux tmux;
+    ASSERT_TRUE(start_tester(tmux, dir, "VPC_MODEL=sl VPC_DAC_IN=tone:440")) << tmux.pane();
+    // 5000 bytes last about a second at these rates.
+    send(tmux, {"3", "Enter", "5000", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Buffer size:   5000")) << tmux.pane();
+    const struct {
+        std::vector<std::string> keys;
+        const char* dac;
+    } steps[] = {
+        {{"1", "Enter", "Enter"}, "record 70  4376.0 Hz"},
+        {{"2", "Enter"}, "play 713  5020.4 Hz"},
+        {{"7", "Enter"}, "play 714  5013.4 Hz"},
+        {{"8", "Enter"}, "play 713  5020.4 Hz"},
+        {{"8", "Enter"}, "play 712  5027.5 Hz"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dac);
+        send(tmux, step.keys);
+        std::string seen;
+        EXPECT_TRUE(tmux.wait_for([&] {
+            const auto status = parse_status(status_row(tmux));
+            if (status)
+                seen = status->dac;
+            return status.has_value();
+        })) << status_row(tmux);
+        EXPECT_EQ(seen, step.dac);
+        EXPECT_TRUE(back_at_menu(tmux)) << status_row(tmux);
+    }
 }
 
 }  // namespace

@@ -46,7 +46,13 @@ TEST(LevelMeter, StatusTexts)
     EXPECT_EQ(host::elapsed_text(754.2), "12:34");
     EXPECT_EQ(host::recording_status(65.5, 720896, 64),
               "1:05  720896 bytes  [#####################---]  -6.0 dBFS");
-    EXPECT_EQ(host::transfer_status(1.2, 0.4, 1.1, 0), "0:01   40%  2 s left  [------------------------]  -inf dBFS");
+    EXPECT_EQ(host::transfer_status({true, 713, 5020.41, 1.2, 0.4, 1.1}, 0),
+              "play 713  5020.4 Hz  0:01   40%  2 s left  [----------------]  -inf dBFS");
+    // The longest transfer (65526 bytes at the slowest rate) still fits a
+    // row of 80 columns.
+    const std::string longest = host::transfer_status({false, 4095, 87.38, 750, 0.001, 749.2}, 1);
+    EXPECT_EQ(longest, "record 4095  87.4 Hz  12:30    0%  750 s left  [##--------------]  -42.1 dBFS");
+    EXPECT_LT(longest.size(), 80u);
 }
 
 // A display that records what it was asked to do.
@@ -103,10 +109,10 @@ TEST(LiveMeter, ClearsBeforeTheProgramsOutputAndStartsAgain)
 TEST(LiveMeter, TransferOfKnownLengthShowsProgressAndTimeLeft)
 {
     Screen screen;
-    run::LiveMeter meter(screen.display(), [] { return std::uint32_t{4000}; });
+    run::LiveMeter meter(screen.display(), [] { return run::LiveMeter::Transfer{4000, false, 70}; });
     meter.samples(kSamples.data(), 1000, 1000);
     ASSERT_EQ(screen.events.size(), 1u);
-    EXPECT_EQ(screen.events[0].substr(0, 25), "0:01   25%  3 s left  [##");
+    EXPECT_EQ(screen.events[0].substr(0, 47), "record 70  1000.0 Hz  0:01   25%  3 s left  [##");
 }
 
 }  // namespace

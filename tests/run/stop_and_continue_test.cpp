@@ -19,7 +19,7 @@
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST_P(StopAndContinue, GiveTheTerminalBackAndTakeItAgainInTheForeground)
     REQUIRE_TOOL("tmux");
     const Interactive& program = GetParam();
     TempDir dir;
-    dir.write("in.wav", zinto_test::pcm_wav({1, 8000, 8}, zinto_test::samples({1, 2, 3, 4}, 1)));
+    dir.write("in.wav", wav_builder::pcm_wav({1, 8000, 8}, wav_builder::samples({1, 2, 3, 4}, 1)));
     Window window(dir, program.settings);
     ASSERT_TRUE(window.started());
     const Tmux& tmux = window.tmux();

@@ -1,0 +1,65 @@
+#include "murlek/argument_hints.h"
+
+#include "murlek/options.h"
+#include "platform/dos/dos.h"
+
+namespace murlek {
+
+namespace {
+
+// A switch that a user more likely meant as an absolute host path.
+bool names_a_path(const std::string& argument)
+{
+    return argument.find('/', 1) != std::string::npos || dos::exists(argument);
+}
+
+// Why a switch is ignored on its own, or null for one that counts.
+const char* ignored_because(SwitchReading::Meaning meaning)
+{
+    using Meaning = SwitchReading::Meaning;
+    switch (meaning) {
+    case Meaning::unknown_letter: return "{} is ignored: the switches are /S, /T, /N and a rate /nnnn";
+    case Meaning::too_short: return "{} is ignored: a rate switch has at least three digits (/875 to /65535)";
+    case Meaning::not_a_number:
+        return "{} is ignored: a rate is a whole number, in decimal or as $ and hexadecimal digits";
+    case Meaning::rate_out_of_range: return "{} is ignored: a rate lies from 875 to 65535";
+    case Meaning::machine_s:
+    case Meaning::machine_t:
+    case Meaning::no_adjustment:
+    case Meaning::rate: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void hint_misread_arguments(const std::vector<std::string>& arguments)
+{
+    const std::size_t file_index = file_argument_index(arguments);
+    bool rate_taken = false;
+    for (std::size_t i = 0; i < file_index; ++i) {
+        const std::string& word = arguments[i];
+        const SwitchReading reading = read_switch(word);
+        const bool later_rate = reading.meaning == SwitchReading::Meaning::rate && rate_taken;
+        rate_taken = rate_taken || reading.meaning == SwitchReading::Meaning::rate;
+        if (names_a_path(word))
+            dos::hint("{} is read as a switch, since it begins with /: write C:{} for that path, or a relative path",
+                      word);
+        else if (later_rate)
+            dos::hint("{} is ignored: only the first rate switch counts", word);
+        else if (const char* reason = ignored_because(reading.meaning))
+            dos::hint(reason, word);
+    }
+    if (file_index == arguments.size())
+        return;
+    if (arguments[file_index].front() == '-')
+        dos::hint("{} is taken as the file name: a switch begins with /, not -", arguments[file_index]);
+    for (std::size_t i = file_index + 1; i < arguments.size(); ++i) {
+        if (is_switch(arguments[i]))
+            dos::hint("{} is ignored: switches count only before the file name", arguments[i]);
+        else
+            dos::hint("{} is never read: the file name is one word, and nothing after it counts", arguments[i]);
+    }
+}
+
+}  // namespace murlek

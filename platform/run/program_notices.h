@@ -1,0 +1,51 @@
+// The host's side of a program's notes (HostNotes in exit_chain.h): each a
+// line "PROGRAM: TEXT" on standard error, among the host's own notices.
+//
+// A hint waits until the program's standard output stands at the start of
+// a line and the program waits or ends, so that it follows the program's
+// reply to its command line and never lands inside one of its lines. A
+// failure is shown when it comes, after the hints before it, and is
+// remembered for the exit code. Until the run says which to show, neither
+// is shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/exit_chain.h"
+
+namespace run {
+
+class ProgramNotices {
+public:
+    using Write = std::function<void(const std::string& line)>;
+
+    explicit ProgramNotices(Write write) : m_write(std::move(write)) {}
+
+    // Which notes to show, under the program's name.
+    void show(std::string program_name, bool hints, bool failures);
+
+    void take(dos::HostNotes::Kind kind, const std::string& line);
+    // What the program wrote on standard output.
+    void program_output(std::string_view text);
+    // A turn of a wait of the program, and its end.
+    void program_waits();
+    void program_ends();
+
+    bool failure_met() const { return m_failure_met; }
+
+private:
+    void write_pending_hints();
+
+    Write m_write;
+    std::string m_program_name;
+    bool m_show_hints = false;
+    bool m_show_failures = false;
+    std::vector<std::string> m_pending_hints;
+    bool m_output_at_line_start = true;
+    bool m_failure_met = false;
+};
+
+}  // namespace run
