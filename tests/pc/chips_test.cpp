@@ -245,7 +245,7 @@ struct DacFixture {
             for (std::size_t i = 0; i < count; ++i)
                 out[i] = next_input++;
         };
-        lines.output = [this](const std::uint8_t* s, std::size_t count, double) {
+        lines.output = [this](const std::uint8_t* s, std::size_t count, const pc::Cadence&, std::uint64_t) {
             played.insert(played.end(), s, s + count);
         };
         lines.recording_starts = [this] { ++recordings_started; };
