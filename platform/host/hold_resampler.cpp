@@ -82,13 +82,31 @@ void HoldResampler::play(const std::uint8_t* samples, std::size_t count, const p
                          std::uint64_t first, std::vector<double>& frames)
 {
     pc::Cadence::Walk walk(times, first);
-    for (std::size_t i = 0; i < count; ++i, walk.next()) {
-        const pc::Picoseconds t = walk.time();
-        if (t < m_end_ps)
-            extend_within_frame(t);
-        else
-            hold_to(t, frames);
+    std::size_t i = 0;
+    while (i < count) {
+        // The samples converted within the present frame, with the state in
+        // locals: at a fast DAC rate this loop is nearly all of the cost.
+        pc::Picoseconds reached = m_reached;
+        std::uint64_t area_ps = m_area_ps;
+        std::uint8_t level = m_level;
+        for (; i < count; ++i, walk.next()) {
+            const pc::Picoseconds t = walk.time();
+            if (t >= m_end_ps)
+                break;
+            area_ps += std::uint64_t{level} * static_cast<std::uint64_t>(t - reached);
+            reached = t;
+            level = samples[i];
+        }
+        m_reached = reached;
+        m_area_ps = area_ps;
+        m_level = level;
+        if (i == count)
+            return;
+        // A sample after the frame's end: the frames up to it go out.
+        hold_to(walk.time(), frames);
         m_level = samples[i];
+        ++i;
+        walk.next();
     }
 }
 

@@ -260,6 +260,8 @@ void HostPlayback::start(pc::Picoseconds origin)
 
 void HostPlayback::send_frames()
 {
+    if (m_frames.empty())
+        return;
     if (m_speaker)
         m_speaker->run(m_frames.data(), m_frames.size());
     m_bytes.resize(m_frames.size() * kFrameBytes);
