@@ -71,7 +71,7 @@ std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& sett
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, setting.device, why);
     if (pcm)
-        return std::make_unique<HostPlayback>(std::move(pcm), filter, late_notice);
+        return std::make_unique<HostPlayback>(std::move(pcm), filter, clock, late_notice);
     if (!setting.is_default) {
         error = "VPC_DAC_OUT: no playback device: " + why;
         return nullptr;

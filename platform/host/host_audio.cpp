@@ -228,8 +228,12 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
     m_last_read = std::chrono::steady_clock::now();
 }
 
-HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, LateNotice late_notice)
-    : m_late_notice(std::move(late_notice)), m_filter(filter), m_opened(std::move(opened))
+HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
+                           LateNotice late_notice)
+    : m_late_notice(std::move(late_notice)),
+      m_filter(filter),
+      m_pauses_wait(clock == config::ClockMode::virtual_time),
+      m_opened(std::move(opened))
 {
 }
 
@@ -258,7 +262,7 @@ void HostPlayback::start(pc::Picoseconds origin)
         m_speaker.emplace(rate_hz);
 }
 
-void HostPlayback::send_frames()
+void HostPlayback::send_frames(bool wait_for_room)
 {
     if (m_frames.empty())
         return;
@@ -271,7 +275,7 @@ void HostPlayback::send_frames()
     std::size_t put = 0;
     while (put < m_bytes.size()) {
         put += m_run->ring().push(m_bytes.data() + put, m_bytes.size() - put);
-        if (put == m_bytes.size())
+        if (put == m_bytes.size() || !wait_for_room)
             break;
         if (m_run->failed()) {
             give_up(m_run->why());
@@ -289,7 +293,7 @@ void HostPlayback::write(const std::uint8_t* samples, std::size_t count, const p
     for (std::size_t done = 0; !m_dropping && done < count; done += kSamplesPerStep) {
         const std::size_t n = std::min(kSamplesPerStep, count - done);
         m_hold->play(samples + done, n, times, first + done, m_frames);
-        send_frames();
+        send_frames(true);
     }
 }
 
@@ -297,7 +301,7 @@ void HostPlayback::hold_to(pc::Picoseconds t)
 {
     while (!m_dropping && m_hold && m_hold->reached() < t) {
         m_hold->hold_to(std::min(t, m_hold->reached() + kLongestHoldStep), m_frames);
-        send_frames();
+        send_frames(m_pauses_wait);
     }
 }
 

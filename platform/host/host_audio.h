@@ -52,11 +52,16 @@ private:
 // sample held for its exact time on the DAC's clock, the DAC's last level
 // between transfers, as the chip holds it, then the speaker's band where
 // asked for. A write waits while the ring is full; what is left in it at
-// the end is played out. A device that fails is reported in one line and
-// the output is dropped after that.
+// the end is played out. So does a pause on the virtual clock, where the
+// device sets the pace. On the real clock machine time and the device both
+// follow the wall clock, and a pause longer than the device has caught up
+// with (the host stalled) is cut: held frames that find the ring full are
+// dropped, so that the machine never waits for its own silence. A device
+// that fails is reported in one line and the output is dropped after that.
 class HostPlayback final : public SampleSink {
 public:
-    HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, LateNotice late_notice);
+    HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
+                 LateNotice late_notice);
     ~HostPlayback() override;
     void write(const std::uint8_t* samples, std::size_t count, const pc::Cadence& times, std::uint64_t first) override;
     void hold_to(pc::Picoseconds t) override;
@@ -64,12 +69,14 @@ public:
 
 private:
     void start(pc::Picoseconds origin);
-    // The frames made so far go to the device, through the filter.
-    void send_frames();
+    // The frames made so far go to the device, through the filter; those
+    // that find the ring full are waited for, or dropped.
+    void send_frames(bool wait_for_room);
     void give_up(const std::string& why);
 
     LateNotice m_late_notice;
     config::DacFilter m_filter;
+    bool m_pauses_wait;
     std::unique_ptr<AlsaPcm> m_opened;  // until the first write sets it up
     std::unique_ptr<PlaybackRun> m_run;
     std::optional<HoldResampler> m_hold;

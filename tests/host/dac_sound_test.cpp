@@ -49,6 +49,25 @@ std::string keys_for(const std::vector<Playback>& playbacks, double quit_at_seco
     return keys + ";" + std::to_string(quit_at_seconds) + ":9\\r";
 }
 
+// The tester on the virtual clock, recording a tone of its peak and
+// playing it back as the keys say, with its output and filter as given.
+void run_tester(const TempDir& dir, const std::string& tone_hz, const std::vector<Playback>& playbacks,
+                double quit_at_seconds, const std::string& output, const std::string& filter)
+{
+    test_support::ProcessOptions options;
+    options.cwd = dir.path();
+    options.env = {{"XDG_CONFIG_HOME", dir.file(".config")},
+                   {"HOME", dir.path()},
+                   {"VPC_CLOCK", "virtual"},
+                   {"VPC_DAC_IN", "tone:" + tone_hz + ":" + std::to_string(static_cast<int>(kTonePeak))},
+                   {"VPC_DAC_OUT", output},
+                   {"VPC_DAC_FILTER", filter},
+                   {"VPC_KEYS", keys_for(playbacks, quit_at_seconds)}};
+    const test_support::ProcessResult result = test_support::run_process(PELLORA_BINARY, options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
 // The device's stream as frames of full scale 1.
 std::vector<double> play_through_device(const std::string& tone_hz, const std::vector<Playback>& playbacks,
                                         double quit_at_seconds, const std::string& filter)
@@ -58,18 +77,7 @@ std::vector<double> play_through_device(const std::string& tone_hz, const std::v
     mkdir(dir.file(".config/alsa").c_str(), 0755);
     dir.write(".config/alsa/asoundrc", "pcm.!default { type file slave.pcm \"null\" file \"" +
                                            dir.file("played.raw") + "\" format \"raw\" }\n");
-    test_support::ProcessOptions options;
-    options.cwd = dir.path();
-    options.env = {{"XDG_CONFIG_HOME", dir.file(".config")},
-                   {"HOME", dir.path()},
-                   {"VPC_CLOCK", "virtual"},
-                   {"VPC_DAC_IN", "tone:" + tone_hz + ":" + std::to_string(static_cast<int>(kTonePeak))},
-                   {"VPC_DAC_OUT", "host"},
-                   {"VPC_DAC_FILTER", filter},
-                   {"VPC_KEYS", keys_for(playbacks, quit_at_seconds)}};
-    const test_support::ProcessResult result = test_support::run_process(PELLORA_BINARY, options);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    run_tester(dir, tone_hz, playbacks, quit_at_seconds, "host", filter);
     const std::string bytes = dir.read("played.raw");
     std::vector<double> frames(bytes.size() / 2);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -173,6 +181,20 @@ TEST(DacSound, TheSpeakerChangesEachToneByItsResponse)
         const double change_db = db(amplitude_at(speaker, span, f) / amplitude_at(off, span, f));
         EXPECT_NEAR(change_db, speaker_response_db(f), 0.5) << f << " Hz";
     }
+}
+
+// A file receives what the DAC played, whatever the filter.
+TEST(DacSound, TheSpeakerLeavesAFileAsTheDacPlayedIt)
+{
+    const std::vector<Playback> playbacks = {{600, 0}, {300, 9}};
+    std::string played[2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        run_tester(dir, "1000", playbacks, 12, "wav:" + dir.file("played.wav"), i == 0 ? "off" : "speaker");
+        played[i] = dir.read("played.wav");
+    }
+    EXPECT_GT(played[0].size(), static_cast<std::size_t>(kBufferBytes));
+    EXPECT_TRUE(played[0] == played[1]);
 }
 
 }  // namespace
