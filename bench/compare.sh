@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Old binaries against new ones, byte for byte: zinto over every format of
 # the benchmark (about 100 MB each, with a partial last frame) and every
-# set of answers, and a few formats more; murlek and pellora over a table
-# of tones, peaks, rates and machine kinds on the virtual clock, murlek for
-# a whole hour at the fastest rate too. Compared are the output files,
-# standard output and standard error, and the exit codes. Prints one line
-# per run and ends with exit code 1 when any of them differs.
+# set of answers, a few formats more, and small files of every layout it
+# accepts or refuses; murlek and pellora over a table of tones, peaks,
+# rates and machine kinds on the virtual clock, murlek for a whole hour at
+# the fastest rate too, and murlek over WAV files at the DAC's input that
+# the host reads or refuses; veltron with its .wav and .mod outputs over
+# .snd files of both layouts. Compared are the output files, standard
+# output and standard error, and the exit codes. Prints one line per run
+# and ends with exit code 1 when any of them differs.
 #
 # usage: bench/compare.sh OLD_BUILD NEW_BUILD
 #        (build folders holding the programs in bin/, or, as older builds
@@ -78,6 +81,94 @@ for input in "$work"/*.wav; do
   done
 done
 rm "$work"/*.wav
+
+# Small files of the layouts that the header walk accepts or refuses, with
+# the answers that convert every way at once.
+chunk() { printf %s "$1"; le32 "$2"; }  # identifier size; the body follows
+fmt16() { chunk 'fmt ' 16; le16 "${4:-1}"; le16 "$1"; le32 "$2"; le32 $(($2 * ($3 + 7) / 8 * $1)); le16 $((($3 + 7) / 8 * $1)); le16 "$3"; }
+riff() { local body; body=$(mktemp "$work/body.XXXXXX"); cat > "$body"
+  printf RIFF; le32 $(($(stat -c %s "$body") + 4)); printf WAVE; cat "$body"; rm "$body"; }
+small_wavs() {
+  { fmt16 2 22050 16; chunk data 8; random_bytes 8; } | riff > "$work/plain.wav"
+  { chunk LIST 4; printf INFO; fmt16 1 8000 8; chunk junk 0; chunk data 5; random_bytes 5; } | riff > "$work/chunks.wav"
+  { fmt16 1 8000 8; chunk data 0; random_bytes 9; chunk LIST 2; printf ab; } | riff > "$work/size0.wav"
+  { fmt16 2 8000 16; chunk data 4294967295; random_bytes 10; } | riff > "$work/sizeffff.wav"
+  { fmt16 1 8000 8; chunk data 3; random_bytes 7; } | riff > "$work/size3.wav"
+  { chunk LIST 3; printf 'abc\0'; fmt16 1 8000 8; chunk data 2; printf xy; } | riff > "$work/odd-pad.wav"
+  { printf 'LI\x1fT'; le32 2; printf ab; fmt16 1 8000 8; chunk data 2; printf xy; } | riff > "$work/unprintable.wav"
+  { fmt16 1 8000 8; fmt16 2 8000 8; chunk data 2; printf xy; } | riff > "$work/two-fmt.wav"
+  { chunk data 2; printf xy; fmt16 1 8000 8; } | riff > "$work/data-first.wav"
+  { chunk 'fmt ' 18; le16 1; le16 1; le32 8000; le32 8000; le16 1; le16 8; le16 0; chunk data 2; printf xy; } |
+    riff > "$work/fmt18.wav"
+  { fmt16 2 8000 32 3; chunk data 8; random_bytes 8; } | riff > "$work/float.wav"
+  { fmt16 1 8000 40; chunk data 10; random_bytes 10; } | riff > "$work/bits40.wav"
+  { fmt16 9 8000 16; chunk data 18; random_bytes 18; } | riff > "$work/frame18.wav"
+  { fmt16 1 0 8; chunk data 2; printf xy; } | riff > "$work/rate0.wav"
+  { fmt16 1 8000 8; chunk junk 4294967288; } | riff > "$work/huge-chunk.wav"
+  { fmt16 1 8000 8; } | riff > "$work/no-data.wav"
+  riff < /dev/null > "$work/no-fmt.wav"
+  { chunk 'fmt ' 14; le16 1; le16 1; le32 8000; le32 8000; le16 1; chunk data 2; printf xy; } | riff > "$work/fmt14.wav"
+  { printf 'fmt '; le32 16; le16 1; le16 1; } | riff > "$work/fmt-cut.wav"
+  printf 'RIFF\4\0\0\0WAV' > "$work/short.wav"
+  { chunk 'fmt ' 40; le16 65534; le16 3; le32 44100; le32 396900; le16 9; le16 24; le16 22; le16 24; le32 7
+    le16 1; printf '\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71'; chunk data 900; random_bytes 900; } |
+    riff > "$work/extensible.wav"
+}
+small_wavs
+for input in "$work"/*.wav; do
+  compare "zinto $(basename "$input")" 'y\ny\ny\n' -- zinto "$input" out.wav
+done
+# The same files at the DAC's input, recorded for two seconds; the host
+# refuses those it cannot read with one line.
+for input in "$work"/*.wav; do
+  compare "murlek from $(basename "$input")" '' VPC_CLOCK=virtual VPC_DAC_IN="wav:$input" VPC_DAC_OUT=null \
+    'VPC_KEYS=1:x;3:y' -- murlek /N /8000 rec
+done
+rm "$work"/*.wav
+
+# veltron --wav --mod over .snd files: compact ones at each rate with a
+# looped note, a one-shot, one without a pitch and one of more than two
+# memory blocks, sixteen notes, and the linked layout (no rate: the .wav
+# takes the tracker's).
+byte() { printf "\\x$(printf %02x "$1")"; }
+zeros() { head -c "$1" /dev/zero; }
+compact_snd() {  # rate, then per note: pitch length sustain_start sustain_end
+  local rate=$1 i offset
+  shift
+  local -a note=("$@")
+  offset=$((16 + 28 * ${#note[@]} / 4))
+  printf '\x1a\0'; byte $((${#note[@]} / 4)); zeros 11; le16 "$rate"
+  for ((i = 0; i < ${#note[@]}; i += 4)); do
+    byte "${note[i]}"; zeros 3; le32 "$offset"; zeros 8; le32 "${note[i + 1]}"; le32 "${note[i + 2]}"
+    le32 "${note[i + 3]}"
+    offset=$((offset + note[i + 1]))
+  done
+  for ((i = 0; i < ${#note[@]}; i += 4)); do random_bytes "${note[i + 1]}"; done
+}
+linked_snd() {  # per note: pitch length
+  local -a note=("$@")
+  local i header=114 data=$((114 + 46 * $# / 2))
+  zeros 44; printf '\x1a\x80'; le16 $(($# / 2)); zeros 66
+  for ((i = 0; i < ${#note[@]}; i += 2)); do
+    header=$((header + 46))
+    le32 "$header"; zeros 2; byte "${note[i]}"; zeros 3; le32 "$data"; zeros 4; le32 "${note[i + 1]}"; zeros 24
+    data=$((data + note[i + 1]))
+  done
+  for ((i = 0; i < ${#note[@]}; i += 2)); do random_bytes "${note[i + 1]}"; done
+}
+notes="33 5000 1000 3999 45 3001 0 0 255 800 0 0 20 70001 1000 69000"
+for rate in 5500 11000 22000; do
+  compact_snd $rate $notes > "$work/RATE$rate.SND"
+done
+sixteen=""
+for pitch in 1 5 9 13 17 21 25 29 33 37 41 45 49 53 57 63; do sixteen="$sixteen $pitch $((pitch * 37 + 100)) 10 $((pitch * 30))"; done
+# shellcheck disable=SC2086
+compact_snd 11000 $sixteen > "$work/SIXTEEN.SND"
+linked_snd 33 4000 60 1234 255 999 > "$work/LINKED.SND"
+for input in "$work"/*.SND; do
+  compare "veltron --wav --mod $(basename "$input")" '' -- veltron --wav --mod "$input"
+done
+rm "$work"/*.SND
 
 # murlek: the rate (with and without the measurement), the machine kind,
 # the tone and its peak; twenty seconds of recording each. Switches are

@@ -1,6 +1,9 @@
 // Writes an example DeskMate sound file in the compact layout: a looped
 // tone at C2, a plucked one-shot an octave higher and a click without a
-// pitch, sampled at 11000 Hz.
+// pitch. The file gives 11000 Hz, but its tones are in tune as the .not
+// report reads them: at the rate at which a tracker plays key C2 with
+// finetune +1, so that veltron's default tuning is right for them (its
+// rate tuning would play them almost five semitones sharp).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,9 @@ namespace {
 
 constexpr std::uint16_t kSampleRate = 11000;
 constexpr double kPi = 3.14159265358979323846;
+// The Amiga's PAL clock over key C2's period, an eighth of a semitone up.
+const double kReportRateHz = 3546895.0 / 428 * std::exp2(1.0 / 96);
+constexpr double kC2Hz = 261.6256;
 
 struct ExampleNote {
     std::uint8_t pitch;
@@ -24,14 +30,15 @@ std::uint8_t to_unsigned(double level)
     return static_cast<std::uint8_t>(std::lround(128.0 + 100.0 * std::max(-1.0, std::min(1.0, level))));
 }
 
-// An organ-like tone whose sustain region holds 20 whole cycles, so that
-// its repeat joins without a click.
+// An organ-like tone whose sustain region holds 20 whole cycles in 638
+// samples (C2 within a cent), so that its repeat joins without a click.
 ExampleNote looped_tone()
 {
-    constexpr int kCycle = 42;  // samples per cycle: about 262 Hz
-    ExampleNote note{33, {}, 100 * kCycle, 120 * kCycle - 1};
-    for (int i = 0; i < 140 * kCycle; ++i) {
-        const double phase = 2 * kPi * i / kCycle;
+    constexpr int kRepeatCycles = 20;
+    const int repeat_bytes = 2 * static_cast<int>(std::lround(kRepeatCycles * kReportRateHz / kC2Hz / 2));
+    ExampleNote note{33, {}, 5 * repeat_bytes, 6 * repeat_bytes - 1};
+    for (int i = 0; i < 7 * repeat_bytes; ++i) {
+        const double phase = 2 * kPi * kRepeatCycles * i / repeat_bytes;
         const double attack = std::min(1.0, i / 800.0);
         note.data.push_back(to_unsigned(attack * (0.7 * std::sin(phase) + 0.25 * std::sin(2 * phase))));
     }
@@ -42,7 +49,7 @@ ExampleNote plucked_one_shot()
 {
     ExampleNote note{45, {}, 0, 0};
     for (int i = 0; i < 6000; ++i) {
-        const double phase = 2 * kPi * i / 21.0;
+        const double phase = 2 * kPi * i * 2 * kC2Hz / kReportRateHz;
         note.data.push_back(to_unsigned(std::exp(-i / 1200.0) * std::sin(phase)));
     }
     return note;

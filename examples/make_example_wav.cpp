@@ -40,8 +40,7 @@ int main(int argc, char** argv)
     header.block_align = kChannels * kBytesPerSample;
     header.byte_rate = kRate * header.block_align;
     header.bits_per_sample = 8 * kBytesPerSample;
-    header.data_size = static_cast<std::uint32_t>(bytes.size());
-    header.riff_size = header.data_size + wav::kRiffSizeBeyondData;
+    wav::set_data_size(header, static_cast<std::uint32_t>(bytes.size()));
     const auto head = wav::encode(header);
 
     std::FILE* file = std::fopen(argv[1], "wb");

@@ -7,7 +7,6 @@
 #include "platform/dos/dos.h"
 #include "veltron/error_stop.h"
 #include "veltron/mod_writer.h"
-#include "veltron/note_tuning.h"
 #include "veltron/output_names.h"
 #include "veltron/sample_writer.h"
 #include "veltron/snd_reader.h"
@@ -113,19 +112,20 @@ void program_main(const std::string& command_tail, const ExtraOutputs& extra)
     enter_output_directory(arguments.output_directory);
     dos::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
     const std::string base = base_name(arguments.input_name);
-    std::vector<WrittenNote> module_notes;
+    std::vector<ModuleNote> module_notes;
     for (int index = 1; index <= contents.note_count; ++index) {
         const std::optional<WrittenNote> written = process_note(
             arguments.output_directory, note_file_name(base, index), contents.note_table[index - 1]);
         if (!written)
             continue;
+        const double sounding_rate = sounding_rate_hz(extra.tuning, written->record.pitch, contents.sample_rate_hz);
         if (extra.wav)
-            write_wav(arguments.output_directory, *written, wav_rate_hz(contents.sample_rate_hz));
+            write_wav(arguments.output_directory, *written, wav_rate_hz(contents.sample_rate_hz), sounding_rate);
         if (extra.mod)
-            module_notes.push_back(*written);
+            module_notes.push_back({*written, index, tracker_key(sounding_rate)});
     }
     if (!module_notes.empty())
-        write_module(arguments.output_directory, base + ".mod", base, module_notes);
+        write_module(arguments.output_directory, base, module_notes);
     dos::console_write_line("Done.");
 }
 

@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "veltron/note_tuning.h"
+
 namespace veltron {
 
 // The outputs beyond the .sam and .not files, chosen on the host's command
-// line: a .wav beside each .sam, and one .mod named after the first note.
+// line: a .wav beside each .sam, one .mod named after the first note, and
+// the tuning that both assume.
 struct ExtraOutputs {
     bool wav = false;
     bool mod = false;
+    Tuning tuning = Tuning::report;
 };
 
 // The command tail is "<.snd file> [<output directory>]"; any other number

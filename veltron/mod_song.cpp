@@ -1,9 +1,8 @@
 #include "veltron/mod_song.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
-
-#include "veltron/note_tuning.h"
 
 namespace veltron {
 
@@ -11,9 +10,14 @@ namespace {
 
 constexpr int kTicksPerRow = 31;
 constexpr double kSecondsPerTick = 0.02;
+constexpr double kRowSeconds = kTicksPerRow * kSecondsPerTick;
+constexpr int kRepeatPasses = 2;
+constexpr double kShortestHoldSeconds = 2.0;
 constexpr std::uint8_t kEffectSetSpeed = 0x0F;
 constexpr std::uint8_t kEffectPatternBreak = 0x0D;
-constexpr int kNoteChannel = 0;
+// Channels 1 and 4 play on the Amiga's left, 2 and 3 on its right.
+constexpr int kLeftNoteChannel = 0;
+constexpr int kRightNoteChannel = 1;
 constexpr int kSpeedChannel = 2;
 constexpr int kBreakChannel = 3;
 
@@ -41,9 +45,12 @@ void put_effect(std::uint8_t* bytes, std::uint8_t effect, std::uint8_t parameter
 
 int rows_for(const SongNote& note)
 {
-    const double seconds = note.sample_bytes / key_c2_rate_hz(note.finetune);
-    const int sounding = static_cast<int>(std::ceil(seconds / (kTicksPerRow * kSecondsPerTick)));
-    return sounding + (note.looped ? 2 : 1);
+    const double rate_hz = tracker_rate_hz(note.key);
+    const double sample_seconds = note.sample_bytes / rate_hz;
+    if (!note.looped)
+        return static_cast<int>(std::ceil(sample_seconds / kRowSeconds)) + 1;
+    const double hold_seconds = std::max(kRepeatPasses * note.repeat_bytes / rate_hz, kShortestHoldSeconds);
+    return static_cast<int>(std::ceil((sample_seconds + hold_seconds) / kRowSeconds));
 }
 
 std::vector<std::uint8_t> song_patterns(const std::vector<SongNote>& notes)
@@ -58,7 +65,9 @@ std::vector<std::uint8_t> song_patterns(const std::vector<SongNote>& notes)
     put_effect(cell(patterns, 0, kSpeedChannel), kEffectSetSpeed, kTicksPerRow);
     int row = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        put_note(cell(patterns, row, kNoteChannel), static_cast<int>(i + 1), kKeyC2Period);
+        const std::uint16_t period = key_period(notes[i].key.key);
+        put_note(cell(patterns, row, kLeftNoteChannel), static_cast<int>(i + 1), period);
+        put_note(cell(patterns, row, kRightNoteChannel), static_cast<int>(i + 1), period);
         row += rows_for(notes[i]);
     }
     put_effect(cell(patterns, row - 1, kBreakChannel), kEffectPatternBreak, 0);

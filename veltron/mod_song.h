@@ -1,10 +1,13 @@
 // The song of the converter's .mod: every instrument played once, one after
-// another on the first channel at key C2, each for the rows that its sample
-// takes to sound at the speed of a tracker's key C2 and one row more, two
-// rows more for a looped one so that its repeat is heard sustaining. Rows
-// last 31 ticks of 20 ms (set on the first row, third channel); a pattern
-// break on the last row, fourth channel, ends the song there. Notes of a
-// few seconds fit one pattern; longer ones go on in the next.
+// another at the key that its tuning gives, on the first two channels at
+// once, so that the Amiga's left and right channels carry it alike and it
+// sounds from the centre. A one-shot holds the rows that its sample takes
+// to sound and one row more; a looped note holds until its sample has
+// sounded and then its repeat for two passes, or for 2 s where two passes
+// are shorter. Rows last 31 ticks of 20 ms (set on the first row, third
+// channel); a pattern break on the last row, fourth channel, ends the song
+// there. Notes of a few seconds fit one pattern; longer ones go on in the
+// next.
 //
 // A pattern is 64 rows of 4 channels; each cell is 4 bytes: the high
 // nibble of the instrument and the 12-bit period, then the low nibble of
@@ -13,6 +16,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "veltron/note_tuning.h"
 
 namespace veltron {
 
@@ -24,7 +29,8 @@ inline constexpr std::size_t kPatternBytes = kRowsPerPattern * kChannels * kCell
 struct SongNote {
     std::uint32_t sample_bytes = 0;  // the module sample, zero word included
     bool looped = false;
-    int finetune = 0;
+    std::uint32_t repeat_bytes = 0;
+    TrackerKey key;
 };
 
 // The rows that the note of instrument n holds before the next begins.

@@ -5,8 +5,8 @@
 
 #include "bytes/big_endian.h"
 #include "veltron/mod_song.h"
-#include "veltron/note_tuning.h"
 #include "veltron/output_file.h"
+#include "veltron/output_names.h"
 
 namespace veltron {
 
@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t kTitleBytes = 20;
 constexpr std::size_t kInstrumentCount = 31;
 constexpr std::size_t kInstrumentBytes = 30;
-constexpr std::size_t kNameBytes = 22;
 // Offsets within an instrument.
 constexpr std::size_t kLengthAt = 22;
 constexpr std::size_t kFinetuneAt = 24;
@@ -41,6 +40,7 @@ struct Instrument {
     std::int32_t repeat_start = 0;
     std::int32_t repeat_length = 0;
     bool cut = false;
+    bool loop_lost = false;  // by the cut: less than two words of the repeat fit
 };
 
 Instrument instrument_of(const WrittenNote& note)
@@ -60,6 +60,7 @@ Instrument instrument_of(const WrittenNote& note)
                                                 kMaxModuleWords - 1);
         instrument.repeat_length = last_word - instrument.repeat_start + 1;
         instrument.looped = instrument.repeat_length >= 2;
+        instrument.loop_lost = !instrument.looped;
     }
     return instrument;
 }
@@ -75,20 +76,24 @@ void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t val
     big_endian::put_u16(&bytes[at], static_cast<std::uint16_t>(value));
 }
 
-std::vector<std::uint8_t> module_header(const std::string& title, const std::vector<WrittenNote>& notes,
+std::vector<std::uint8_t> module_header(const std::string& base, const std::vector<ModuleNote>& notes,
                                         const std::vector<Instrument>& instruments, std::size_t pattern_count)
 {
     std::vector<std::uint8_t> header(kHeaderBytes, 0);
-    put_text(&header[0], title, kTitleBytes);
+    put_text(&header[0], base, kTitleBytes);
+    std::vector<int> indexes;
+    for (const ModuleNote& note : notes)
+        indexes.push_back(note.index);
+    const std::vector<std::string> names = module_sample_names(base, indexes);
     for (std::size_t i = 0; i < kInstrumentCount; ++i) {
         const std::size_t at = kTitleBytes + i * kInstrumentBytes;
         put_word(header, at + kRepeatLengthAt, kNoRepeatLength);
         if (i >= instruments.size())
             continue;
         const Instrument& instrument = instruments[i];
-        put_text(&header[at], notes[i].name, kNameBytes);
+        put_text(&header[at], names[i], kSampleNameBytes);
         put_word(header, at + kLengthAt, 1 + instrument.data_bytes / 2);
-        header[at + kFinetuneAt] = static_cast<std::uint8_t>(module_finetune(notes[i].record.pitch) & kFinetuneMask);
+        header[at + kFinetuneAt] = static_cast<std::uint8_t>(notes[i].key.finetune & kFinetuneMask);
         header[at + kVolumeAt] = kFullVolume;
         if (instrument.looped) {
             put_word(header, at + kRepeatStartAt, instrument.repeat_start);
@@ -124,19 +129,30 @@ void write_instrument_samples(dos::Handle file, const WrittenNote& note, const I
     }
 }
 
+// The line for a note that the module holds cut; empty for one held whole.
+std::string cut_line(const std::string& note_name, const Instrument& instrument, const std::string& file_name)
+{
+    if (!instrument.cut)
+        return "";
+    const std::string line =
+        "  " + note_name + ".sam is cut to " + std::to_string(kMaxModuleWords) + " words in " + file_name;
+    return line + (instrument.loop_lost ? ", and its loop is lost." : ".");
+}
+
 }  // namespace
 
-void write_module(const std::string& output_directory, const std::string& file_name, const std::string& title,
-                  const std::vector<WrittenNote>& notes)
+void write_module(const std::string& output_directory, const std::string& base, const std::vector<ModuleNote>& notes)
 {
     assert(!notes.empty() && notes.size() <= kInstrumentCount);
+    const std::string file_name = base + ".mod";
     std::vector<Instrument> instruments;
     std::vector<SongNote> song;
-    for (const WrittenNote& note : notes) {
-        instruments.push_back(instrument_of(note));
+    for (const ModuleNote& note : notes) {
+        instruments.push_back(instrument_of(note.written));
         const Instrument& instrument = instruments.back();
-        song.push_back({static_cast<std::uint32_t>(2 + instrument.data_bytes), instrument.looped,
-                        module_finetune(note.record.pitch)});
+        const auto repeat_bytes = static_cast<std::uint32_t>(instrument.looped ? 2 * instrument.repeat_length : 0);
+        song.push_back({static_cast<std::uint32_t>(2 + instrument.data_bytes), instrument.looped, repeat_bytes,
+                        note.key});
     }
     const std::vector<std::uint8_t> patterns = song_patterns(song);
     const std::size_t pattern_count = patterns.size() / kPatternBytes;
@@ -144,14 +160,14 @@ void write_module(const std::string& output_directory, const std::string& file_n
 
     const dos::Handle file = create_output(file_name, output_directory);
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        if (instruments[i].cut)
-            dos::console_write_line("  " + notes[i].name + ".sam is cut to " + std::to_string(kMaxModuleWords) +
-                                    " words in " + file_name + ".");
+        const std::string line = cut_line(notes[i].written.name, instruments[i], file_name);
+        if (!line.empty())
+            dos::console_write_line(line);
     }
-    write_bytes(file, module_header(title, notes, instruments, pattern_count));
+    write_bytes(file, module_header(base, notes, instruments, pattern_count));
     write_bytes(file, patterns);
     for (std::size_t i = 0; i < notes.size(); ++i)
-        write_instrument_samples(file, notes[i], instruments[i]);
+        write_instrument_samples(file, notes[i].written, instruments[i]);
     close_output(file);
 }
 

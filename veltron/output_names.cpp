@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
 
 namespace veltron {
 
@@ -17,6 +18,17 @@ char index_character(int index)
     if (index <= 9)
         return static_cast<char>('0' + index);
     return static_cast<char>('A' + index - 10);
+}
+
+// The output name, cut to an instrument's name with its index character kept.
+std::string sample_name(std::string_view base, int index)
+{
+    std::string name = note_file_name(base, index);
+    if (name.size() <= kSampleNameBytes)
+        return name;
+    if (index == 1)
+        return name.substr(0, kSampleNameBytes);
+    return name.substr(0, kSampleNameBytes - 1) + index_character(index);
 }
 
 }  // namespace
@@ -51,6 +63,21 @@ std::string note_file_name(std::string_view base, int index)
     else
         name += index_character(index);
     return name;
+}
+
+std::vector<std::string> module_sample_names(std::string_view base, const std::vector<int>& indexes)
+{
+    std::vector<std::string> names;
+    for (int index : indexes)
+        names.push_back(sample_name(base, index));
+    const auto first = std::find(indexes.begin(), indexes.end(), 1);
+    if (first == indexes.end())
+        return names;
+    std::string& first_name = names[static_cast<std::size_t>(first - indexes.begin())];
+    if (std::count(names.begin(), names.end(), first_name) > 1)
+        first_name.pop_back();
+    assert(std::set<std::string>(names.begin(), names.end()).size() == names.size());
+    return names;
 }
 
 }  // namespace veltron

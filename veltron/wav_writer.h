@@ -1,15 +1,9 @@
 // The .wav beside a note's .sam, for samplers and trackers that load WAV
 // instruments: 8-bit mono PCM holding the .sam's samples after its zero
 // word, as the .snd stored them (unsigned), with a sampler chunk that
-// carries the report's pitch and, for a looped note, its repeat as one
+// carries the note's pitch and, for a looped note, its repeat as one
 // forward loop that ends with the file's last frame.
-//
-// Layout, little-endian: "RIFF" size "WAVE"; "fmt " 16 (PCM, 1 channel,
-// rate, rate bytes a second, 1 byte a frame, 8 bits); "smpl" 36 + 24 per
-// loop (maker 0, product 0, ns per frame, unity note, pitch fraction, no
-// SMPTE, loop count, no extra data; each loop: id, type 0 = forward, first
-// frame, last frame, fraction 0, play count 0 = endless); "data" size and
-// the samples. The data size is even, so no pad byte follows.
+// The data size is even, so no pad byte follows the samples.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +13,11 @@
 
 namespace veltron {
 
-// Writes name.wav into the current directory, which is the output
-// directory; the output directory is passed only for the messages. The
+// Writes name.wav at rate_hz into the current directory, which is the
+// output directory; the output directory is passed only for the messages.
+// Its root assumes that the note sounds its pitch at sounding_rate_hz. The
 // note's blocks hold the .sam's signed samples and are left as they are.
-void write_wav(const std::string& output_directory, const WrittenNote& note, std::uint32_t rate_hz);
+void write_wav(const std::string& output_directory, const WrittenNote& note, std::uint32_t rate_hz,
+               double sounding_rate_hz);
 
 }  // namespace veltron

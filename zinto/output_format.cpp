@@ -1,5 +1,7 @@
 #include "zinto/output_format.h"
 
+#include "wav/wav_header.h"
+
 namespace zinto {
 
 std::uint32_t sample_data_end(std::uint32_t first_sample, std::uint32_t file_length, std::uint32_t data_size)
@@ -28,8 +30,7 @@ OutputFormat make_output_format(const InputFormat& input, const Answers& chosen)
     h.block_align = static_cast<std::uint16_t>(out.out_bytes_per_sample * h.channels);
     h.byte_rate = h.sample_rate * h.block_align;
     out.out_frame_count = chosen.halve_rate ? halved_frame_count(input.frame_count) : input.frame_count;
-    h.data_size = out.out_frame_count * h.block_align;
-    h.riff_size = h.data_size + wav::kRiffSizeBeyondData;
+    wav::set_data_size(h, out.out_frame_count * h.block_align);
     return out;
 }
 

@@ -9,7 +9,6 @@ InputFormat input_format;
 Answers answers;
 OutputFormat output_format;
 
-alignas(16) std::uint8_t frame_buffer[kFrameBufferSize];
 alignas(16) std::uint8_t input_buffer[kInputBufferSize];
 alignas(16) std::uint8_t output_buffer[kOutputBufferSize];
 

@@ -11,11 +11,10 @@
 
 namespace zinto {
 
-inline constexpr std::size_t kFrameBufferSize = 16;
 inline constexpr std::size_t kInputBufferSize = 32768;
 inline constexpr std::size_t kOutputBufferSize = 16384;
 
-// The input's format, from its "fmt " chunk, and where its samples lie.
+// The input's format, from its format chunk, and where its samples lie.
 struct InputFormat {
     std::uint16_t channels;
     std::uint32_t sample_rate;
@@ -23,8 +22,7 @@ struct InputFormat {
     std::uint16_t bytes_per_sample;
     std::uint16_t frame_size;  // takes the place of the stored block_align
     bool is_signed;
-    bool fmt_seen;
-    std::uint32_t data_size;    // the "data" chunk's own size field
+    std::uint32_t data_size;    // the data chunk's own size field
     std::uint32_t frame_count;  // whole frames in the sample data
 };
 
@@ -49,8 +47,6 @@ extern InputFormat input_format;
 extern Answers answers;
 extern OutputFormat output_format;
 
-// The pieces of the header as they are read.
-extern std::uint8_t frame_buffer[kFrameBufferSize];
 // One block of input frames and what the conversion makes of them.
 extern std::uint8_t input_buffer[kInputBufferSize];
 extern std::uint8_t output_buffer[kOutputBufferSize];

@@ -20,8 +20,6 @@ namespace host {
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = wav::kHeaderSize;
-// The largest data size whose RIFF size still fits 32 bits.
-constexpr std::uint64_t kMostDataBytes = 0xFFFFFFFFu - wav::kRiffSizeBeyondData;
 
 // Pure byte work, so that it may run from a signal handler.
 std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, std::uint32_t data_bytes)
@@ -89,7 +87,7 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const pc
 
 void WavFileSink::append(std::uint8_t sample)
 {
-    if (m_samples_out == kMostDataBytes) {
+    if (m_samples_out == wav::kLargestDataSize) {
         std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n", m_path.c_str());
         m_failed = true;
         return;

@@ -5,108 +5,84 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bytes/little_endian.h"
 #include "platform/host/open_wav_files.h"
+#include "wav/chunk_walker.h"
 #include "wav/wav_header.h"
 
 namespace host {
 
 namespace {
 
-// The extensible form of the format chunk, whose sub-format says PCM.
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::size_t kChunkFrames = 4096;
 
-bool read_bytes(std::FILE* file, std::uint8_t* bytes, std::size_t count)
-{
-    return std::fread(bytes, 1, count, file) == count;
-}
+// Any PCM file, also in the extensible form and with chunks at even
+// offsets; 1 to 4 bytes a sample, any number of channels.
+constexpr wav::WalkRules kReadableLayout{
+    .printable_ids = false,
+    .pad_to_even = true,
+    .single_format = false,
+    .extended_format = true,
+    .limits = wav::FormatLimits{.max_channels = UINT16_MAX, .max_bits_per_sample = 32, .max_frame_bytes = UINT32_MAX},
+};
 
-bool skip_bytes(std::FILE* file, std::uint64_t count)
-{
-    return fseeko(file, static_cast<off_t>(count), SEEK_CUR) == 0;
-}
+class HostFile final : public wav::ByteSource {
+public:
+    explicit HostFile(std::FILE* file) : m_file(file) {}
 
-// A fmt body of 16 bytes or more: plain PCM, or the extensible form whose
-// sub-format is PCM.
-bool read_format_body(std::FILE* file, std::uint32_t size, WavInputFormat& format, std::string& why)
+    std::optional<std::size_t> read(std::uint8_t* bytes, std::size_t count) override
+    {
+        return std::fread(bytes, 1, count, m_file);
+    }
+    bool skip(std::uint64_t count) override { return fseeko(m_file, static_cast<off_t>(count), SEEK_CUR) == 0; }
+
+private:
+    std::FILE* m_file;
+};
+
+std::string why_refused(const wav::ChunkWalk& walk)
 {
-    if (size < wav::kFmtSize) {
-        why = "its format chunk is too short";
-        return false;
+    const wav::StoredFormat& format = walk.format;
+    switch (walk.refusal) {
+    case wav::Refusal::none: break;
+    case wav::Refusal::read_failed: return "it cannot be read";
+    case wav::Refusal::skip_failed: return "it ends inside a chunk";
+    case wav::Refusal::not_wave_file: return "it is not a RIFF WAVE file";
+    case wav::Refusal::no_format: return "it has no format chunk";
+    case wav::Refusal::no_data: return "it has no data chunk";
+    case wav::Refusal::unprintable_id: return "a chunk's name is not printable";
+    case wav::Refusal::second_format: return "it has a second format chunk";
+    case wav::Refusal::data_before_format: return "its data chunk comes before its format chunk";
+    case wav::Refusal::format_size: return "its format chunk is too short";
+    case wav::Refusal::format_cut_short: return "it ends inside its format chunk";
+    case wav::Refusal::not_pcm: return "it is not PCM";
+    case wav::Refusal::format_out_of_range:
+        return "its format (" + std::to_string(format.channels) + " channels, " + std::to_string(format.sample_rate) +
+               " Hz, " + std::to_string(format.bits_per_sample) +
+               " bits) is not one of 1 to 32 bits at a rate above 0";
     }
-    std::uint8_t body[40] = {};
-    const std::uint32_t kept = size < sizeof body ? size : static_cast<std::uint32_t>(sizeof body);
-    if (!read_bytes(file, body, kept) || !skip_bytes(file, size - kept)) {
-        why = "it ends inside its format chunk";
-        return false;
-    }
-    std::uint16_t tag = little_endian::get_u16(body);
-    if (tag == kFormatExtensible && kept >= 26)
-        tag = little_endian::get_u16(body + 24);
-    format.channels = little_endian::get_u16(body + 2);
-    format.rate_hz = little_endian::get_u32(body + 4);
-    const std::uint16_t bits = little_endian::get_u16(body + 14);
-    format.bytes_per_sample = wav::bytes_per_sample(bits);
-    if (tag != wav::kFormatPcm) {
-        why = "it is not PCM";
-        return false;
-    }
-    if (format.channels == 0 || format.rate_hz == 0 || bits == 0 || format.bytes_per_sample > 4) {
-        why = "its format (" + std::to_string(format.channels) + " channels, " + std::to_string(format.rate_hz) +
-              " Hz, " + std::to_string(bits) + " bits) is not one of 1 to 32 bits at a rate above 0";
-        return false;
-    }
-    return true;
+    return "";
 }
 
 }  // namespace
 
 std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why)
 {
-    std::uint8_t preamble[12];
-    if (!read_bytes(file, preamble, sizeof preamble) || !wav::same_id(preamble, wav::kRiffId) ||
-        !wav::same_id(preamble + 8, wav::kWaveId)) {
-        why = "it is not a RIFF WAVE file";
+    HostFile source(file);
+    const wav::ChunkWalk walk = wav::walk_chunks(source, kReadableLayout);
+    if (walk.refusal != wav::Refusal::none) {
+        why = why_refused(walk);
         return std::nullopt;
     }
     WavInputFormat format;
-    bool have_format = false;
-    std::uint64_t at = sizeof preamble;
-    for (;;) {
-        std::uint8_t header[8];
-        if (!read_bytes(file, header, sizeof header)) {
-            why = have_format ? "it has no data chunk" : "it has no format chunk";
-            return std::nullopt;
-        }
-        at += sizeof header;
-        const std::uint32_t size = little_endian::get_u32(header + 4);
-        const std::uint32_t pad = size & 1u;  // chunks are laid out at even offsets
-        if (wav::same_id(header, wav::kDataId)) {
-            if (!have_format) {
-                why = "its data chunk comes before its format chunk";
-                return std::nullopt;
-            }
-            const std::uint64_t rest = file_size > at ? file_size - at : 0;
-            const std::uint64_t data_bytes = size == 0 || size > rest ? rest : size;
-            format.data_offset = at;
-            format.frames = data_bytes / (std::uint64_t{format.bytes_per_sample} * format.channels);
-            return format;
-        }
-        if (wav::same_id(header, wav::kFmtId)) {
-            if (!read_format_body(file, size, format, why))
-                return std::nullopt;
-            have_format = true;
-            if (!skip_bytes(file, pad)) {
-                why = "it ends inside a chunk";
-                return std::nullopt;
-            }
-        } else if (!skip_bytes(file, std::uint64_t{size} + pad)) {
-            why = "it ends inside a chunk";
-            return std::nullopt;
-        }
-        at += std::uint64_t{size} + pad;
-    }
+    format.channels = walk.format.channels;
+    format.rate_hz = walk.format.sample_rate;
+    format.bytes_per_sample = wav::bytes_per_sample(walk.format.bits_per_sample);
+    // A size of 0 or one past the end: the samples run to the end.
+    const std::uint64_t rest = file_size > walk.data_offset ? file_size - walk.data_offset : 0;
+    const std::uint64_t data_bytes = walk.data_size == 0 || walk.data_size > rest ? rest : walk.data_size;
+    format.data_offset = walk.data_offset;
+    format.frames = data_bytes / (std::uint64_t{format.bytes_per_sample} * format.channels);
+    return format;
 }
 
 std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, std::uint16_t bytes_per_sample)

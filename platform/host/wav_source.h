@@ -27,9 +27,10 @@ struct WavInputFormat {
     std::uint64_t frames = 0;
 };
 
-// Walks the RIFF chunks up to "data". The data chunk's size is used where it
-// is set and fits the file; a size of 0 (a recording never completed) means
-// everything up to the end of the file. why: what is wrong, when nothing.
+// Walks the chunks up to the sample data. The data chunk's size is used
+// where it is set and fits the file; a size of 0 (a recording never
+// completed) means everything up to the end of the file. why: what is
+// wrong, when nothing.
 std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why);
 
 // One frame as an unsigned 8-bit mono sample: the mean of its channels

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "tests/support/run_process.h"
+#include "tests/support/wav_builder.h"
 
 namespace boundary_test {
 
@@ -28,12 +29,6 @@ std::string resolved(const std::string& path)
 std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 std::string u32(unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); }
 
-std::string mono_8bit_wav(const std::string& samples)
-{
-    return "RIFF" + u32(36 + static_cast<unsigned>(samples.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(8000) + u32(8000) + u16(1) + u16(8) + "data" + u32(static_cast<unsigned>(samples.size())) + samples;
-}
-
 // A compact .snd file holding one note of pitch C2 with 100 rising samples.
 std::string one_note_snd()
 {
@@ -52,7 +47,7 @@ std::string one_note_snd()
 
 }  // namespace
 
-const std::string kWav = mono_8bit_wav("\x10\x20\x30\x40\x50\x60");
+const std::string kWav = wav_builder::pcm_wav({1, 8000, 8}, "\x10\x20\x30\x40\x50\x60");
 const std::string kSnd = one_note_snd();
 const std::string kSongSam = [] {
     std::string bytes(2, '\0');

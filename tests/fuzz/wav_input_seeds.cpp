@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_files.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
-using namespace zinto_test;
+using namespace wav_builder;
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -24,20 +25,16 @@ Bytes read_from(host::SampleSource& source, std::size_t count, double rate_hz)
     return out;
 }
 
-std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
-std::string u32(std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+using namespace wav_builder;
 
 // A PCM WAV with the given format; frames are the raw sample bytes.
 // data_size_field: what the data chunk says (by default the real size).
-std::string wav_file(unsigned channels, std::uint32_t rate, unsigned bits, const std::string& frames,
+std::string wav_file(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& frames,
                      long data_size_field = -1, const std::string& extra_chunk = "")
 {
-    const unsigned block = channels * ((bits + 7) / 8);
-    std::string fmt = u16(1) + u16(channels) + u32(rate) + u32(rate * block) + u16(block) + u16(bits);
     const auto data_size = data_size_field < 0 ? static_cast<std::uint32_t>(frames.size())
                                                : static_cast<std::uint32_t>(data_size_field);
-    std::string body = "WAVE" + extra_chunk + "fmt " + u32(16) + fmt + "data" + u32(data_size) + frames;
-    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+    return riff({extra_chunk, fmt_chunk({channels, rate, bits}), chunk_sized("data", data_size, frames)});
 }
 
 std::unique_ptr<host::WavFileSource> open_wav(const test_support::TempDir& dir, const std::string& bytes)
@@ -191,7 +188,7 @@ TEST(WavSource, ReadsAStereoFileWithOtherChunksLongerThanOneChunkOfFrames)
         frames += u16(static_cast<unsigned>(high) << 8) + u16(static_cast<unsigned>(high) << 8);
         expected.push_back(static_cast<std::uint8_t>(high ^ 0x80));
     }
-    auto source = open_wav(dir, wav_file(2, 22050, 16, frames, -1, "LIST" + u32(3) + std::string("abc\0", 4)));
+    auto source = open_wav(dir, wav_file(2, 22050, 16, frames, -1, chunk("LIST", "abc") + std::string(1, '\0')));
     ASSERT_TRUE(source);
     EXPECT_EQ(read_from(*source, 10000, 22050), expected);
 }
@@ -221,8 +218,7 @@ TEST(WavSource, ReadsTheExtensibleFormWhenItIsPcm)
         const std::string fmt = u16(0xFFFE) + u16(2) + u32(8000) + u32(48000) + u16(6) + u16(24) + u16(22) + u16(24) +
                                 u32(3) + u16(sub_format) + guid_tail;
         const std::string frames("\x00\x00\x10\x00\x00\x30", 6);
-        const std::string body = "WAVEfmt " + u32(static_cast<std::uint32_t>(fmt.size())) + fmt + "data" + u32(6) + frames;
-        return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+        return riff({chunk("fmt ", fmt), chunk("data", frames)});
     };
     test_support::TempDir dir;
     auto source = open_wav(dir, extensible(1));
@@ -289,10 +285,10 @@ TEST(WavSource, RefusesWhatItCannotRead)
         const char* reason;
     } cases[] = {
         {"empty", "", "not a RIFF WAVE file"},
-        {"other RIFF", "RIFF" + u32(4) + "AVI ", "not a RIFF WAVE file"},
-        {"no chunks", "RIFF" + u32(4) + "WAVE", "no format chunk"},
-        {"no data", "RIFF" + u32(28) + "WAVEfmt " + u32(16) + pcm8.substr(20, 16), "no data chunk"},
-        {"data first", "RIFF" + u32(13) + "WAVEdata" + u32(1) + "x", "before its format chunk"},
+        {"other RIFF", riff({}).replace(8, 4, "AVI "), "not a RIFF WAVE file"},
+        {"no chunks", riff({}), "no format chunk"},
+        {"no data", riff({fmt_chunk({1, 8000, 8})}), "no data chunk"},
+        {"data first", riff({chunk("data", "x")}), "before its format chunk"},
         {"float", float_format, "not PCM"},
         {"40 bits", wav_file(1, 8000, 40, "\x01\x02\x03\x04\x05"), "40 bits"},
         {"no channels", wav_file(0, 8000, 8, ""), "0 channels"},

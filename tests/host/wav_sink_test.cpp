@@ -12,16 +12,14 @@
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
-std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
-std::string u32(std::uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
-
-std::string mono8_header(std::uint32_t rate, std::uint32_t data_bytes)
+// What the sink must leave: its header, then the samples.
+std::string mono8_file(std::uint32_t rate, const std::string& samples)
 {
-    return "RIFF" + u32(data_bytes + 36) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate) + u16(1) +
-           u16(8) + "data" + u32(data_bytes);
+    return wav_builder::pcm_wav({1, rate, 8}, samples);
 }
 
 std::unique_ptr<host::WavFileSink> create_sink(const std::string& path)
@@ -50,7 +48,7 @@ TEST(WavSink, WritesTheSamplesAtTheirRateWithTheHeaderCompleted)
     write(*sink, samples.substr(0, 1), 3579545.0 / 163);
     write(*sink, samples.substr(1), 3579545.0 / 163);
     sink->finish();
-    EXPECT_EQ(dir.read("out.wav"), mono8_header(21960, 40000) + samples);
+    EXPECT_EQ(dir.read("out.wav"), mono8_file(21960, samples));
 }
 
 // Later writes at another rate are held to the first rate, so the file keeps
@@ -65,14 +63,14 @@ TEST(WavSink, KeepsTheFirstRateAndHoldsSamplesOfOtherRatesToIt)
     write(*sink, "gh", 4000);
     write(*sink, "ij", 8000);
     sink->finish();
-    EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 10) + "abcegghhij");
+    EXPECT_EQ(dir.read("out.wav"), mono8_file(8000, "abcegghhij"));
 }
 
 TEST(WavSink, EmptyRunLeavesAnEmptyFileAndCreateFailureIsOneLine)
 {
     test_support::TempDir dir;
     create_sink(dir.file("out.wav"))->finish();
-    EXPECT_EQ(dir.read("out.wav"), mono8_header(8000, 0));
+    EXPECT_EQ(dir.read("out.wav"), mono8_file(8000, ""));
 
     std::string error;
     EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), error));
@@ -84,7 +82,7 @@ TEST(WavSink, EmptyRunLeavesAnEmptyFileAndCreateFailureIsOneLine)
 TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
 {
     test_support::TempDir dir;
-    const std::string input = mono8_header(8000, 3) + "abc";
+    const std::string input = mono8_file(8000, "abc");
     dir.write("in.wav", input);
     ASSERT_EQ(symlink(dir.file("in.wav").c_str(), dir.file("link.wav").c_str()), 0);
     std::string error;
@@ -127,7 +125,7 @@ TEST(WavSink, HeaderIsCompletedWhenTheProcessEndsAbnormally)
         if (ending.signal_number != 0) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal_number) << ending.name;
         }
-        const std::string expected = mono8_header(11025, 20002) + std::string(20000, 'x') + "yz";
+        const std::string expected = mono8_file(11025, std::string(20000, 'x') + "yz");
         EXPECT_TRUE(dir.read("out.wav") == expected) << ending.name;
     }
 }

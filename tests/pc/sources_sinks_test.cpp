@@ -2,12 +2,15 @@
 // the sound BIOS, and playback into a WAV file at the DAC's true rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
 #include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_header_reader.h"
 
 namespace {
 
@@ -34,13 +37,6 @@ void transfer(std::uint8_t function, std::uint16_t segment, std::uint16_t length
     dos::set_vector(0x15, previous);
 }
 
-std::uint32_t le32(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-                                      static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
-                                      static_cast<std::uint8_t>(bytes[at + 3]) << 24);
-}
-
 TEST(DacSettings, PlaybackIntoAWavFileGivesTheBufferBytesAtThePlayRate)
 {
     test_support::TempDir dir;
@@ -61,8 +57,11 @@ TEST(DacSettings, PlaybackIntoAWavFileGivesTheBufferBytesAtThePlayRate)
     }
     const std::string file = dir.read("out.wav");
     ASSERT_EQ(file.size(), 44u + 1000u);
-    EXPECT_EQ(le32(file, 24), 5020u);  // 3579545 / 713, rounded
-    EXPECT_EQ(le32(file, 40), 1000u);
+    std::array<std::uint8_t, wav::kHeaderSize> head{};
+    std::copy_n(file.begin(), head.size(), head.begin());
+    const wav::WavHeader header = test_support::decode_wav_header(head);
+    EXPECT_EQ(header.sample_rate, 5020u);  // 3579545 / 713, rounded
+    EXPECT_EQ(header.data_size, 1000u);
     EXPECT_EQ(file.substr(44), expected);
 }
 

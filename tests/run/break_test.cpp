@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_run.h"
 #include "tests/veltron/snd_builder.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(BreakAtATerminal, ShowsCaretCOnceThenTheLineEnds)
 {
     TempDir dir;
     dir.write("in.snd", snd_of_one_note(2000));
-    dir.write("in.wav", zinto_test::pcm_wav({2, 8000, 16}, std::string(8000, '\0')));
+    dir.write("in.wav", wav_builder::pcm_wav({2, 8000, 16}, std::string(8000, '\0')));
     const struct {
         const char* name;
         std::string binary;

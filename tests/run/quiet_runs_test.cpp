@@ -9,7 +9,7 @@
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/veltron/snd_builder.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ TEST(QuietRuns, OrdinaryRunsOfTheFourProgramsLogNothingAsNotHandled)
     snd.notes.push_back(snd_builder::note(snd_builder::ramp(3000)).with_sustain(1001, 2000));
     snd.notes.push_back(snd_builder::note(snd_builder::ramp(500)));
     dir.write("PIANO.SND", snd_builder::compact(snd));
-    const zinto_test::Format stereo;  // 16-bit stereo at 22050 Hz
-    dir.write("in.wav", zinto_test::pcm_wav(stereo, zinto_test::samples({1, -1, 300, -300, 32767, -32768}, 2)));
+    const wav_builder::Format stereo;  // 16-bit stereo at 22050 Hz
+    dir.write("in.wav", wav_builder::pcm_wav(stereo, wav_builder::samples({1, -1, 300, -300, 32767, -32768}, 2)));
 
     const std::map<std::string, std::string> machine{
         {"VPC_CLOCK", "virtual"}, {"VPC_DAC_IN", "tone:1000"}, {"VPC_DAC_OUT", "null"}};

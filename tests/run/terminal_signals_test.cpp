@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_run.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_P(TerminalAfterSignal, IsLeftAsItWas)
     const InteractiveProgram& program = GetParam().program;
     const EndingSignal& signal = GetParam().signal;
     TempDir dir;
-    dir.write("in.wav", zinto_test::pcm_wav({1, 8000, 8}, zinto_test::samples({1, 2, 3, 4}, 1)));
+    dir.write("in.wav", wav_builder::pcm_wav({1, 8000, 8}, wav_builder::samples({1, 2, 3, 4}, 1)));
     TerminalRunOptions options;
     options.args = program.args;
     options.env = program.env;

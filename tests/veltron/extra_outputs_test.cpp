@@ -4,8 +4,12 @@
 // full disk or a file that cannot be created give, as for the .sam.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
+#include <sstream>
 
+#include "tests/support/outside_tool.h"
+#include "tests/support/run_process.h"
 #include "tests/veltron/snd_builder.h"
 #include "tests/veltron/tone_notes.h"
 #include "tests/veltron/veltron_fixture.h"
@@ -132,26 +136,59 @@ TEST_F(ExtraOutputs, ModuleHoldsEachNoteAsItsSamAndReportGiveIt)
     EXPECT_EQ(mod.substr(kModuleHeaderBytes + kPatternBytes), first_sam + third_sam);
 }
 
+struct CutCase {
+    const char* what;
+    std::int32_t sustain_start;
+    std::int32_t sustain_end;
+    const char* line;
+    unsigned repeat_start;  // in the module; a length of 1 without repeat
+    unsigned repeat_length;
+};
+
+// The longest note has 65536 words with its zero word; the module keeps
+// 65535, and of a repeat that ends with the note, all but its last word.
 TEST_F(ExtraOutputs, NoteTooLongForAModuleSampleIsCutWithALine)
 {
-    snd_builder::File file;
-    file.notes.push_back(snd_builder::note(ramp(131070)).with_sustain(1000, 131069));
-    dir.write("LONG.SND", snd_builder::compact(file));
-    const auto result = run({"--mod", "LONG"});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_TRUE(result.out.ends_with(lines({"  Writing file LONG.not ...", "  Writing file LONG.mod ...",
-                                            "  LONG.sam is cut to 65535 words in LONG.mod.", "Done."})))
-        << result.out;
+    const CutCase cases[] = {
+        {"repeat kept in part", 1000, 131069, "  LONG.sam is cut to 65535 words in LONG.mod.", 501, 65035 - 1},
+        {"one-shot", 0, 0, "  LONG.sam is cut to 65535 words in LONG.mod.", 0, 1},
+        {"two-word repeat at the end", 131066, 131069,
+         "  LONG.sam is cut to 65535 words in LONG.mod, and its loop is lost.", 0, 1},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        snd_builder::File file;
+        file.notes.push_back(snd_builder::note(ramp(131070)).with_sustain(c.sustain_start, c.sustain_end));
+        dir.write("LONG.SND", snd_builder::compact(file));
+        const auto result = run({"--mod", "LONG"});
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_TRUE(result.out.ends_with(
+            lines({"  Writing file LONG.not ...", "  Writing file LONG.mod ...", c.line, "Done."})))
+            << result.out;
 
-    const std::string mod = dir.read("LONG.mod");
+        const std::string mod = dir.read("LONG.mod");
+        const ModuleInstrument instrument = instrument_at(mod, 1);
+        EXPECT_EQ(instrument.length_words, 65535u);
+        EXPECT_EQ(instrument.repeat_start, c.repeat_start);
+        EXPECT_EQ(instrument.repeat_length, c.repeat_length);
+        const std::size_t samples_at = kModuleHeaderBytes + kPatternBytes * pattern_count(mod);
+        EXPECT_EQ(mod.substr(samples_at), dir.read("LONG.sam").substr(0, 2 * 65535));
+    }
+}
+
+// The note is still looped in its .sam and .not, which the module's cut
+// leaves as they are.
+TEST_F(ExtraOutputs, ALoopLostInTheModuleStaysInTheReport)
+{
+    snd_builder::File file;
+    file.notes.push_back(snd_builder::note(ramp(131070)).with_sustain(131066, 131069));
+    dir.write("LONG.SND", snd_builder::compact(file));
+    ASSERT_EQ(run({"--mod", "LONG"}).exit_code, 0);
     const tone_notes::ReportedRepeat repeat = tone_notes::repeat_in_report(dir.read("LONG.not"));
-    ASSERT_EQ(repeat.start_words + repeat.length_words - 1, 65535);
-    const ModuleInstrument instrument = instrument_at(mod, 1);
-    EXPECT_EQ(instrument.length_words, 65535u);
-    EXPECT_EQ(instrument.repeat_start, static_cast<unsigned>(repeat.start_words));
-    EXPECT_EQ(instrument.repeat_length, static_cast<unsigned>(repeat.length_words - 1));
-    const std::size_t samples_at = kModuleHeaderBytes + kPatternBytes * pattern_count(mod);
-    EXPECT_EQ(mod.substr(samples_at), dir.read("LONG.sam").substr(0, 2 * 65535));
+    EXPECT_TRUE(repeat.looped);
+    EXPECT_EQ(repeat.start_words, 65534);
+    EXPECT_EQ(repeat.length_words, 2);
+    EXPECT_EQ(dir.read("LONG.sam").size(), 131072u);
 }
 
 TEST_F(ExtraOutputs, NotesBeyondOnePatternGoOnInTheNext)
@@ -221,6 +258,89 @@ TEST_F(ExtraOutputs, ExistingOutputsAreReplaced)
     EXPECT_LT(dir.read("IN.wav").size(), 4000u);
     EXPECT_EQ(dir.read("IN.mod").size(),
               kModuleHeaderBytes + kPatternBytes + dir.read("IN.sam").size() + dir.read("IN3.sam").size());
+}
+
+// The instrument names that xmp lists for a module, by number: lines of a
+// two-digit hexadecimal number, a blank and the name in 32 columns.
+std::vector<std::string> names_listed_by_xmp(const std::string& mod_path)
+{
+    test_support::ProcessOptions options;
+    options.args = {"xmp", "--load-only", "--verbose", "--norc", mod_path};
+    const auto result = test_support::run_process("/usr/bin/env", options);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::string> names;
+    std::istringstream listing(result.out + result.err);
+    for (std::string line; std::getline(listing, line);) {
+        if (line.size() > 3 + 32 && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            std::isxdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ') {
+            std::string name = line.substr(3, 32);
+            name.erase(name.find_last_not_of(' ') + 1);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// A base too long for an instrument's 22 characters, whose 22nd is note 2's
+// index character: every instrument keeps the index character of its note,
+// and no two share a name.
+TEST_F(ExtraOutputs, InstrumentsOfALongBaseKeepTheirIndexCharacters)
+{
+    REQUIRE_TOOL("xmp");
+    snd_builder::File file;
+    for (int i = 0; i < 16; ++i)
+        file.notes.push_back(snd_builder::note(ramp(100)));
+    dir.write("averyveryverylongsoun2name.snd", snd_builder::compact(file));
+    ASSERT_EQ(run({"--mod", "averyveryverylongsoun2name.snd"}).exit_code, 0);
+    std::vector<std::string> expected = {"averyveryverylongsoun"};
+    for (const char index : std::string("23456789ABCDEFG"))
+        expected.push_back("averyveryverylongsoun" + std::string(1, index));
+    const std::string mod_path = dir.file("averyveryverylongsoun2name.mod");
+    EXPECT_EQ(names_listed_by_xmp(mod_path), expected);
+    for (int number = 1; number <= 16; ++number)
+        EXPECT_EQ(instrument_at(test_support::read_file(mod_path), number).name, expected.at(number - 1));
+    EXPECT_TRUE(dir.exists("averyveryverylongsoun2name.sam"));
+    EXPECT_TRUE(dir.exists("averyveryverylongsoun2nameG.sam"));
+}
+
+// The .sam and .not files are the same with or without the extra outputs,
+// under either tuning; the default tuning is the report's.
+TEST_F(ExtraOutputs, TuningsChangeOnlyTheWavAndTheModule)
+{
+    for (const tone_notes::ToneCase& c : tone_notes::kToneCases) {
+        SCOPED_TRACE(c.what);
+        dir.write("IN.SND", tone_notes::snd_of(c, tone_notes::Tuning::report));
+        ASSERT_EQ(run({"IN"}).exit_code, 0);
+        const std::string sam = dir.read("IN.sam");
+        const std::string report = dir.read("IN.not");
+        ASSERT_EQ(run({"--wav", "--mod", "IN"}).exit_code, 0);
+        const std::string wav = dir.read("IN.wav");
+        const std::string mod = dir.read("IN.mod");
+        for (const char* tuning : {"--tuning=report", "--tuning=rate"}) {
+            SCOPED_TRACE(tuning);
+            ASSERT_EQ(run({"--wav", "--mod", tuning, "IN"}).exit_code, 0);
+            EXPECT_EQ(dir.read("IN.sam"), sam);
+            EXPECT_EQ(dir.read("IN.not"), report);
+            if (std::string(tuning) == "--tuning=report" || c.linked) {
+                EXPECT_EQ(dir.read("IN.wav"), wav);
+                EXPECT_EQ(dir.read("IN.mod"), mod);
+            }
+        }
+    }
+}
+
+TEST_F(ExtraOutputs, TuningIsReportOrRate)
+{
+    write_three_notes();
+    for (const char* word : {"--tuning=pitch", "--tuning=", "--tuning=RATE"}) {
+        SCOPED_TRACE(word);
+        const auto result = run({"--mod", word, "IN"});
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "veltron: bad value for --tuning: \"" + std::string(word).substr(9) +
+                                  "\" (accepted: report or rate)\n");
+        EXPECT_EQ(files_in_folder(), 1u);
+    }
 }
 
 }  // namespace

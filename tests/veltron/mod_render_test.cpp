@@ -2,18 +2,24 @@
 // "M.K." module, with the repeat taken from the .not report. A looped note
 // goes on sounding with the period of its repeat after the sample's end; a
 // one-shot falls silent. The module that the converter writes itself
-// (--mod) plays each note at the pitch its report names, in two players.
+// (--mod) plays each note at its pitch under either tuning, from the
+// centre, and a looped one long enough to hear its repeat, in two players;
+// the example sound plays where its report says.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "tests/support/outside_tool.h"
+#include "tests/support/wav_header_reader.h"
 #include "tests/veltron/snd_builder.h"
 #include "tests/veltron/tone_notes.h"
 #include "tests/veltron/veltron_fixture.h"
 
 namespace {
+
+using tone_notes::ToneCase;
+using tone_notes::Tuning;
 
 constexpr int kPeriod = 428;             // Amiga period of C-3 in a tracker
 constexpr double kPalClock = 3546895.0;  // Paula's clock: sample rate = clock / period
@@ -84,27 +90,36 @@ test_support::ProcessResult run_tool(const std::vector<std::string>& args)
     return test_support::run_process("/usr/bin/env", options);
 }
 
-// Raw 16-bit mono; no interpolation between samples.
-std::vector<std::int16_t> render(const std::string& mod_path)
+// Raw 16-bit samples: mono without interpolation between samples, or the
+// player's default stereo (left and right in turn).
+enum class Mix { mono_nearest, default_stereo };
+
+std::vector<std::int16_t> render(const std::string& mod_path, Mix mix = Mix::mono_nearest)
 {
-    const auto result = run_tool({"openmpt123", "--batch", "--quiet", "--stdout", "--channels", "1", "--no-float",
-                                  "--filter", "1", "--samplerate", std::to_string(kRenderRate), mod_path});
+    std::vector<std::string> args = {"openmpt123", "--batch", "--quiet", "--stdout", "--no-float",
+                                      "--samplerate", std::to_string(kRenderRate)};
+    if (mix == Mix::mono_nearest)
+        args.insert(args.end(), {"--channels", "1", "--filter", "1"});
+    args.push_back(mod_path);
+    const auto result = run_tool(args);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     return little_endian_samples(result.out);
 }
 
-// The same from xmp, through its WAV writer: the samples follow the header's
-// "data" chunk.
-std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std::string& wav_path)
+// The same from xmp, through its WAV writer.
+std::vector<std::int16_t> render_with_xmp(const std::string& mod_path, const std::string& wav_path,
+                                          Mix mix = Mix::mono_nearest)
 {
-    const auto result = run_tool({"xmp", "--quiet", "--norc", "--nocmd", "--mono", "--interpolation", "nearest",
-                                  "--frequency", std::to_string(kRenderRate), "--driver", "wav", "--output-file",
-                                  wav_path, mod_path});
+    std::vector<std::string> args = {"xmp", "--quiet", "--norc", "--nocmd", "--frequency",
+                                      std::to_string(kRenderRate), "--driver", "wav", "--output-file", wav_path};
+    if (mix == Mix::mono_nearest)
+        args.insert(args.end(), {"--mono", "--interpolation", "nearest"});
+    args.push_back(mod_path);
+    const auto result = run_tool(args);
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    const std::string wav = test_support::read_file(wav_path);
-    const std::size_t data = wav.find("data");
-    EXPECT_NE(data, std::string::npos);
-    return data == std::string::npos ? std::vector<std::int16_t>{} : little_endian_samples(wav.substr(data + 8));
+    const std::string samples = test_support::data_chunk(test_support::read_file(wav_path));
+    EXPECT_FALSE(samples.empty());
+    return little_endian_samples(samples);
 }
 
 int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
@@ -113,6 +128,19 @@ int peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t
     for (std::size_t i = from; i < to && i < samples.size(); ++i)
         largest = std::max(largest, std::abs(int{samples[i]}));
     return largest;
+}
+
+// Where the sound last falls silent, in output samples, judged in steps
+// of 10 ms.
+std::size_t sound_end(const std::vector<std::int16_t>& samples)
+{
+    const std::size_t step = kRenderRate / 100;
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < samples.size(); at += step) {
+        if (peak(samples, at, at + step) >= 1000)
+            end = std::min(at + step, samples.size());
+    }
+    return end;
 }
 
 // The mean distance between rising zero crossings, in output samples.
@@ -183,6 +211,17 @@ TEST_F(ModRender, OneShotNoteFallsSilentAfterTheSampleEnds)
     EXPECT_LT(peak(samples, sample_end + kRenderRate / 20, samples.size()), 50);
 }
 
+// The level in dB of every step-th sample from `from` on, over `count`.
+double level_db(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count, std::size_t step)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double sample = samples.at(from + i * step);
+        sum += sample * sample;
+    }
+    return 10 * std::log10(sum / static_cast<double>(count));
+}
+
 // The converter's own module of one note, as each player renders it.
 class OwnModule : public veltron_test::VeltronRun {
 protected:
@@ -191,42 +230,90 @@ protected:
         std::vector<std::int16_t> samples;
     };
 
-    std::vector<Rendering> convert_and_render(const tone_notes::ToneCase& c)
+    std::vector<Rendering> convert_and_render(const ToneCase& c, Tuning tuning, Mix mix = Mix::mono_nearest)
     {
-        dir.write("IN.SND", tone_notes::snd_of(c));
-        const auto result = run({"--mod", "IN"});
+        dir.write("IN.SND", tone_notes::snd_of(c, tuning));
+        const auto result = run({"--mod", tone_notes::option_of(tuning), "IN"});
         EXPECT_EQ(result.exit_code, 0) << result.err;
         // The module holds at most 65535 words of the .sam.
         const std::size_t module_bytes = std::min<std::size_t>(dir.read("IN.sam").size(), 2 * 65535);
-        sample_seconds = static_cast<double>(module_bytes) / tone_notes::key_c2_rate_hz(c.pitch != 255);
-        return {{"openmpt123", render(dir.file("IN.mod"))},
-                {"xmp", render_with_xmp(dir.file("IN.mod"), dir.file("xmp.wav"))}};
+        const double rate_hz = tone_notes::sounding_rate_hz(c, tuning);
+        sample_seconds = static_cast<double>(module_bytes) / rate_hz;
+        repeat_seconds = 2.0 * tone_notes::repeat_in_report(dir.read("IN.not")).length_words / rate_hz;
+        return {{"openmpt123", render(dir.file("IN.mod"), mix)},
+                {"xmp", render_with_xmp(dir.file("IN.mod"), dir.file("xmp.wav"), mix)}};
     }
 
     double sample_seconds = 0;
+    double repeat_seconds = 0;
 };
 
-TEST_F(OwnModule, EachNoteSoundsAtItsReportedPitchAndALoopedOneSustains)
+TEST_F(OwnModule, EachNoteSoundsAtItsPitchUnderEitherTuningAndALoopedOneSustains)
 {
     REQUIRE_TOOL("openmpt123");
     REQUIRE_TOOL("xmp");
-    for (const tone_notes::ToneCase& c : tone_notes::kToneCases) {
-        for (const Rendering& rendering : convert_and_render(c)) {
-            SCOPED_TRACE(std::string(c.what) + " in " + rendering.player);
-            const std::vector<std::int16_t>& samples = rendering.samples;
-            const std::size_t from = kRenderRate / 20;
-            const std::size_t to = from + static_cast<std::size_t>(std::min(0.5, sample_seconds - 0.1) * kRenderRate);
-            const double period = mean_period(samples, from, to);
-            ASSERT_GT(period, 0);
-            EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::tone_hz(c.pitch)), 0, 3);
+    for (const Tuning tuning : tone_notes::kTunings) {
+        // The report tuning plays key C2 with its finetune exactly; the rate
+        // tuning the nearest key and eighth of a semitone.
+        const double reach_cents = tuning == Tuning::report ? 3 : 5;
+        for (const ToneCase& c : tone_notes::kToneCases) {
+            for (const Rendering& rendering : convert_and_render(c, tuning)) {
+                SCOPED_TRACE(tone_notes::option_of(tuning) + " " + c.what + " in " + rendering.player);
+                const std::vector<std::int16_t>& samples = rendering.samples;
+                const std::size_t from = kRenderRate / 20;
+                const std::size_t to =
+                    from + static_cast<std::size_t>(std::min(0.5, sample_seconds - 0.1) * kRenderRate);
+                const double period = mean_period(samples, from, to);
+                ASSERT_GT(period, 0);
+                EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::tone_hz(c.pitch)), 0,
+                            reach_cents);
 
-            const auto after_end = static_cast<std::size_t>((sample_seconds + 0.1) * kRenderRate);
-            const std::size_t tail_end = after_end + kRenderRate / 2;
-            ASSERT_GT(samples.size(), tail_end);
-            if (c.sustain_end > c.sustain_start)
-                EXPECT_GT(peak(samples, after_end, tail_end), 4000);
-            else
-                EXPECT_LT(peak(samples, after_end, samples.size()), 50);
+                const auto after_end = static_cast<std::size_t>((sample_seconds + 0.1) * kRenderRate);
+                const std::size_t tail_end = after_end + kRenderRate / 2;
+                ASSERT_GT(samples.size(), tail_end);
+                if (c.loops_in_module)
+                    EXPECT_GT(peak(samples, after_end, tail_end), 4000);
+                else
+                    EXPECT_LT(peak(samples, after_end, samples.size()), 50);
+            }
+        }
+    }
+}
+
+TEST_F(OwnModule, EachNoteSoundsFromTheCentreInDefaultStereo)
+{
+    REQUIRE_TOOL("openmpt123");
+    REQUIRE_TOOL("xmp");
+    for (const ToneCase& c : tone_notes::kToneCases) {
+        for (const Rendering& rendering : convert_and_render(c, Tuning::report, Mix::default_stereo)) {
+            SCOPED_TRACE(std::string(c.what) + " in " + rendering.player);
+            const std::size_t frames = static_cast<std::size_t>(std::min(0.5, sample_seconds) * kRenderRate);
+            const double left = level_db(rendering.samples, 0, frames, 2);
+            const double right = level_db(rendering.samples, 1, frames, 2);
+            EXPECT_GT(left, 60);
+            EXPECT_NEAR(left, right, 1);
+        }
+    }
+}
+
+// A looped note holds, once its sample has sounded, for two passes of its
+// repeat or 2 s, whichever is longer, and at most a row (0.62 s) beyond;
+// the song ends with it (openmpt123 renders a tenth of a second more).
+TEST_F(OwnModule, ALoopedNoteHoldsTwoPassesOfItsRepeatOrTwoSeconds)
+{
+    REQUIRE_TOOL("openmpt123");
+    REQUIRE_TOOL("xmp");
+    for (const Tuning tuning : tone_notes::kTunings) {
+        for (const ToneCase& c : tone_notes::kToneCases) {
+            if (!c.loops_in_module)
+                continue;
+            for (const Rendering& rendering : convert_and_render(c, tuning)) {
+                SCOPED_TRACE(tone_notes::option_of(tuning) + " " + c.what + " in " + rendering.player);
+                const double held = std::max(2 * repeat_seconds, 2.0);
+                const double sounded = static_cast<double>(sound_end(rendering.samples)) / kRenderRate;
+                EXPECT_GE(sounded, sample_seconds + held - 0.02);
+                EXPECT_LE(sounded, sample_seconds + held + 0.62 + 0.15);
+            }
         }
     }
 }
@@ -276,6 +363,30 @@ TEST_F(OwnModule, NotesFollowOneAnotherAcrossPatterns)
             ASSERT_GT(period, 0);
             EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::tone_hz(pitches[i])), 0, 3);
         }
+    }
+}
+
+// The example sound that the demo converts: its first note, which its
+// report calls C2, plays C2 in the module of the default tuning.
+TEST_F(OwnModule, TheExampleSoundPlaysWhereItsReportSays)
+{
+    REQUIRE_TOOL("openmpt123");
+    REQUIRE_TOOL("xmp");
+    test_support::ProcessOptions generator;
+    generator.args = {dir.file("chimes.snd")};
+    ASSERT_EQ(test_support::run_process(EXAMPLE_SND_GENERATOR, generator).exit_code, 0);
+    ASSERT_EQ(run({"--mod", "chimes"}).exit_code, 0);
+    const std::string report = dir.read("chimes.not");
+    ASSERT_NE(report.find("Actual pitch at C2:  C2 finetune +1\r\n"), std::string::npos) << report;
+
+    for (const Rendering& rendering : std::vector<Rendering>{
+             {"openmpt123", render(dir.file("chimes.mod"))},
+             {"xmp", render_with_xmp(dir.file("chimes.mod"), dir.file("xmp.wav"))}}) {
+        SCOPED_TRACE(rendering.player);
+        // The note's sample lasts about half a second, its repeat then holds.
+        const double period = mean_period(rendering.samples, kRenderRate / 5, kRenderRate);
+        ASSERT_GT(period, 0);
+        EXPECT_NEAR(tone_notes::cents_between(kRenderRate / period, tone_notes::kMiddleCHz), 0, 5);
     }
 }
 

@@ -183,7 +183,6 @@ InputFormat input(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits
     f.bytes_per_sample = wav::bytes_per_sample(bits);
     f.frame_size = static_cast<std::uint16_t>(f.bytes_per_sample * channels);
     f.is_signed = f.bytes_per_sample >= 2;
-    f.fmt_seen = true;
     f.frame_count = frames;
     return f;
 }

@@ -6,11 +6,12 @@
 
 #include <filesystem>
 
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 #include "tests/zinto/zinto_runner.h"
 
 namespace {
 
+using namespace wav_builder;
 using namespace zinto_test;
 using test_support::TempDir;
 

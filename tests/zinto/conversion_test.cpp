@@ -9,12 +9,13 @@
 
 #include "tests/support/wav_header_reader.h"
 #include "tests/zinto/reference_conversion.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 #include "tests/zinto/zinto_runner.h"
 #include "wav/wav_header.h"
 
 namespace {
 
+using namespace wav_builder;
 using namespace zinto_test;
 using test_support::TempDir;
 

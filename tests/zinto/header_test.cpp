@@ -1,11 +1,12 @@
 // The header walk: which files are accepted, which refused, and the report.
 #include <gtest/gtest.h>
 
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 #include "tests/zinto/zinto_runner.h"
 
 namespace {
 
+using namespace wav_builder;
 using namespace zinto_test;
 using test_support::TempDir;
 
@@ -28,8 +29,8 @@ TEST(HeaderWalk, RefusesEveryBrokenRule)
         std::string file;
     } cases[] = {
         {"empty file", ""},
-        {"preamble only", "RIFF" + u32(4) + "WAVE"},
-        {"short preamble", "RIFF" + u32(4) + "WAV"},
+        {"preamble only", riff({})},
+        {"short preamble", riff({}).substr(0, 11)},
         {"not RIFF", "RIFX" + riff({kFmt, kData}).substr(4)},
         {"not WAVE", riff({kFmt, kData}).replace(8, 4, "AVI ")},
         {"fmt body of 18", riff({chunk("fmt ", fmt_body({2, 22050, 16}) + u16(0)), kData})},

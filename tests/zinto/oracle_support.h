@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bytes/little_endian.h"
 #include "tests/support/run_process.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_header_reader.h"
+#include "tests/support/wav_builder.h"
 #include "wav/wav_header.h"
 
 namespace zinto_test {
@@ -21,23 +21,9 @@ inline test_support::ProcessResult run_tool(const std::vector<std::string>& args
     return test_support::run_process("/usr/bin/env", options);
 }
 
-// The body of the first "data" chunk, walking chunks with their pad bytes as
-// every general reader does; empty when there is none.
-inline std::string data_chunk(const std::string& file)
-{
-    std::size_t at = 12;
-    while (at + 8 <= file.size()) {
-        const auto size = little_endian::get_u32(reinterpret_cast<const std::uint8_t*>(file.data()) + at + 4);
-        if (file.compare(at, 4, "data") == 0)
-            return file.substr(at + 8, size);
-        at += 8 + size + (size & 1);
-    }
-    return "";
-}
-
 struct OracleCase {
     std::string name;
-    Format format;
+    wav_builder::Format format;
     std::string answers;
     // What a reader must find in the output.
     unsigned channels;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace wav_builder;
 using namespace zinto_test;
 using test_support::TempDir;
 
@@ -57,7 +58,7 @@ void expect_converted(const TempDir& dir, const std::string& name, const Format&
     const auto r = run_zinto({name, "out.wav"}, "y\ny\ny\n", dir.path());
     ASSERT_EQ(r.exit_code, 0) << name << r.out;
     EXPECT_EQ(r.out, report(name, format.channels, format.sample_rate, format.bits_per_sample) + kQuestions);
-    const std::string expected = expected_output(format, data_chunk(dir.read(name)), true, true, true);
+    const std::string expected = expected_output(format, test_support::data_chunk(dir.read(name)), true, true, true);
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(dir.read("out.wav").substr(44) == expected) << name;
 }
@@ -160,7 +161,7 @@ TEST(FfmpegOracle, EachSingleConversionEqualsItsExactChain)
                 const auto made = run_tool(args, dir.path());
                 ASSERT_EQ(made.exit_code, 0) << where << c.name << made.err;
                 const std::string ours = dir.read("ours.wav").substr(44);
-                const std::string theirs = data_chunk(dir.read("theirs.wav"));
+                const std::string theirs = test_support::data_chunk(dir.read("theirs.wav"));
                 EXPECT_EQ(ours.size(), theirs.size()) << where << ", " << c.name;
                 EXPECT_TRUE(ours == theirs) << where << ", " << c.name;
             }

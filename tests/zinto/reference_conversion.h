@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
 #include "tests/zinto/wide_int.h"
 
 namespace zinto_test {
 
 // The output a plain, frame-by-frame reading of the conversion gives.
-inline std::string expected_output(const Format& f, const std::string& data, bool mix, bool narrow, bool halve)
+inline std::string expected_output(const wav_builder::Format& f, const std::string& data, bool mix, bool narrow, bool halve)
 {
     const unsigned width = (f.bits_per_sample + 7u) / 8u;
     const unsigned frame_size = width * f.channels;

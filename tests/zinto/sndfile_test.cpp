@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace wav_builder;
 using namespace zinto_test;
 using test_support::TempDir;
 

@@ -2,16 +2,18 @@
 // on every end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
-#include "bytes/little_endian.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/terminal_run.h"
-#include "tests/zinto/wav_builder.h"
+#include "tests/support/wav_builder.h"
+#include "tests/support/wav_header_reader.h"
 
 namespace {
 
-using namespace zinto_test;
+using namespace wav_builder;
 using test_support::TempDir;
 using test_support::TerminalRun;
 using test_support::TerminalRunOptions;
@@ -51,8 +53,11 @@ TEST(TerminalAnswers, EditorKeepsOneCharacterAndBackspaceRemovesIt)
                                      "Halve sampling rate? (y/N)  Y\n");
     const std::string out = dir.read("out.wav");
     ASSERT_EQ(out.size(), 48u);
-    EXPECT_EQ(little_endian::get_u16(reinterpret_cast<const std::uint8_t*>(out.data()) + 22), 2);  // not mixed
-    EXPECT_EQ(little_endian::get_u32(reinterpret_cast<const std::uint8_t*>(out.data()) + 24), 4000u);
+    std::array<std::uint8_t, wav::kHeaderSize> head{};
+    std::copy_n(out.begin(), head.size(), head.begin());
+    const wav::WavHeader header = test_support::decode_wav_header(head);
+    EXPECT_EQ(header.channels, 2);  // not mixed
+    EXPECT_EQ(header.sample_rate, 4000u);
 }
 
 // As DOS does, the break shows ^C and ends the line, so that the shell's

@@ -1,12 +1,12 @@
-// Small builders of RIFF WAVE files for the tests: a preamble, any chunks in
-// any order, and little-endian sample data.
+// The tests' one builder of .wav files: a preamble, any chunks in any order
+// with true or made-up sizes, and little-endian sample data.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
-namespace zinto_test {
+namespace wav_builder {
 
 inline std::string u16(std::uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 
@@ -70,4 +70,4 @@ inline std::string bytes(std::initializer_list<int> values)
     return out;
 }
 
-}  // namespace zinto_test
+}  // namespace wav_builder
