@@ -1,7 +1,7 @@
 #include "platform/host/alsa_pcm.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 

@@ -6,10 +6,11 @@
 // staircase it is, with the images of a held converter.
 //
 // Times are the machine's picoseconds, and every quantity is an integer:
-// frame j of the stream ends at origin + j * 10^12 / rate ps, kept as a
-// whole part and a remainder in units of 1 / rate ps, and areas are summed
-// in those units. So the stream never drifts from machine time: by time t
-// exactly floor((t - origin) * rate / 10^12) frames are complete.
+// frame j of the stream lasts from origin + j * 10^12 / rate ps to the
+// next such time, each kept as whole picoseconds and a remainder in units
+// of 1 / rate ps, and areas are summed in those units. So the stream never
+// drifts from machine time: by time t exactly
+// floor((t - origin) * rate / 10^12) frames are complete.
 #pragma once
 
 #include <cassert>
@@ -55,8 +56,8 @@ private:
     // One frame lasts m_frame_ps + m_frame_remainder / rate picoseconds.
     std::uint64_t m_frame_ps;
     std::uint64_t m_frame_remainder;
-    // The present frame ends at m_end_ps - m_end_short / rate, the first
-    // whole picosecond at or after its end less what lies beyond it.
+    // The present frame ends m_end_short / rate ps before m_end_ps, the
+    // first whole picosecond at or after its end.
     pc::Picoseconds m_end_ps;
     std::uint64_t m_end_short = 0;
     pc::Picoseconds m_reached;

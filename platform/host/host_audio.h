@@ -23,11 +23,12 @@ class CaptureRun;
 class PlaybackRun;
 
 // Capture runs at the DAC's rate (or a multiple, see alsa_pcm.h); a new
-// rate sets the device up anew. A read waits until its samples have arrived. A read that comes after a
-// pause longer than the ring lasts (the DAC was not sampling) starts with
-// what arrives from then on: the ring's old contents, and the overrun that
-// cut them short, are dropped. A device that fails, or delivers nothing for
-// two seconds, is reported in one line and the input is silent from then on.
+// rate sets the device up anew. A read waits until its samples have
+// arrived. A read that comes after a pause longer than the ring lasts (the
+// DAC was not sampling) starts with what arrives from then on: the ring's
+// old contents, and the overrun that cut them short, are dropped. A device
+// that fails, or delivers nothing for two seconds, is reported in one line
+// and the input is silent from then on.
 class HostCapture final : public SampleSource {
 public:
     HostCapture(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice);
@@ -51,13 +52,14 @@ private:
 // transfer. From its first sample on the stream follows machine time: each
 // sample held for its exact time on the DAC's clock, the DAC's last level
 // between transfers, as the chip holds it, then the speaker's band where
-// asked for. A write waits while the ring is full; what is left in it at
-// the end is played out. So does a pause on the virtual clock, where the
-// device sets the pace. On the real clock machine time and the device both
-// follow the wall clock, and a pause longer than the device has caught up
-// with (the host stalled) is cut: held frames that find the ring full are
-// dropped, so that the machine never waits for its own silence. A device
-// that fails is reported in one line and the output is dropped after that.
+// asked for. A write waits while the ring is full, and so does a pause on
+// the virtual clock, where the device sets the pace. On the real clock
+// machine time and the device both follow the wall clock, and a pause the
+// device is behind with (the host stalled) is cut: held frames that find
+// the ring full are dropped, so that the machine never waits for its own
+// silence. Less than a period is played after a period without more, and
+// what the ring holds at the end is played out. A device that fails is
+// reported in one line and the output is dropped after that.
 class HostPlayback final : public SampleSink {
 public:
     HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
