@@ -41,12 +41,23 @@ struct Playback {
 std::string keys_for(const std::vector<Playback>& playbacks, double quit_at_seconds)
 {
     // The buffer size, then the recording, then each divider and play.
-    std::string keys = "0:3\\r" + std::to_string(kBufferBytes) + "\\r1\\r\\r";
+    std::string keys = "0:3\\r";
+    keys += std::to_string(kBufferBytes);
+    keys += "\\r1\\r\\r";
     for (const Playback& p : playbacks) {
-        keys += (p.keys_at_seconds == 0 ? "" : ";" + std::to_string(p.keys_at_seconds) + ":") + "4\\r" +
-                std::to_string(p.divider) + "\\r2\\r";
+        if (p.keys_at_seconds > 0) {
+            keys += ';';
+            keys += std::to_string(p.keys_at_seconds);
+            keys += ':';
+        }
+        keys += "4\\r";
+        keys += std::to_string(p.divider);
+        keys += "\\r2\\r";
     }
-    return keys + ";" + std::to_string(quit_at_seconds) + ":9\\r";
+    keys += ';';
+    keys += std::to_string(quit_at_seconds);
+    keys += ":9\\r";
+    return keys;
 }
 
 // The tester on the virtual clock, recording a tone of its peak and
