@@ -1,116 +1,154 @@
 #!/usr/bin/env bash
-# Throughput of zinto beside sox and cp on every format of the benchmark
-# (about 100 MB each: 16-bit stereo and 8-bit mono at 44.1 kHz, 24-bit in 2
-# and 5 channels, 16-bit in 8), each pass alone and all three together, then
-# the ratios against the goals, and the resident set for a 1 MB, a 10 MB and a 1 GB
-# input. The inputs sit in the page cache (read once before timing); every
-# output goes to a tmpfs. Each command runs RUNS times (default 5); the
-# fastest run counts, memory is the largest resident set of any run.
+# zinto against the I/O limit: for every format of the benchmark (about
+# 100 MB each) and each answer set (mix, narrow, halve, all three), zinto's
+# time beside that of io_limit, which reads the same input in 128 KiB host
+# reads and writes an output of the same size in 128 KiB blocks, with the
+# output on a tmpfs and on the disk's own file system; the ratio of the two
+# against the goal of 1.3; sox's and ffmpeg's times for the same work
+# beside (on the tmpfs); and zinto's host reads and writes per MB of input.
+# Then the resident set for a 1 MB, a 10 MB and a 1 GB input.
 #
-# usage: bench/zinto.sh [zinto binary]   (default: a Release build made
+# The inputs sit in the page cache (read once before timing). Each command
+# runs RUNS times (default 5), zinto and io_limit by turns; the fastest run
+# counts, memory is the largest resident set of any run.
+#
+# usage: bench/zinto.sh [zinto io_limit]   (default: a Release build made
 #        into build/bench)
+# DISK_DIR names the folder on the disk for the outputs (default /var/tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/zinto_inputs.sh
 
 zinto=${1:-}
-if [ -z "$zinto" ]; then
+io_limit=${2:-}
+if [ -z "$zinto" ] || [ -z "$io_limit" ]; then
   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/bench -j 4 --target zinto >/dev/null
+  cmake --build build/bench -j 4 --target zinto io_limit >/dev/null
   zinto=build/bench/bin/zinto
+  io_limit=build/bench/bench/io_limit
 fi
 zinto=$(realpath "$zinto")
+io_limit=$(realpath "$io_limit")
 runs=${RUNS:-5}
+goal=1.3
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/zinto-bench.XXXXXX")
-out=$(mktemp -d /dev/shm/zinto-bench.XXXXXX)
-trap 'rm -rf "$work" "$out"' EXIT
+tmpfs_out=$(mktemp -d /dev/shm/zinto-bench.XXXXXX)
+disk_out=$(mktemp -d "${DISK_DIR:-/var/tmp}/zinto-bench-out.XXXXXX")
+trap 'rm -rf "$work" "$tmpfs_out" "$disk_out"' EXIT
+echo "outputs on $(df --output=fstype "$tmpfs_out" | tail -n 1) ($tmpfs_out) and $(df --output=fstype "$disk_out" | tail -n 1) ($disk_out)"
 
 echo "making inputs in $work"
 make_zinto_inputs "$work"
 
-# Seconds of the fastest run and the largest resident set (KB) of any.
-measure() {  # answers-or-empty command...
-  local answers=$1 best= peak=0 start end seconds kb
+# One timed run: prints its seconds and largest resident set (KB).
+timed() {  # answers-or-empty command...
+  local answers=$1 start end
   shift
+  start=$(date +%s%N)
+  if [ -n "$answers" ]; then
+    printf "$answers" | /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
+  else
+    /usr/bin/time -f %M -o "$work/rss" "$@" </dev/null >/dev/null
+  fi
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000)) $(tail -n 1 "$work/rss")"
+}
+
+# zinto and io_limit by turns into the folder out: prints the fastest
+# microseconds of each and zinto's largest resident set.
+zinto_and_limit() {  # input answers out
+  local input=$1 answers=$2 out=$3 best_z= best_l= peak=0 z l kb size
   for _ in $(seq "$runs"); do
     rm -f "$out"/*
-    start=$(date +%s%N)
-    if [ -n "$answers" ]; then
-      printf "$answers" | /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
-    else
-      /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
-    fi
-    end=$(date +%s%N)
-    seconds=$(echo "scale=4; ($end - $start) / 1000000000" | bc)
-    kb=$(tail -n 1 "$work/rss")
-    if [ -z "$best" ] || [ "$(echo "$seconds < $best" | bc)" = 1 ]; then best=$seconds; fi
+    read -r z kb < <(timed "$answers" "$zinto" "$input" "$out/z.wav")
+    size=$(stat -c %s "$out/z.wav")
+    rm -f "$out"/*
+    read -r l _ < <(timed '' "$io_limit" "$input" "$out/l.wav" "$size")
+    if [ -z "$best_z" ] || [ "$z" -lt "$best_z" ]; then best_z=$z; fi
+    if [ -z "$best_l" ] || [ "$l" -lt "$best_l" ]; then best_l=$l; fi
     if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
   done
-  echo "$best $peak"
+  rm -f "$out"/*
+  echo "$best_z $best_l $peak"
 }
 
-declare -A time_of  # "input label" -> seconds
-
-row() {  # input label answers-or-empty command...
-  local input=$1 label=$2 result mb
-  shift 2
-  result=$(measure "$@")
-  set -- $result
-  time_of["$(basename "$input" .wav) $label"]=$1
-  mb=$(echo "scale=1; $(stat -c %s "$input") / 1000000" | bc)
-  printf '| %-18s | %7.3f s | %7.1f MB/s | %6d KB |\n' "$label" "$1" "$(echo "scale=1; $mb / $1" | bc)" "$2"
+# The fastest microseconds of an outside tool's run into the tmpfs.
+fastest() {  # command...
+  local best= t
+  for _ in $(seq "$runs"); do
+    rm -f "$tmpfs_out"/*
+    read -r t _ < <(timed '' "$@")
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  rm -f "$tmpfs_out"/*
+  echo "$best"
 }
 
-bench_input() {  # wav rate
-  local in=$1 half=$(($2 / 2))
+# zinto's host reads and writes per MB of input, counted by strace.
+host_calls() {  # input answers
+  local input=$1 answers=$2 mb
+  mb=$(echo "scale=6; $(stat -c %s "$input") / 1000000" | bc)
+  printf "$answers" | strace -c -e trace=read,pread64,write,pwrite64 -o "$work/calls" "$zinto" "$input" \
+    "$tmpfs_out/z.wav" >/dev/null
+  rm -f "$tmpfs_out"/*
+  for call in read write; do
+    echo "scale=1; $(awk -v c=$call '$NF == c || $NF == "p" c "64" { n += $4 } END { print n + 0 }' "$work/calls") / $mb" | bc
+  done | tr '\n' ' '
+  echo
+}
+
+ms() { echo "scale=1; $1 / 1000" | bc; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+
+met=0
+rows=0
+echo
+echo "Milliseconds (fastest of $runs); ratio = zinto / I/O limit, goal <= $goal on both file systems"
+echo
+echo "| input | answers | zinto tmpfs | limit tmpfs | ratio | zinto disk | limit disk | ratio | sox | ffmpeg | reads/MB | writes/MB | memory | goal |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+while read -r name channels rate bits frames <&3; do
+  in=$work/$name.wav
+  half=$((rate / 2))
+  codec=$([ "$bits" = 8 ] && echo pcm_u8 || echo "pcm_s${bits}le")
   cat "$in" > /dev/null
-  echo
-  echo "$(basename "$in"): $(stat -c %s "$in") bytes"
-  echo
-  echo "| command            |      time |    throughput |    memory |"
-  echo "|--------------------|-----------|---------------|-----------|"
-  row "$in" "zinto mix"       'y\nn\nn\n' "$zinto" "$in" "$out/z.wav"
-  row "$in" "zinto narrow"    'n\ny\nn\n' "$zinto" "$in" "$out/z.wav"
-  row "$in" "zinto halve"     'n\nn\ny\n' "$zinto" "$in" "$out/z.wav"
-  row "$in" "zinto all three" 'y\ny\ny\n' "$zinto" "$in" "$out/z.wav"
-  row "$in" "sox mix"         '' sox -V1 -D "$in" "$out/s.wav" remix -
-  row "$in" "sox narrow"      '' sox -V1 -D "$in" -b 8 -e unsigned-integer "$out/s.wav"
-  row "$in" "sox halve"       '' sox -V1 -D "$in" -r "$half" "$out/s.wav" downsample 2
-  row "$in" "sox all three"   '' sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$out/s.wav" remix - downsample 2
-  row "$in" "cp"              '' cp "$in" "$out/c.wav"
-}
-
-while read -r name channels rate bits frames; do
-  bench_input "$work/$name.wav" "$rate"
-done < <(zinto_formats)
-
-# A ratio of throughputs: how many times faster zinto ran than the other.
-ratio_row() {  # input zinto-pass other goal
-  local input=$1 pass=$2 other=$3 goal=$4 ratio verdict
-  ratio=$(echo "scale=2; ${time_of["$input $other"]} / ${time_of["$input zinto $pass"]}" | bc)
-  verdict=$([ "$(echo "$ratio >= $goal" | bc)" = 1 ] && echo met || echo "NOT met")
-  printf '| %-6s | %-10s | %-13s | %6.2fx | >= %-4s | %-7s |\n' "$input" "$pass" "$other" "$ratio" "$goal" "$verdict"
-}
-
+  for pass in mix narrow halve "all three"; do
+    case $pass in
+    mix)
+      answers='y\nn\nn\n'
+      sox_line=(sox -V1 -D "$in" "$tmpfs_out/s.wav" remix -)
+      ffmpeg_options=(-ac 1 -c:a "$codec") ;;
+    narrow)
+      answers='n\ny\nn\n'
+      sox_line=(sox -V1 -D "$in" -b 8 -e unsigned-integer "$tmpfs_out/s.wav")
+      ffmpeg_options=(-c:a pcm_u8) ;;
+    halve)
+      answers='n\nn\ny\n'
+      sox_line=(sox -V1 -D "$in" -r "$half" "$tmpfs_out/s.wav" downsample 2)
+      ffmpeg_options=(-ar "$half" -c:a "$codec") ;;
+    *)
+      answers='y\ny\ny\n'
+      sox_line=(sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$tmpfs_out/s.wav" remix - downsample 2)
+      ffmpeg_options=(-ac 1 -ar "$half" -c:a pcm_u8) ;;
+    esac
+    read -r zt lt kb < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
+    read -r zd ld _ < <(zinto_and_limit "$in" "$answers" "$disk_out")
+    st=$(fastest "${sox_line[@]}")
+    ft=$(fastest ffmpeg -nostdin -v error -y -i "$in" "${ffmpeg_options[@]}" "$tmpfs_out/f.wav")
+    read -r reads writes < <(host_calls "$in" "$answers")
+    rt=$(ratio "$zt" "$lt")
+    rd=$(ratio "$zd" "$ld")
+    verdict="NOT met"
+    if [ "$(echo "$rt <= $goal && $rd <= $goal" | bc)" = 1 ]; then verdict=met; met=$((met + 1)); fi
+    rows=$((rows + 1))
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s KB | %s |\n' "$name" "$pass" \
+      "$(ms "$zt")" "$(ms "$lt")" "$rt" "$(ms "$zd")" "$(ms "$ld")" "$rd" "$(ms "$st")" "$(ms "$ft")" \
+      "$reads" "$writes" "$kb" "$verdict"
+  done
+done 3< <(zinto_formats)
 echo
-echo "Ratios of throughput, zinto over the other, against their goals"
+echo "$met of $rows rows meet the goal"
 echo
-echo "| input  | zinto      | against       |  ratio | goal    | verdict |"
-echo "|--------|------------|---------------|--------|---------|---------|"
-for input in s16x2 u8x1 s24x2 s24x5 s16x8; do
-  case $input in
-  s16x2)
-    ratio_row $input "all three" "sox all three" 12
-    ratio_row $input "all three" cp 2
-    for pass in mix narrow halve; do ratio_row $input $pass "sox $pass" 2; done ;;
-  u8x1)
-    ratio_row $input "all three" cp 1
-    for pass in mix narrow halve; do ratio_row $input $pass cp 0.5; done ;;
-  *)
-    ratio_row $input "all three" cp 1.5
-    for pass in mix narrow halve; do ratio_row $input $pass "sox $pass" 2; done ;;
-  esac
-done
 
 # Memory stays flat whatever the size: all three on 1 MB, 10 MB and 1 GB
 # of 16-bit stereo (the last the 100 MB input ten times over).
@@ -118,11 +156,14 @@ head -c 1000044 "$work/s16x2.wav" > "$work/1mb.wav"
 head -c 10000044 "$work/s16x2.wav" > "$work/10mb.wav"
 data=$(($(stat -c %s "$work/s16x2.wav") - 44))
 { wav_header 2 44100 16 $((10 * data)); for _ in $(seq 10); do tail -c "$data" "$work/s16x2.wav"; done; } > "$work/1gb.wav"
-rm "$work"/s*.wav "$work"/u*.wav
-echo
+rm "$work"/[su]*.wav
 echo "zinto all three, largest resident set:"
 for size in 1mb 10mb 1gb; do
-  kb=$(runs=$([ $size = 1gb ] && echo 1 || echo "$runs") measure 'y\ny\ny\n' "$zinto" "$work/$size.wav" "$out/z.wav" |
-    cut -d' ' -f2)
-  echo "  $kb KB on $(stat -c %s "$work/$size.wav") bytes"
+  peak=0
+  for _ in $(seq "$([ $size = 1gb ] && echo 1 || echo "$runs")"); do
+    rm -f "$tmpfs_out"/*
+    read -r _ kb < <(timed 'y\ny\ny\n' "$zinto" "$work/$size.wav" "$tmpfs_out/z.wav")
+    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+  done
+  echo "  $peak KB on $(stat -c %s "$work/$size.wav") bytes"
 done

@@ -75,4 +75,15 @@ void average_wide(std::uint8_t* out, const std::uint8_t* frame, unsigned bytes_p
         out[i] = static_cast<std::uint8_t>(mean >> (8 * i));
 }
 
+// The multiplier m = ceil(2^32 / divisor), with which (x * m) >> 32 is x
+// divided by divisor and rounded down for every x whose product with
+// divisor stays below 2^32. Write x as q * divisor + r: then x * m / 2^32
+// is q + (r + x * e / 2^32) / divisor, where e = m * divisor - 2^32 lies
+// below divisor, so x * e stays below 2^32 and the fraction below 1.
+constexpr std::uint32_t floor_reciprocal(unsigned divisor)
+{
+    assert(divisor >= 2);
+    return static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + divisor - 1) / divisor);
+}
+
 }  // namespace zinto

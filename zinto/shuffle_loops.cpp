@@ -1,0 +1,289 @@
+// Block loops for 3-byte samples on processors with SSSE3, whose byte
+// shuffle takes any bytes of a 16-byte register to any places of another.
+// A loop converts the frames it can in steps of whole frames and leaves
+// the last few to the portable loop; the bytes are the same.
+#include "zinto/frame_loops.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "zinto/frame_block.h"
+#include "zinto/frame_passes.h"
+#include "zinto/storage.h"
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
+namespace zinto {
+
+#if defined(__x86_64__)
+
+namespace {
+
+inline constexpr unsigned kSampleBytes = 3;
+inline constexpr unsigned kMostChannels = 5;  // of 3-byte samples in a frame
+// A shuffle index with its top bit set yields a zero byte.
+inline constexpr std::uint8_t kZeroByte = 0x80;
+
+using Bytes16 = std::array<std::uint8_t, 16>;
+
+template <unsigned kChannels, unsigned kPasses>
+constexpr unsigned input_step()
+{
+    return kSampleBytes * kChannels * ((kPasses & kHalvePass) != 0 ? 2 : 1);
+}
+
+// A loop that keeps whole bytes (narrowing, or halving alone) stores up to
+// 16 output bytes a step, each taken from one of the input registers that
+// the step's frames lie in.
+template <unsigned kChannels, unsigned kPasses>
+struct GatherStep {
+    static constexpr bool narrows = (kPasses & kNarrowPass) != 0;
+    static constexpr unsigned in_step = input_step<kChannels, kPasses>();
+    static constexpr unsigned out_frame = narrows ? kChannels : kSampleBytes * kChannels;
+    static constexpr unsigned frames = 16 / out_frame;
+    static constexpr unsigned out_bytes = frames * out_frame;
+    static constexpr unsigned span = (frames - 1) * in_step + kSampleBytes * kChannels;
+    static constexpr unsigned registers = (span + 15) / 16;
+};
+
+// Where output byte j of a step comes from, counted from the step's first
+// input byte: a sample's top byte when narrowing, else the frame's bytes.
+template <unsigned kChannels, unsigned kPasses>
+constexpr unsigned gather_source(unsigned j)
+{
+    using Step = GatherStep<kChannels, kPasses>;
+    const unsigned frame = j / Step::out_frame;
+    const unsigned k = j % Step::out_frame;
+    return frame * Step::in_step + (Step::narrows ? kSampleBytes * k + kSampleBytes - 1 : k);
+}
+
+template <unsigned kChannels, unsigned kPasses>
+constexpr auto gather_masks()
+{
+    using Step = GatherStep<kChannels, kPasses>;
+    std::array<Bytes16, Step::registers> masks{};
+    for (unsigned r = 0; r < Step::registers; ++r) {
+        for (unsigned j = 0; j < 16; ++j) {
+            const unsigned from = gather_source<kChannels, kPasses>(j);
+            const bool here = j < Step::out_bytes && from >= 16 * r && from < 16 * r + 16;
+            masks[r][j] = here ? static_cast<std::uint8_t>(from - 16 * r) : kZeroByte;
+        }
+    }
+    return masks;
+}
+
+[[gnu::target("ssse3")]] inline __m128i load16(const std::uint8_t* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// Narrows, or keeps every other frame, and returns the output frames done.
+template <unsigned kChannels, unsigned kPasses>
+[[gnu::target("ssse3")]] unsigned gather_frames(unsigned frames)
+{
+    using Step = GatherStep<kChannels, kPasses>;
+    static constexpr auto kMasks = gather_masks<kChannels, kPasses>();
+    __m128i masks[Step::registers];
+    for (unsigned r = 0; r < Step::registers; ++r)
+        masks[r] = load16(kMasks[r].data());
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(Step::narrows ? kSignFlip : 0));
+
+    // Each step reads its registers whole and stores 16 bytes: both stay
+    // inside the buffers, and the store inside this block's output.
+    const std::size_t out_end = std::size_t{frames} * Step::out_frame;
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    std::size_t out_at = 0;
+    while (out_at + 16 <= out_end && in_at + 16 * Step::registers <= kInputBufferSize) {
+        __m128i bytes = _mm_shuffle_epi8(load16(input_buffer + in_at), masks[0]);
+        for (unsigned r = 1; r < Step::registers; ++r)
+            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(load16(input_buffer + in_at + 16 * r), masks[r]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + out_at), _mm_xor_si128(bytes, flip));
+        done += Step::frames;
+        in_at += Step::frames * Step::in_step;
+        out_at += Step::out_bytes;
+    }
+    return done;
+}
+
+// The mean works on four frames a step. Each load takes 16 bytes from a
+// frame's first byte and its samples are shuffled into 32-bit lanes: a
+// frame of two channels together with the next frame where that lies in
+// the same 16 bytes (no halving), else channels 0 to 3 of one frame into
+// one register and channel 4 into a second. Each lane then holds its
+// sample with the sign bit flipped (the top byte alone, when narrowing), so
+// that the floored mean of the lanes is the floored mean of the samples, as
+// in average_wide and average_8bit.
+template <unsigned kChannels, unsigned kPasses>
+struct MeanStep {
+    static constexpr bool narrows = (kPasses & kNarrowPass) != 0;
+    static constexpr unsigned in_step = input_step<kChannels, kPasses>();
+    static constexpr bool pairs = kChannels == 2 && in_step + kSampleBytes * kChannels <= 16;
+    static constexpr unsigned frames_per_load = pairs ? 2 : 1;
+    static constexpr unsigned loads = 4 / frames_per_load;
+    static constexpr unsigned out_sample = narrows ? 1 : kSampleBytes;
+    static constexpr std::uint32_t lane_flip = narrows ? kSignFlip : 1u << (8 * kSampleBytes - 1);
+    static constexpr std::uint32_t largest_sum = kChannels * (narrows ? 0xFFu : (1u << (8 * kSampleBytes)) - 1);
+    static constexpr bool power_of_two = (kChannels & (kChannels - 1)) == 0;
+    static constexpr int shift = kChannels == 4 ? 2 : 1;
+    static constexpr std::uint32_t reciprocal = floor_reciprocal(kChannels);
+    static_assert(std::uint64_t{largest_sum} * kChannels < (std::uint64_t{1} << 32),
+                  "the reciprocal divides every sum exactly");
+};
+
+// The shuffle that fills the lanes of one register from a load, starting
+// with channel first of the load's first frame, and the flip of each lane
+// that holds a sample.
+template <unsigned kChannels, unsigned kPasses>
+constexpr std::pair<Bytes16, Bytes16> lane_shuffle(unsigned first)
+{
+    using Step = MeanStep<kChannels, kPasses>;
+    Bytes16 mask{};
+    Bytes16 flip{};
+    for (unsigned lane = 0; lane < 4; ++lane) {
+        const unsigned frame = Step::pairs ? lane / kChannels : 0;
+        const unsigned ch = Step::pairs ? lane % kChannels : first + lane;
+        const bool holds = ch < kChannels;
+        for (unsigned i = 0; i < 4; ++i) {
+            const unsigned byte = Step::narrows ? kSampleBytes - 1 : i;
+            const bool used = holds && (Step::narrows ? i == 0 : i < kSampleBytes);
+            mask[4 * lane + i] =
+                used ? static_cast<std::uint8_t>(frame * Step::in_step + kSampleBytes * ch + byte) : kZeroByte;
+            flip[4 * lane + i] = static_cast<std::uint8_t>(holds ? Step::lane_flip >> (8 * i) : 0);
+        }
+    }
+    return {mask, flip};
+}
+
+// The low out_sample bytes of each 32-bit lane, packed.
+template <unsigned kChannels, unsigned kPasses>
+constexpr Bytes16 pack_lanes()
+{
+    using Step = MeanStep<kChannels, kPasses>;
+    Bytes16 mask{};
+    for (unsigned j = 0; j < 16; ++j) {
+        const bool used = j < 4 * Step::out_sample;
+        mask[j] = used ? static_cast<std::uint8_t>(4 * (j / Step::out_sample) + j % Step::out_sample) : kZeroByte;
+    }
+    return mask;
+}
+
+// Mixes, narrowed or not, and returns the output frames done.
+template <unsigned kChannels, unsigned kPasses>
+[[gnu::target("ssse3")]] unsigned mean_frames(unsigned frames)
+{
+    using Step = MeanStep<kChannels, kPasses>;
+    static constexpr auto kLow = lane_shuffle<kChannels, kPasses>(0);
+    static constexpr auto kHigh = lane_shuffle<kChannels, kPasses>(4);
+    static constexpr Bytes16 kPack = pack_lanes<kChannels, kPasses>();
+    const __m128i low_mask = load16(kLow.first.data());
+    const __m128i low_flip = load16(kLow.second.data());
+    const __m128i high_mask = load16(kHigh.first.data());
+    const __m128i high_flip = load16(kHigh.second.data());
+    const __m128i pack = load16(kPack.data());
+    const __m128i reciprocal = _mm_set1_epi32(static_cast<int>(Step::reciprocal));
+    const __m128i odd_lanes = _mm_set_epi32(-1, 0, -1, 0);
+    const __m128i out_flip = _mm_set1_epi32(Step::narrows ? 0 : static_cast<int>(Step::lane_flip));
+    const std::size_t load_step = Step::frames_per_load * Step::in_step;
+
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    while (done + 4 <= frames && in_at + (Step::loads - 1) * load_step + 16 <= kInputBufferSize) {
+        __m128i lanes[Step::loads];
+        for (unsigned l = 0; l < Step::loads; ++l) {
+            const __m128i loaded = load16(input_buffer + in_at + l * load_step);
+            lanes[l] = _mm_xor_si128(_mm_shuffle_epi8(loaded, low_mask), low_flip);
+            if constexpr (kChannels > 4)
+                lanes[l] = _mm_add_epi32(lanes[l], _mm_xor_si128(_mm_shuffle_epi8(loaded, high_mask), high_flip));
+        }
+        // Lane f of the sums: all of frame f's lanes added.
+        __m128i sums;
+        if constexpr (Step::pairs)
+            sums = _mm_hadd_epi32(lanes[0], lanes[1]);
+        else
+            sums = _mm_hadd_epi32(_mm_hadd_epi32(lanes[0], lanes[1]), _mm_hadd_epi32(lanes[2], lanes[3]));
+        __m128i means;
+        if constexpr (Step::power_of_two) {
+            means = _mm_srli_epi32(sums, Step::shift);
+        } else {
+            // The high halves of the 64-bit products with the reciprocal.
+            const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, reciprocal), 32);
+            const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(sums, 32), reciprocal), odd_lanes);
+            means = _mm_or_si128(even, odd);
+        }
+        means = _mm_shuffle_epi8(_mm_xor_si128(means, out_flip), pack);
+
+        std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
+        if constexpr (Step::narrows) {
+            const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(means));
+            std::memcpy(out, &four, 4);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), means);
+            const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(means, 8)));
+            std::memcpy(out + 8, &last, 4);
+        }
+        done += 4;
+        in_at += 4 * Step::in_step;
+    }
+    return done;
+}
+
+template <unsigned kChannels, unsigned kPasses>
+[[gnu::target("ssse3")]] unsigned shuffle_block(unsigned frames, const FrameShape& shape)
+{
+    unsigned done = 0;
+    if constexpr ((kPasses & kMixPass) != 0 && kChannels > 1)
+        done = mean_frames<kChannels, kPasses>(frames);
+    else
+        done = gather_frames<kChannels, kPasses>(frames);
+    convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
+    return frames * shape.block_align;
+}
+
+// No loop of its own where the answers leave the frames as they are.
+template <unsigned kChannels, unsigned kPasses>
+constexpr FrameLoop shuffle_loop()
+{
+    constexpr bool changes = (kPasses & (kNarrowPass | kHalvePass)) != 0 || ((kPasses & kMixPass) != 0 && kChannels > 1);
+    if constexpr (changes)
+        return shuffle_block<kChannels, kPasses>;
+    else
+        return nullptr;
+}
+
+template <unsigned kChannels, unsigned... kPasses>
+constexpr std::array<FrameLoop, sizeof...(kPasses)> shuffle_loops_for(std::integer_sequence<unsigned, kPasses...>)
+{
+    return {shuffle_loop<kChannels, kPasses>()...};
+}
+
+template <unsigned... kOffsets>
+constexpr auto shuffle_table(std::integer_sequence<unsigned, kOffsets...>)
+{
+    return std::array{shuffle_loops_for<kOffsets + 1>(std::make_integer_sequence<unsigned, kAllPasses + 1>{})...};
+}
+
+}  // namespace
+
+bool processor_has_byte_shuffle() { return __builtin_cpu_supports("ssse3"); }
+
+FrameLoop shuffle_frame_loop(const FrameShape& shape)
+{
+    static constexpr auto loops = shuffle_table(std::make_integer_sequence<unsigned, kMostChannels>{});
+    if (shape.bytes_per_sample != kSampleBytes)
+        return nullptr;
+    return loops[shape.channels - 1][shape.passes()];
+}
+
+#else
+
+bool processor_has_byte_shuffle() { return false; }
+
+FrameLoop shuffle_frame_loop(const FrameShape&) { return nullptr; }
+
+#endif
+
+}  // namespace zinto
