@@ -21,7 +21,10 @@ namespace host {
 // late_notice: what a host device that fails later in the run says.
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
                                              const LateNotice& late_notice, std::string& notice, std::string& error);
-std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            const LateNotice& late_notice, std::string& notice, std::string& error);
+// The filter applies to the host's playback device alone: a file receives
+// what the DAC played, a null output nothing.
+std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::DacFilter filter,
+                                            config::ClockMode clock, const LateNotice& late_notice,
+                                            std::string& notice, std::string& error);
 
 }  // namespace host
