@@ -31,6 +31,7 @@ constexpr const char* kDacInForms =
     "host, host:NAME, silence, tone:HZ or tone:HZ:PEAK (HZ a decimal number above 0 up to 1000000, "
     "PEAK 0 to 127), or wav:PATH";
 constexpr const char* kDacOutForms = "host, host:NAME, null or wav:PATH";
+constexpr const char* kDacFilterForms = "off or speaker";
 constexpr const char* kKeysForms =
     "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters "
     "that keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT";
@@ -159,6 +160,14 @@ SettingsResult read_settings(const Environment& env)
         if (!out)
             return refuse("VPC_DAC_OUT", *v, kDacOutForms);
         s.dac_out = *out;
+    }
+    if (auto v = env("VPC_DAC_FILTER")) {
+        if (*v == "off")
+            s.dac_filter = DacFilter::off;
+        else if (*v == "speaker")
+            s.dac_filter = DacFilter::speaker;
+        else
+            return refuse("VPC_DAC_FILTER", *v, kDacFilterForms);
     }
     if (auto v = env("VPC_KEYS")) {
         std::optional<std::vector<ScriptedKeys>> keys = parse_scripted_keys(*v);

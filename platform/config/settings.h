@@ -16,6 +16,10 @@ enum class Model { tl, sl, at, shim };
 
 enum class DacInputKind { host, silence, tone, wav };
 enum class DacOutputKind { host, null, wav };
+// What the host's playback device makes of the DAC's output: nothing (the
+// held samples as the chip makes them), or the band of the machine's small
+// built-in speaker.
+enum class DacFilter { off, speaker };
 
 // What the DAC reads when nothing is connected to its input: the midpoint
 // of its unsigned samples, silence.
@@ -52,6 +56,7 @@ struct Settings {
     Model model = Model::tl;
     DacInputSetting dac_in;
     DacOutputSetting dac_out;
+    DacFilter dac_filter = DacFilter::off;
     std::vector<ScriptedKeys> keys;
     double dac_ppm = 0;
     std::optional<std::uint16_t> memory_start;  // first free paragraph

@@ -38,6 +38,13 @@ Loaded load()
     const bool all = find(handle, "snd_pcm_open", f.pcm_open) && find(handle, "snd_pcm_nonblock", f.pcm_nonblock) &&
                      find(handle, "snd_pcm_set_params", f.pcm_set_params) &&
                      find(handle, "snd_pcm_get_params", f.pcm_get_params) &&
+                     find(handle, "snd_pcm_hw_params_malloc", f.hw_params_malloc) &&
+                     find(handle, "snd_pcm_hw_params_free", f.hw_params_free) &&
+                     find(handle, "snd_pcm_hw_params_any", f.hw_params_any) &&
+                     find(handle, "snd_pcm_hw_params_set_rate_resample", f.hw_params_set_rate_resample) &&
+                     find(handle, "snd_pcm_hw_params_set_format", f.hw_params_set_format) &&
+                     find(handle, "snd_pcm_hw_params_set_channels", f.hw_params_set_channels) &&
+                     find(handle, "snd_pcm_hw_params_get_rate_max", f.hw_params_get_rate_max) &&
                      find(handle, "snd_pcm_readi", f.pcm_readi) && find(handle, "snd_pcm_writei", f.pcm_writei) &&
                      find(handle, "snd_pcm_recover", f.pcm_recover) && find(handle, "snd_pcm_drain", f.pcm_drain) &&
                      find(handle, "snd_pcm_close", f.pcm_close) && find(handle, "snd_strerror", f.strerror) &&

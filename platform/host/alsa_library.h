@@ -10,12 +10,14 @@
 
 namespace host::alsa {
 
-struct Pcm;  // snd_pcm_t
+struct Pcm;       // snd_pcm_t
+struct HwParams;  // snd_pcm_hw_params_t
 
 constexpr int kStreamPlayback = 0;
 constexpr int kStreamCapture = 1;
 constexpr int kOpenNonblocking = 1;
 constexpr int kFormatU8 = 1;
+constexpr int kFormatS16LittleEndian = 2;
 constexpr int kAccessReadWriteInterleaved = 3;
 
 struct Library {
@@ -24,6 +26,13 @@ struct Library {
     int (*pcm_set_params)(Pcm* pcm, int format, int access, unsigned channels, unsigned rate_hz,
                           int soft_resample, unsigned latency_us);
     int (*pcm_get_params)(Pcm* pcm, unsigned long* buffer_frames, unsigned long* period_frames);
+    int (*hw_params_malloc)(HwParams** params);
+    void (*hw_params_free)(HwParams* params);
+    int (*hw_params_any)(Pcm* pcm, HwParams* params);
+    int (*hw_params_set_rate_resample)(Pcm* pcm, HwParams* params, unsigned resample);
+    int (*hw_params_set_format)(Pcm* pcm, HwParams* params, int format);
+    int (*hw_params_set_channels)(Pcm* pcm, HwParams* params, unsigned channels);
+    int (*hw_params_get_rate_max)(const HwParams* params, unsigned* rate_hz, int* direction);
     long (*pcm_readi)(Pcm* pcm, void* frames, unsigned long count);
     long (*pcm_writei)(Pcm* pcm, const void* frames, unsigned long count);
     int (*pcm_recover)(Pcm* pcm, int error, int silent);

@@ -11,7 +11,7 @@ namespace {
 
 class NullSink final : public SampleSink {
 public:
-    void write(const std::uint8_t*, std::size_t, double) override {}
+    void write(const std::uint8_t*, std::size_t, const pc::Cadence&, std::uint64_t) override {}
     void finish() override {}
 };
 
@@ -50,9 +50,9 @@ std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& sett
     return std::make_unique<SilenceSource>();
 }
 
-std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
-                                            std::string& error)
+std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::DacFilter filter,
+                                            config::ClockMode clock, RunFiles& run_files, const LateNotice& late_notice,
+                                            std::string& notice, std::string& error)
 {
     switch (setting.kind) {
     case config::DacOutputKind::null:
@@ -72,7 +72,7 @@ std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& sett
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = AlsaPcm::open(alsa::kStreamPlayback, setting.device, why);
     if (pcm)
-        return std::make_unique<HostPlayback>(std::move(pcm), late_notice);
+        return std::make_unique<HostPlayback>(std::move(pcm), filter, clock, late_notice);
     if (!setting.is_default) {
         error = "VPC_DAC_OUT: no playback device: " + why;
         return nullptr;

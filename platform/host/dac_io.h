@@ -24,8 +24,10 @@ namespace host {
 std::unique_ptr<SampleSource> open_dac_input(const config::DacInputSetting& setting, config::ClockMode clock,
                                              RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
                                              std::string& error);
-std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::ClockMode clock,
-                                            RunFiles& run_files, const LateNotice& late_notice, std::string& notice,
-                                            std::string& error);
+// The filter applies to the host's playback device alone: a file receives
+// what the DAC played, a null output nothing.
+std::unique_ptr<SampleSink> open_dac_output(const config::DacOutputSetting& setting, config::DacFilter filter,
+                                            config::ClockMode clock, RunFiles& run_files, const LateNotice& late_notice,
+                                            std::string& notice, std::string& error);
 
 }  // namespace host

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "bytes/little_endian.h"
 #include "platform/host/byte_ring.h"
 #include "platform/host/rate_multiple.h"
 
@@ -21,7 +23,26 @@ constexpr auto kLongestWait = std::chrono::milliseconds(20);
 constexpr auto kStallLimit = std::chrono::seconds(2);
 constexpr unsigned kIdleTurnsBeforeShortWrite = 4;  // quarter periods
 
-std::size_t ring_bytes(double rate_hz) { return std::max(kSmallestRing, static_cast<std::size_t>(rate_hz * kRingSeconds)); }
+// Playback frames are signed 16-bit, little-endian.
+constexpr std::size_t kFrameBytes = 2;
+// Machine time that one pass of the hold covers at most between transfers,
+// and DAC samples that one pass takes, so that a long pause or a slow DAC
+// never piles frames up in memory.
+constexpr pc::Picoseconds kLongestHoldStep = pc::kPicosecondsPerSecond / 10;
+constexpr std::size_t kSamplesPerStep = 1024;
+
+std::size_t ring_bytes(double bytes_per_second)
+{
+    return std::max(kSmallestRing, static_cast<std::size_t>(bytes_per_second * kRingSeconds));
+}
+
+// A frame of full scale 1 as a 16-bit sample, rounded, clipped where the
+// filter overshoots.
+void put_frame(double frame, std::uint8_t* bytes)
+{
+    const long value = std::clamp(std::lround(frame * 32768.0), -32768L, 32767L);
+    little_endian::put_u16(bytes, static_cast<std::uint16_t>(value));
+}
 
 // A quarter of a period, the host thread's turn while it waits on the ring.
 std::chrono::microseconds quarter_period(const AlsaPcm& pcm)
@@ -95,11 +116,13 @@ private:
     std::thread m_thread;  // last: it starts once everything else is there
 };
 
-// One set-up playback stream and its host thread.
+// One set-up playback stream and its host thread, fed with whole frames.
 class PlaybackRun {
 public:
-    PlaybackRun(std::unique_ptr<AlsaPcm> pcm, double rate_hz)
-        : m_pcm(std::move(pcm)), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
+    explicit PlaybackRun(std::unique_ptr<AlsaPcm> pcm)
+        : m_pcm(std::move(pcm)),
+          m_ring(ring_bytes(static_cast<double>(m_pcm->device_rate_hz()) * kFrameBytes)),
+          m_thread([this] { loop(); })
     {
     }
 
@@ -111,24 +134,23 @@ public:
     }
 
     ByteRing& ring() { return m_ring; }
+    unsigned rate_hz() const { return m_pcm->device_rate_hz(); }
     bool failed() const { return m_failed.load(); }
     const std::string& why() const { return m_why; }
 
 private:
     void loop()
     {
-        const unsigned k = m_pcm->repeat();
-        const std::size_t period = std::max<std::size_t>(1, m_pcm->period_frames() / k);
-        std::vector<std::uint8_t> dac(period);
-        std::vector<std::uint8_t> device(period * k);
+        const std::size_t period = m_pcm->period_frames() * kFrameBytes;
+        std::vector<std::uint8_t> bytes(period);
         unsigned idle_turns = 0;
         for (;;) {
             const bool closing = m_closing.load();
+            // Only whole frames go in, so the ring always holds whole frames.
             const std::size_t ready = m_ring.readable();
             if (ready >= period || (ready > 0 && (closing || idle_turns >= kIdleTurnsBeforeShortWrite))) {
-                const std::size_t n = m_ring.pop(dac.data(), std::min(ready, period));
-                repeat_samples(dac.data(), n, k, device.data());
-                if (!m_pcm->write_all(device.data(), n * k, m_why)) {
+                const std::size_t n = m_ring.pop(bytes.data(), std::min(ready, period));
+                if (!m_pcm->write_all(bytes.data(), n / kFrameBytes, m_why)) {
                     m_failed.store(true);
                     return;
                 }
@@ -171,7 +193,7 @@ void HostCapture::start(double rate_hz)
     m_run.reset();
     std::string why;
     std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamCapture, m_device, why);
-    if (pcm && pcm->configure(rate_hz, why))
+    if (pcm && pcm->configure_capture(rate_hz, why))
         m_run = std::make_unique<CaptureRun>(std::move(pcm), rate_hz);
     else
         give_up(why);
@@ -206,8 +228,12 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
     m_last_read = std::chrono::steady_clock::now();
 }
 
-HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, LateNotice late_notice)
-    : m_device(opened->device()), m_late_notice(std::move(late_notice)), m_opened(std::move(opened))
+HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
+                           LateNotice late_notice)
+    : m_late_notice(std::move(late_notice)),
+      m_filter(filter),
+      m_pauses_wait(clock == config::ClockMode::virtual_time),
+      m_opened(std::move(opened))
 {
 }
 
@@ -217,34 +243,65 @@ void HostPlayback::give_up(const std::string& why)
 {
     m_late_notice("VPC_DAC_OUT: " + why + "; the DAC's output is not played from here on");
     m_run.reset();
+    m_hold.reset();
     m_dropping = true;
 }
 
-void HostPlayback::start(double rate_hz)
+void HostPlayback::start(pc::Picoseconds origin)
 {
-    m_run.reset();  // plays out what the old rate left
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamPlayback, m_device, why);
-    if (pcm && pcm->configure(rate_hz, why))
-        m_run = std::make_unique<PlaybackRun>(std::move(pcm), rate_hz);
-    else
+    std::unique_ptr<AlsaPcm> pcm = std::move(m_opened);
+    if (!pcm->configure_playback(why)) {
         give_up(why);
-    m_rate_hz = rate_hz;
+        return;
+    }
+    const unsigned rate_hz = pcm->device_rate_hz();
+    m_run = std::make_unique<PlaybackRun>(std::move(pcm));
+    m_hold.emplace(rate_hz, origin, kSilentSample);
+    if (m_filter == config::DacFilter::speaker)
+        m_speaker.emplace(rate_hz);
 }
 
-void HostPlayback::write(const std::uint8_t* samples, std::size_t count, double rate_hz)
+void HostPlayback::send_frames(bool wait_for_room)
 {
-    if (!m_dropping && rate_hz != m_rate_hz)
-        start(rate_hz);
+    if (m_frames.empty())
+        return;
+    if (m_speaker)
+        m_speaker->run(m_frames.data(), m_frames.size());
+    m_bytes.resize(m_frames.size() * kFrameBytes);
+    for (std::size_t i = 0; i < m_frames.size(); ++i)
+        put_frame(m_frames[i], m_bytes.data() + i * kFrameBytes);
+    m_frames.clear();
     std::size_t put = 0;
-    while (!m_dropping && put < count) {
-        put += m_run->ring().push(samples + put, count - put);
-        if (put == count)
+    while (put < m_bytes.size()) {
+        put += m_run->ring().push(m_bytes.data() + put, m_bytes.size() - put);
+        if (put == m_bytes.size() || !wait_for_room)
             break;
-        if (m_run->failed())
+        if (m_run->failed()) {
             give_up(m_run->why());
-        else
-            std::this_thread::sleep_for(time_for(count - put, rate_hz));
+            return;
+        }
+        std::this_thread::sleep_for(time_for((m_bytes.size() - put) / kFrameBytes, m_run->rate_hz()));
+    }
+}
+
+void HostPlayback::write(const std::uint8_t* samples, std::size_t count, const pc::Cadence& times,
+                         std::uint64_t first)
+{
+    if (!m_dropping && !m_run)
+        start(times.time_of(first));
+    for (std::size_t done = 0; !m_dropping && done < count; done += kSamplesPerStep) {
+        const std::size_t n = std::min(kSamplesPerStep, count - done);
+        m_hold->play(samples + done, n, times, first + done, m_frames);
+        send_frames(true);
+    }
+}
+
+void HostPlayback::hold_to(pc::Picoseconds t)
+{
+    while (!m_dropping && m_hold && m_hold->reached() < t) {
+        m_hold->hold_to(std::min(t, m_hold->reached() + kLongestHoldStep), m_frames);
+        send_frames(m_pauses_wait);
     }
 }
 
@@ -254,6 +311,7 @@ void HostPlayback::finish()
         give_up(m_run->why());
     m_run.reset();
     m_opened.reset();
+    m_hold.reset();
     m_dropping = true;
 }
 

@@ -1,4 +1,4 @@
-// Moving samples between the DAC's rate and a device opened at k times it.
+// Capture from a device opened at k times the DAC's rate.
 #pragma once
 
 #include <cassert>
@@ -7,15 +7,7 @@
 
 namespace host {
 
-// Playback: each DAC sample k times. out holds count * k bytes.
-inline void repeat_samples(const std::uint8_t* in, std::size_t count, unsigned k, std::uint8_t* out)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        for (unsigned j = 0; j < k; ++j)
-            *out++ = in[i];
-}
-
-// Capture: the mean of each group of k device samples (rounded to nearest,
+// The mean of each group of k device samples (rounded to nearest,
 // halves up) as one DAC sample. A group may straddle two reads.
 class GroupAverager {
 public:

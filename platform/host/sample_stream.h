@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/config/settings.h"
+#include "platform/pc/clock.h"
 
 namespace host {
 
@@ -35,7 +36,12 @@ public:
 class SampleSink {
 public:
     virtual ~SampleSink() = default;
-    virtual void write(const std::uint8_t* samples, std::size_t count, double rate_hz) = 0;
+    // Samples as the DAC converts them: sample i at times.time_of(first + i)
+    // of machine time, at times.rate_hz().
+    virtual void write(const std::uint8_t* samples, std::size_t count, const pc::Cadence& times,
+                       std::uint64_t first) = 0;
+    // The DAC's output has held its last level up to machine time t.
+    virtual void hold_to(pc::Picoseconds) {}
     // Completes the output (a WAV file's header, the device's last period)
     // at the end of the run.
     virtual void finish() = 0;

@@ -68,7 +68,7 @@ WavFileSink::~WavFileSink()
     finish();
 }
 
-void WavFileSink::write(const std::uint8_t* samples, std::size_t count, double rate_hz)
+void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const pc::Cadence& times, std::uint64_t)
 {
     if (m_finished || m_failed || count == 0)
         return;
@@ -76,6 +76,7 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, double r
         fail(errno);
         return;
     }
+    const double rate_hz = times.rate_hz();
     if (!m_position) {
         m_position.emplace(rate_hz);
         m_header_rate_hz = static_cast<std::uint32_t>(std::lround(rate_hz));

@@ -35,7 +35,7 @@ public:
     WavFileSink(const WavFileSink&) = delete;
     WavFileSink& operator=(const WavFileSink&) = delete;
 
-    void write(const std::uint8_t* samples, std::size_t count, double rate_hz) override;
+    void write(const std::uint8_t* samples, std::size_t count, const pc::Cadence& times, std::uint64_t first) override;
     void finish() override;
 
 private:

@@ -82,9 +82,13 @@ void Board::connect_dac()
         else
             std::memset(out, config::kSilentSample, count);
     };
-    lines.output = [this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
+    lines.output = [this](const std::uint8_t* samples, std::size_t count, const Cadence& times, std::uint64_t first) {
         if (m_output)
-            m_output(samples, count, rate_hz);
+            m_output(samples, count, times, first);
+    };
+    lines.output_held_to = [this](Picoseconds t) {
+        if (m_output_held_to)
+            m_output_held_to(t);
     };
     lines.recording_starts = [this] {
         if (m_input_recording_starts)

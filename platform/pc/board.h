@@ -26,7 +26,8 @@ namespace pc {
 class Board {
 public:
     using SampleInput = std::function<void(std::uint8_t*, std::size_t, double rate_hz)>;
-    using SampleOutput = std::function<void(const std::uint8_t*, std::size_t, double rate_hz)>;
+    using SampleOutput =
+        std::function<void(const std::uint8_t*, std::size_t, const Cadence& times, std::uint64_t first)>;
 
     Board(Machine& machine, const config::Settings& settings);
     Board(const Board&) = delete;
@@ -46,7 +47,13 @@ public:
         m_input = std::move(input);
         m_input_recording_starts = std::move(recording_starts);
     }
-    void set_dac_output(SampleOutput output) { m_output = std::move(output); }
+    // The output hears its samples with their conversion times (see
+    // TandyDac::Lines), and how long it has held its level since.
+    void set_dac_output(SampleOutput output, std::function<void(Picoseconds)> held_to = {})
+    {
+        m_output = std::move(output);
+        m_output_held_to = std::move(held_to);
+    }
 
 private:
     void map_ports();
@@ -62,6 +69,7 @@ private:
     SampleInput m_input;
     std::function<void()> m_input_recording_starts;
     SampleOutput m_output;
+    std::function<void(Picoseconds)> m_output_held_to;
 };
 
 // Machine kind of the DAC's record formula on a model.

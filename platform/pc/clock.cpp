@@ -76,6 +76,16 @@ Picoseconds Cadence::time_of(std::uint64_t k) const
     return m_start + static_cast<Picoseconds>(offset);
 }
 
+Cadence::Walk::Walk(const Cadence& cadence, std::uint64_t k)
+    : m_period_ps(cadence.m_period_ps),
+      m_period_fraction(cadence.m_period_fraction),
+      m_whole(cadence.m_start + static_cast<Picoseconds>(k * cadence.m_period_ps))
+{
+    const Product fraction = multiply(k, cadence.m_period_fraction);
+    m_fraction_high = fraction.high;
+    m_fraction_low = fraction.low;
+}
+
 std::uint64_t Cadence::count_by(Picoseconds t) const
 {
     if (t < m_start)

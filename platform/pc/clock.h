@@ -28,6 +28,8 @@ inline constexpr Picoseconds seconds_to_picoseconds(double seconds)
 // same on every host, and a time costs two integer multiplications.
 class Cadence {
 public:
+    class Walk;
+
     Cadence() : Cadence(0, 1) {}
     Cadence(Picoseconds start, double rate_hz);
 
@@ -44,6 +46,33 @@ private:
     // rounded down at the last binary place.
     std::uint64_t m_period_ps = 0;
     std::uint64_t m_period_fraction = 0;
+};
+
+// The times of events k, k + 1, ... of a cadence in turn, each the same as
+// time_of gives but for two additions instead of a 128-bit product: for
+// following every sample of a fast stream.
+class Cadence::Walk {
+public:
+    Walk(const Cadence& cadence, std::uint64_t k);
+
+    Picoseconds time() const
+    {
+        return m_whole + static_cast<Picoseconds>(m_fraction_high + (m_fraction_low != 0 ? 1 : 0));
+    }
+    void next()
+    {
+        m_whole += static_cast<Picoseconds>(m_period_ps);
+        m_fraction_low += m_period_fraction;
+        m_fraction_high += m_fraction_low < m_period_fraction ? 1 : 0;
+    }
+
+private:
+    std::uint64_t m_period_ps;
+    std::uint64_t m_period_fraction;
+    // start + k * period in whole picoseconds, and k * fraction in 128 bits.
+    Picoseconds m_whole;
+    std::uint64_t m_fraction_high;
+    std::uint64_t m_fraction_low;
 };
 
 // The host process stood stopped (by the shell's job control) for this

@@ -118,14 +118,17 @@ void TandyDac::run_to(Picoseconds t)
     if (t <= m_last_run)
         return;
     m_last_run = t;
-    if (!running())
-        return;
-    const std::uint64_t due = m_cadence.count_by(t) - m_samples_done;
-    m_samples_done += due;
-    if ((m_control & kModeMask) == kModeRecord)
-        record(due);
-    else
-        play(due);
+    if (running()) {
+        const std::uint64_t first = m_samples_done + 1;
+        const std::uint64_t due = m_cadence.count_by(t) - m_samples_done;
+        m_samples_done += due;
+        if ((m_control & kModeMask) == kModeRecord)
+            record(due);
+        else
+            play(first, due);
+    }
+    if (m_lines.output_held_to)
+        m_lines.output_held_to(t);
 }
 
 void TandyDac::record(std::uint64_t samples)
@@ -145,9 +148,8 @@ void TandyDac::record(std::uint64_t samples)
     }
 }
 
-void TandyDac::play(std::uint64_t samples)
+void TandyDac::play(std::uint64_t first, std::uint64_t samples)
 {
-    const double rate = play_rate_hz();
     const unsigned amplitude = m_divider_high >> kAmplitudeShift;
     while (samples > 0) {
         const std::size_t room = m_lines.dma_available ? m_lines.dma_available(false) : 0;
@@ -164,7 +166,8 @@ void TandyDac::play(std::uint64_t samples)
         }
         m_last_sample = m_chunk[n - 1];
         if (m_lines.output)
-            m_lines.output(m_chunk.data(), n, rate);
+            m_lines.output(m_chunk.data(), n, m_cadence, first);
+        first += n;
         samples -= n;
     }
 }

@@ -55,9 +55,13 @@ public:
         std::function<std::size_t(const std::uint8_t*, std::size_t)> dma_write_to_memory;
         std::function<std::size_t(std::uint8_t*, std::size_t)> dma_read_from_memory;
         std::function<void(bool level)> interrupt;
-        // The analogue side: samples coming in, samples going out.
+        // The analogue side: samples coming in; samples going out, sample i
+        // of a call converted at times.time_of(first + i); and the time up
+        // to which the output has held its last level since (the converter
+        // holds it between conversions, and while it is idle or records).
         std::function<void(std::uint8_t*, std::size_t, double rate_hz)> input;
-        std::function<void(const std::uint8_t*, std::size_t, double rate_hz)> output;
+        std::function<void(const std::uint8_t*, std::size_t, const Cadence& times, std::uint64_t first)> output;
+        std::function<void(Picoseconds)> output_held_to;
         // The converter starts to record (it was idle or playing), before it
         // takes the first sample of the recording.
         std::function<void()> recording_starts;
@@ -85,7 +89,8 @@ private:
     void restart(Picoseconds now);
     void update_interrupt_line();
     void record(std::uint64_t samples);
-    void play(std::uint64_t samples);
+    // Samples first to first + samples - 1 of the cadence fell due.
+    void play(std::uint64_t first, std::uint64_t samples);
 
     Kind m_kind;
     double m_clock_hz;

@@ -74,14 +74,19 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
             if (m_input)
                 m_input->recording_starts();
         });
-    m_board.set_dac_output([this](const std::uint8_t* samples, std::size_t count, double rate_hz) {
-        if (!m_output_tried)
-            open_output();
-        if (m_output)
-            m_output->write(samples, count, rate_hz);
-        if (m_meter)
-            m_meter->samples(samples, count, rate_hz);
-    });
+    m_board.set_dac_output(
+        [this](const std::uint8_t* samples, std::size_t count, const pc::Cadence& times, std::uint64_t first) {
+            if (!m_output_tried)
+                open_output();
+            if (m_output)
+                m_output->write(samples, count, times, first);
+            if (m_meter)
+                m_meter->samples(samples, count, times.rate_hz());
+        },
+        [this](pc::Picoseconds t) {
+            if (m_output)
+                m_output->hold_to(t);
+        });
 }
 
 HostDevices::~HostDevices()
@@ -122,7 +127,8 @@ void HostDevices::open_output()
 {
     m_output_tried = true;
     std::string notice, error;
-    m_output = host::open_dac_output(m_settings.dac_out, m_settings.clock, m_run_files, late_notice(), notice, error);
+    m_output = host::open_dac_output(m_settings.dac_out, m_settings.dac_filter, m_settings.clock, m_run_files,
+                                     late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;

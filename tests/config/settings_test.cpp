@@ -40,6 +40,8 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
         {"VPC_DAC_IN", "tone:440:127.5"},
         {"VPC_DAC_IN", "wav:"},
         {"VPC_DAC_OUT", "speaker"},
+        {"VPC_DAC_FILTER", "on"},
+        {"VPC_DAC_FILTER", "Speaker"},
         {"VPC_KEYS", "x:abc"},
         {"VPC_KEYS", "1:\\q"},
         {"VPC_KEYS", "1:\\x4"},
@@ -107,6 +109,8 @@ TEST(Settings, TheRefusalListsTheAcceptedForms)
               "1000000000)");
     EXPECT_EQ(settings_from({{"VPC_CLOCK", "fast"}}).error,
               "bad value for VPC_CLOCK: \"fast\" (accepted: real or virtual)");
+    EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "on"}}).error,
+              "bad value for VPC_DAC_FILTER: \"on\" (accepted: off or speaker)");
 }
 
 TEST(Settings, NumbersAtTheEndsOfTheirRangesAreTaken)
@@ -140,6 +144,7 @@ TEST(Settings, GoodValuesAreRead)
                                        {"VPC_MODEL", "sl"},
                                        {"VPC_DAC_IN", "tone:440.5:100"},
                                        {"VPC_DAC_OUT", "wav:/tmp/x.wav"},
+                                       {"VPC_DAC_FILTER", "speaker"},
                                        {"VPC_KEYS", "0.5:ab\\r;2:^C;3:\\x1b\\;;4:^Break;5:\\x03\\x09\\e\\b"},
                                        {"VPC_MEMORY_START", "1f00"},
                                        {"VPC_DISK_FREE", "1000"},
@@ -152,6 +157,9 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_DOUBLE_EQ(s.dac_in.tone_hz, 440.5);
     EXPECT_DOUBLE_EQ(s.dac_in.tone_peak, 100);
     EXPECT_EQ(s.dac_out.path, "/tmp/x.wav");
+    EXPECT_EQ(s.dac_filter, config::DacFilter::speaker);
+    EXPECT_EQ(settings_from({}).settings.dac_filter, config::DacFilter::off);
+    EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "off"}}).settings.dac_filter, config::DacFilter::off);
     ASSERT_EQ(s.keys.size(), 5u);
     EXPECT_EQ(s.keys[0].text, "ab\r");
     EXPECT_EQ(s.keys[1].kind, config::ScriptedKeys::Kind::ctrl_c);

@@ -1,9 +1,12 @@
 // Runs the host sources and sinks in a process of its own, so that each test
 // can give ALSA its own configuration (the library reads it once a process).
 //
-//   dac_probe play RATE[,RATE]... [default] [virtual] [device=NAME]
+//   dac_probe play RATE[,RATE]... [gap=SECONDS] [filter=speaker] [default] [virtual] [device=NAME]
 //                                                    plays standard input, in equal parts at
-//                                                    the rates given
+//                                                    the rates given, each part timed as the
+//                                                    DAC times it from a divider write at the
+//                                                    last sample of the part before, after a
+//                                                    gap in which the last level is held
 //   dac_probe capture RATE COUNT [PAUSE_MS COUNT]... [default] [virtual] [device=NAME]
 //                                                    captures COUNT samples to standard output,
 //                                                    then after a pause COUNT more ...
@@ -30,7 +33,13 @@ void print_notice(const std::string& line)
     std::cerr << line << '\n';
 }
 
-int play(const std::vector<double>& rates_hz, const std::string& device, bool is_default, config::ClockMode clock)
+struct PlayOptions {
+    std::vector<double> rates_hz;
+    double gap_seconds = 0;
+    config::DacFilter filter = config::DacFilter::off;
+};
+
+int play(const PlayOptions& play_options, const std::string& device, bool is_default, config::ClockMode clock)
 {
     config::DacOutputSetting setting;
     setting.kind = config::DacOutputKind::host;
@@ -40,7 +49,7 @@ int play(const std::vector<double>& rates_hz, const std::string& device, bool is
     std::string error;
     host::RunFiles run_files;
     std::unique_ptr<host::SampleSink> sink =
-        host::open_dac_output(setting, clock, run_files, print_notice, notice, error);
+        host::open_dac_output(setting, play_options.filter, clock, run_files, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!sink) {
@@ -49,14 +58,23 @@ int play(const std::vector<double>& rates_hz, const std::string& device, bool is
     }
     const std::vector<std::uint8_t> samples((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     // In uneven pieces, as the DAC hands them over.
+    const std::vector<double>& rates_hz = play_options.rates_hz;
     std::size_t at = 0;
+    pc::Picoseconds start = 0;
     for (std::size_t part = 0; part < rates_hz.size(); ++part) {
+        if (part > 0) {
+            start += pc::seconds_to_picoseconds(play_options.gap_seconds);
+            sink->hold_to(start);
+        }
+        const pc::Cadence times(start, rates_hz[part]);
+        const std::size_t part_start = at;
         const std::size_t end = samples.size() * (part + 1) / rates_hz.size();
         for (std::size_t piece = 1; at < end; piece = piece * 3 % 1000 + 1) {
             const std::size_t n = std::min(piece, end - at);
-            sink->write(samples.data() + at, n, rates_hz[part]);
+            sink->write(samples.data() + at, n, times, at - part_start + 1);
             at += n;
         }
+        start = times.time_of(at - part_start);
     }
     sink->finish();
     return 0;
@@ -101,6 +119,7 @@ int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, c
 int main(int argc, char** argv)
 {
     std::vector<std::string> args;
+    PlayOptions play_options;
     bool is_default = false;
     std::string device = config::kDefaultHostDevice;
     config::ClockMode clock = config::ClockMode::real;
@@ -112,19 +131,22 @@ int main(int argc, char** argv)
             clock = config::ClockMode::virtual_time;
         else if (arg.rfind("device=", 0) == 0)
             device = arg.substr(7);
+        else if (arg.rfind("gap=", 0) == 0)
+            play_options.gap_seconds = std::atof(arg.c_str() + 4);
+        else if (arg == "filter=speaker")
+            play_options.filter = config::DacFilter::speaker;
         else
             args.push_back(arg);
     }
     if (args.size() == 2 && args[0] == "play") {
-        std::vector<double> rates_hz;
         std::istringstream rates(args[1]);
         for (std::string rate; std::getline(rates, rate, ',');)
-            rates_hz.push_back(std::atof(rate.c_str()));
-        return play(rates_hz, device, is_default, clock);
+            play_options.rates_hz.push_back(std::atof(rate.c_str()));
+        return play(play_options, device, is_default, clock);
     }
     if (args.size() >= 3 && args.size() % 2 == 1 && args[0] == "capture")
         return capture(std::atof(args[1].c_str()), {args.begin() + 2, args.end()}, device, is_default, clock);
-    std::cerr << "usage: dac_probe play RATE[,RATE]... | capture RATE COUNT [PAUSE_MS COUNT]..., "
-                 "then [default] [virtual] [device=NAME]\n";
+    std::cerr << "usage: dac_probe play RATE[,RATE]... [gap=SECONDS] [filter=speaker] | "
+                 "capture RATE COUNT [PAUSE_MS COUNT]..., then [default] [virtual] [device=NAME]\n";
     return 1;
 }

@@ -1,12 +1,17 @@
 // The host's sound devices through ALSA, run without sound hardware: each
 // test gives a child process its own ALSA configuration in which `default`
-// is a file-backed device, and compares the bytes that went through.
+// is a file-backed device, and compares the bytes that went through. What
+// the playback device receives is checked against the hold's frames, which
+// hold_resampler_test.cpp checks against the areas of the steps.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/host/hold_resampler.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,54 +61,89 @@ std::string pattern(std::size_t count)
     return bytes;
 }
 
-struct RateCase {
-    Device device;
-    double rate_hz;
-    unsigned repeat;  // the multiple of the rate that the device is opened at
-};
-
-// The lowest play rate of the DAC (divider 4095) and rates around the
-// plug's lower limit; a direct device takes them all as they are.
-const RateCase kRateCases[] = {
-    {Device::direct, 8000, 1}, {Device::direct, 2000, 1}, {Device::plug, 22050, 1}, {Device::plug, 4000, 1},
-    {Device::plug, 3999, 2},   {Device::plug, 2000, 2},   {Device::plug, 1500, 3},  {Device::plug, 3579545.0 / 4095, 5},
-};
-
-std::string describe(const RateCase& c)
+// The device's frames for samples played in equal parts at the rates
+// given, timed as the probe times them (each part from the last sample of
+// the one before, after a gap held at the last level): the held samples at
+// the device's rate, as 16-bit little-endian words.
+std::string held_frames(const std::string& samples, const std::vector<double>& rates_hz, double gap_seconds,
+                        unsigned device_rate_hz)
 {
-    return std::string(c.device == Device::plug ? "plug" : "direct") + " at " + std::to_string(c.rate_hz) + " Hz";
+    const pc::Picoseconds origin = pc::Cadence(0, rates_hz[0]).time_of(1);
+    host::HoldResampler hold(device_rate_hz, origin, 0x80);
+    std::vector<double> frames;
+    pc::Picoseconds start = 0;
+    std::size_t at = 0;
+    for (std::size_t part = 0; part < rates_hz.size(); ++part) {
+        if (part > 0) {
+            start += pc::seconds_to_picoseconds(gap_seconds);
+            hold.hold_to(start, frames);
+        }
+        const pc::Cadence times(start, rates_hz[part]);
+        const std::size_t end = samples.size() * (part + 1) / rates_hz.size();
+        hold.play(reinterpret_cast<const std::uint8_t*>(samples.data()) + at, end - at, times, 1, frames);
+        start = times.time_of(end - at);
+        at = end;
+    }
+    std::string bytes;
+    for (double frame : frames) {
+        const auto word = static_cast<std::uint16_t>(std::clamp(std::lround(frame * 32768), -32768L, 32767L));
+        bytes += static_cast<char>(word & 0xFF);
+        bytes += static_cast<char>(word >> 8);
+    }
+    return bytes;
 }
 
-TEST(HostAudio, PlaysEverySampleRepeatedWhereTheRateIsRaised)
+std::string describe_played(const std::string& played, const std::string& expected)
 {
-    for (const RateCase& c : kRateCases) {
-        TempDir dir;
-        write_alsa_config(dir, c.device);
-        const std::string samples = pattern(5000);
-        const ProcessResult result = run_probe(dir, {"play", std::to_string(c.rate_hz)}, samples);
-        ASSERT_EQ(result.exit_code, 0) << describe(c) << ": " << result.err;
-        EXPECT_EQ(result.err, "") << describe(c);
-        std::string expected;
-        for (char sample : samples)
-            expected.append(c.repeat, sample);
-        EXPECT_TRUE(dir.read("played.raw") == expected)
-            << describe(c) << ": " << dir.read("played.raw").size() << " bytes played, " << expected.size() << " expected";
+    return std::to_string(played.size()) + " bytes played, " + std::to_string(expected.size()) + " expected";
+}
+
+// Directly and through a plug, at the DAC's lowest and highest rates and
+// between: the device runs at 48000 Hz, every frame the held samples' mean.
+TEST(HostAudio, PlaysTheHeldSamplesAt48000Hz)
+{
+    for (const Device device : {Device::direct, Device::plug}) {
+        for (const std::string rate : {"874.1257631", "2000", "8000", "22050", "3579545"}) {
+            const std::string name = std::string(device == Device::plug ? "plug" : "direct") + " at " + rate + " Hz";
+            TempDir dir;
+            write_alsa_config(dir, device);
+            const std::string samples = pattern(5000);
+            const ProcessResult result = run_probe(dir, {"play", rate}, samples);
+            ASSERT_EQ(result.exit_code, 0) << name << ": " << result.err;
+            EXPECT_EQ(result.err, "") << name;
+            const std::string expected = held_frames(samples, {std::stod(rate)}, 0, 48000);
+            const std::string played = dir.read("played.raw");
+            EXPECT_TRUE(played == expected) << name << ": " << describe_played(played, expected);
+        }
     }
 }
 
 // Exactly as many device samples are read as the input holds: a file
-// capture device returns stale bytes after its end.
+// capture device returns stale bytes after its end. A direct device takes
+// every rate as it is; behind a plug, rates below 4000 Hz are raised to
+// the smallest multiple it takes.
 TEST(HostAudio, CapturesEverySampleAveragedWhereTheRateIsRaised)
 {
-    for (const RateCase& c : kRateCases) {
+    const struct {
+        Device device;
+        double rate_hz;
+        unsigned repeat;  // the multiple of the rate that the device is opened at
+    } cases[] = {
+        {Device::direct, 8000, 1}, {Device::direct, 2000, 1}, {Device::plug, 22050, 1}, {Device::plug, 4000, 1},
+        {Device::plug, 3999, 2},   {Device::plug, 2000, 2},   {Device::plug, 1500, 3},
+        {Device::plug, 3579545.0 / 4095, 5},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            std::string(c.device == Device::plug ? "plug" : "direct") + " at " + std::to_string(c.rate_hz) + " Hz";
         TempDir dir;
         write_alsa_config(dir, c.device);
         const std::size_t count = 3000;
         const std::string input = pattern(count * c.repeat);
         dir.write("input.raw", input);
         const ProcessResult result = run_probe(dir, {"capture", std::to_string(c.rate_hz), std::to_string(count)});
-        ASSERT_EQ(result.exit_code, 0) << describe(c) << ": " << result.err;
-        EXPECT_EQ(result.err, "") << describe(c);
+        ASSERT_EQ(result.exit_code, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, "") << name;
         std::string expected;
         for (std::size_t i = 0; i < count; ++i) {
             unsigned sum = 0;
@@ -111,7 +151,7 @@ TEST(HostAudio, CapturesEverySampleAveragedWhereTheRateIsRaised)
                 sum += static_cast<std::uint8_t>(input[i * c.repeat + j]);
             expected += static_cast<char>((sum + c.repeat / 2) / c.repeat);
         }
-        EXPECT_TRUE(result.out == expected) << describe(c) << ": " << result.out.size() << " bytes captured";
+        EXPECT_TRUE(result.out == expected) << name << ": " << result.out.size() << " bytes captured";
     }
 }
 
@@ -135,21 +175,36 @@ TEST(HostAudio, CaptureAfterALongPauseDropsWhatWaited)
     EXPECT_GE(resumed, 1000u + 4096u - 200u);
 }
 
-// A new rate sets the device up anew, after what the old rate left has been
-// played. The file device names its file by the rate it was set up at.
-TEST(HostAudio, PlaysOnAtANewRate)
+// The device is set up once, at its own rate: a new DAC rate goes on in
+// the same stream, after the pause between the two held at the last level.
+// The file device names its file by the rate it was set up at.
+TEST(HostAudio, PlaysOnAtANewRateInTheSameStream)
 {
     TempDir dir;
     write_asoundrc(dir, "pcm.!default { type plug slave.pcm { type file slave.pcm \"null\" file \"" +
                             dir.file("played-%r.raw") + "\" format \"raw\" } }\n");
     const std::string samples = pattern(6000);
-    const ProcessResult result = run_probe(dir, {"play", "2000,8000"}, samples);
+    const ProcessResult result = run_probe(dir, {"play", "2000,8000", "gap=0.25"}, samples);
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    std::string doubled;
-    for (char sample : samples.substr(0, 3000))
-        doubled.append(2, sample);
-    EXPECT_TRUE(dir.read("played-4000.raw") == doubled);
-    EXPECT_TRUE(dir.read("played-8000.raw") == samples.substr(3000));
+    const std::string expected = held_frames(samples, {2000, 8000}, 0.25, 48000);
+    const std::string played = dir.read("played-48000.raw");
+    EXPECT_TRUE(played == expected) << describe_played(played, expected);
+}
+
+// A device that does not run 48000 Hz without converting is opened at the
+// highest rate it runs.
+TEST(HostAudio, PlaysAtTheHighestRateWhereTheDeviceDoesNotRun48000Hz)
+{
+    TempDir dir;
+    write_asoundrc(dir, "pcm.!default { type plug slave { pcm { type file slave.pcm \"null\" file \"" +
+                            dir.file("played-%r.raw") + "\" format \"raw\" } rate 44100 } }\n");
+    const std::string samples = pattern(3000);
+    const ProcessResult result = run_probe(dir, {"play", "5966"}, samples);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_FALSE(dir.exists("played-48000.raw"));
+    const std::string expected = held_frames(samples, {5966}, 0, 44100);
+    const std::string played = dir.read("played-44100.raw");
+    EXPECT_TRUE(played == expected) << describe_played(played, expected);
 }
 
 // With no device: asked for, the run is refused; as the default, it goes on
@@ -210,7 +265,7 @@ TEST(HostAudio, NamedDeviceIsTheOneOpened)
     const ProcessResult played = run_probe(dir, {"play", "8000", "device=second"}, samples);
     ASSERT_EQ(played.exit_code, 0) << played.err;
     EXPECT_EQ(played.err, "");
-    EXPECT_TRUE(dir.read("second-played.raw") == samples);
+    EXPECT_TRUE(dir.read("second-played.raw") == held_frames(samples, {8000}, 0, 48000));
     EXPECT_FALSE(dir.exists("first-played.raw"));
 
     const ProcessResult captured = run_probe(dir, {"capture", "8000", "1000", "device=first"});

@@ -6,14 +6,6 @@
 
 namespace {
 
-TEST(RateMultiple, RepeatsEachSampleKTimes)
-{
-    const std::vector<std::uint8_t> in{1, 2, 3};
-    std::vector<std::uint8_t> out(9);
-    host::repeat_samples(in.data(), in.size(), 3, out.data());
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3}));
-}
-
 // Groups straddle the reads; means round to nearest with halves up.
 TEST(RateMultiple, AveragesGroupsAcrossReads)
 {

@@ -30,9 +30,10 @@ std::unique_ptr<host::WavFileSink> create_sink(host::RunFiles& files, const std:
     return sink;
 }
 
+// The file follows the rate alone; the times of the samples do not matter.
 void write(host::SampleSink& sink, const std::string& bytes, double rate_hz)
 {
-    sink.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), rate_hz);
+    sink.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), pc::Cadence(0, rate_hz), 1);
 }
 
 // More than one buffer's worth at a rate that is not a whole number: every

@@ -92,10 +92,11 @@ TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
     run::Session session(virtual_settings());
     std::vector<std::uint8_t> played;
     double played_rate = 0;
-    session.board.set_dac_output([&](const std::uint8_t* samples, std::size_t count, double rate_hz) {
-        played.insert(played.end(), samples, samples + count);
-        played_rate = rate_hz;
-    });
+    session.board.set_dac_output(
+        [&](const std::uint8_t* samples, std::size_t count, const pc::Cadence& times, std::uint64_t) {
+            played.insert(played.end(), samples, samples + count);
+            played_rate = times.rate_hz();
+        });
     const std::uint32_t buffer = 0x30000;
     for (std::uint32_t i = 0; i < 300; ++i)
         pc::poke(buffer + i, static_cast<std::uint8_t>(i * 7));

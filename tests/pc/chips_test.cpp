@@ -245,16 +245,20 @@ struct DacFixture {
             for (std::size_t i = 0; i < count; ++i)
                 out[i] = next_input++;
         };
-        lines.output = [this](const std::uint8_t* s, std::size_t count, double) {
+        lines.output = [this](const std::uint8_t* s, std::size_t count, const pc::Cadence& times, std::uint64_t first) {
             played.insert(played.end(), s, s + count);
+            for (std::size_t i = 0; i < count; ++i)
+                played_times.push_back(times.time_of(first + i));
         };
+        lines.output_held_to = [this](Picoseconds t) { held_to.push_back(t); };
         lines.recording_starts = [this] { ++recordings_started; };
         dac.connect(lines);
     }
-    void set_divider(std::uint16_t divider, std::uint8_t amplitude = 7)
+    void set_divider(std::uint16_t divider, std::uint8_t amplitude = 7) { set_divider_at(divider, 0, amplitude); }
+    void set_divider_at(std::uint16_t divider, Picoseconds at, std::uint8_t amplitude = 7)
     {
-        dac.write(2, static_cast<std::uint8_t>(divider & 0xFF), 0);
-        dac.write(3, static_cast<std::uint8_t>((divider >> 8) | (amplitude << 5)), 0);
+        dac.write(2, static_cast<std::uint8_t>(divider & 0xFF), at);
+        dac.write(3, static_cast<std::uint8_t>((divider >> 8) | (amplitude << 5)), at);
     }
 
     pc::TandyDac dac;
@@ -264,6 +268,8 @@ struct DacFixture {
     std::uint8_t next_input = 0;
     std::vector<std::uint8_t> written;
     std::vector<std::uint8_t> played;
+    std::vector<Picoseconds> played_times;
+    std::vector<Picoseconds> held_to;
     int recordings_started = 0;
 };
 
@@ -380,6 +386,35 @@ TEST(TandyDac, PlaysAtThePlayRateScaledByTheAmplitude)
     f.dac.run_to(pc::Cadence(0, f.dac.play_rate_hz()).time_of(10));
     // 80h +/- 40h at amplitude 3 of 7: +/- 1Bh.
     EXPECT_EQ(f.played, (std::vector<std::uint8_t>{0x65, 0x9B, 0x65, 0x9B}));
+}
+
+// Each sample played goes out with the time of its conversion, counted
+// from the write that started the DAC or changed its divider; a sample that
+// DMA cannot give is not played, and whether it plays, records or is idle
+// the output hears how long it has held its level.
+TEST(TandyDac, TellsTheOutputWhenEachSampleWasConvertedAndHowLongItHolds)
+{
+    DacFixture f;
+    f.dma_to_memory = false;
+    f.set_divider(100);
+    f.room = 4;
+    f.dac.write(0, 0x07, 1000);
+    const pc::Cadence first(1000, f.dac.play_rate_hz());
+    f.dac.run_to(first.time_of(2));
+    const Picoseconds new_divider = first.time_of(2) + 5;
+    f.set_divider_at(50, new_divider);
+    const pc::Cadence second(new_divider, f.dac.play_rate_hz());
+    f.dac.run_to(second.time_of(3));
+    EXPECT_EQ(f.played_times,
+              (std::vector<Picoseconds>{first.time_of(1), first.time_of(2), second.time_of(1), second.time_of(2)}));
+    f.dac.write(0, 0x06, second.time_of(4));
+    f.dac.run_to(second.time_of(9));
+    f.dac.write(0, 0x00, second.time_of(10));
+    f.dac.run_to(second.time_of(12));
+    EXPECT_EQ(f.played.size(), 4u);
+    EXPECT_EQ(f.held_to, (std::vector<Picoseconds>{1000, first.time_of(2), new_divider, second.time_of(3),
+                                                   second.time_of(4), second.time_of(9), second.time_of(10),
+                                                   second.time_of(12)}));
 }
 
 TEST(Keyboard, DeliversOneCodeAtATimeUntilAcknowledged)

@@ -1,5 +1,6 @@
 // The cadence of repeating events: every event's time against exact
-// rational arithmetic, and counting events by a time against timing them.
+// rational arithmetic, counting events by a time and walking from event to
+// event against timing them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +65,21 @@ TEST(Cadence, CountingByATimeAgreesWithTheTimeOfEachEvent)
             const Picoseconds at = cadence.time_of(k);
             EXPECT_EQ(cadence.count_by(at), k) << "rate " << rate << " event " << k;
             EXPECT_EQ(cadence.count_by(at - 1), k - 1) << "rate " << rate << " event " << k;
+        }
+    }
+}
+
+// Across the carries of the fraction, from the first event and from far in.
+TEST(Cadence, WalkingGivesTheTimeOfEachEvent)
+{
+    for (const double rate : kRates) {
+        const Cadence cadence(12345, rate);
+        for (const std::uint64_t first : {0ull, 1ull, 987'654'321ull}) {
+            if (static_cast<double>(first + 5000) / rate > 9e6)
+                continue;
+            Cadence::Walk walk(cadence, first);
+            for (std::uint64_t k = first; k < first + 5000; ++k, walk.next())
+                ASSERT_EQ(walk.time(), cadence.time_of(k)) << "rate " << rate << " event " << k;
         }
     }
 }
