@@ -38,6 +38,7 @@ constexpr const char* kKeysForms =
 constexpr const char* kPpmForms = "a decimal number from -900000 to 9000000";
 constexpr const char* kMemoryStartForms = "a hexadecimal paragraph from 800 to 9FFF";
 constexpr const char* kDiskFreeForms = "a whole number of bytes from 0 to 18446744073709551615";
+constexpr const char* kDiskCacheForms = "on or off";
 constexpr const char* kDiskRateForms = "a decimal number of bytes per second from 1 to 1000000000";
 constexpr const char* kDriveForms = "a host folder given from the root (beginning with /)";
 constexpr const char* kScreenDumpForms = "the path of a file to create";
@@ -196,6 +197,14 @@ SettingsResult read_settings(const Environment& env)
         s.disk_rate_bytes_per_second = parse_decimal(*v, Sign::none, kLowestDiskRate, kHighestDiskRate);
         if (!s.disk_rate_bytes_per_second)
             return refuse("VPC_DISK_RATE", *v, kDiskRateForms);
+    }
+    if (auto v = env("VPC_DISK_CACHE")) {
+        if (*v == "on")
+            s.disk_cache = true;
+        else if (*v == "off")
+            s.disk_cache = false;
+        else
+            return refuse("VPC_DISK_CACHE", *v, kDiskCacheForms);
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string name = std::string("VPC_DRIVE_") + letter;

@@ -87,6 +87,8 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
         {"VPC_DISK_RATE", "0.5"},
         {"VPC_DISK_RATE", "1000000001"},
         {"VPC_DISK_RATE", "+25000"},
+        {"VPC_DISK_CACHE", "yes"},
+        {"VPC_DISK_CACHE", "OFF"},
         {"VPC_DRIVE_D", "relative/x"},
         {"VPC_DRIVE_D", ""},
         {"VPC_SCREEN_DUMP", ""},
@@ -111,6 +113,8 @@ TEST(Settings, TheRefusalListsTheAcceptedForms)
               "bad value for VPC_CLOCK: \"fast\" (accepted: real or virtual)");
     EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "on"}}).error,
               "bad value for VPC_DAC_FILTER: \"on\" (accepted: off or speaker)");
+    EXPECT_EQ(settings_from({{"VPC_DISK_CACHE", "yes"}}).error,
+              "bad value for VPC_DISK_CACHE: \"yes\" (accepted: on or off)");
 }
 
 TEST(Settings, NumbersAtTheEndsOfTheirRangesAreTaken)
@@ -160,6 +164,9 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_EQ(s.dac_filter, config::DacFilter::speaker);
     EXPECT_EQ(settings_from({}).settings.dac_filter, config::DacFilter::off);
     EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "off"}}).settings.dac_filter, config::DacFilter::off);
+    EXPECT_TRUE(settings_from({}).settings.disk_cache);
+    EXPECT_TRUE(settings_from({{"VPC_DISK_CACHE", "on"}}).settings.disk_cache);
+    EXPECT_FALSE(settings_from({{"VPC_DISK_CACHE", "off"}}).settings.disk_cache);
     ASSERT_EQ(s.keys.size(), 5u);
     EXPECT_EQ(s.keys[0].text, "ab\r");
     EXPECT_EQ(s.keys[1].kind, config::ScriptedKeys::Kind::ctrl_c);
