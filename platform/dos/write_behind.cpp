@@ -70,19 +70,6 @@ int take_slot(WriteBehind* buffer)
     return -1;
 }
 
-bool keeps_reservations(int fd)
-{
-    struct statfs fs {};
-    if (fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-    case XFS_SUPER_MAGIC:
-    case TMPFS_MAGIC: return true;
-    default: return false;
-    }
-}
-
 std::uint64_t process_file_size_limit()
 {
     struct rlimit limit {};
@@ -95,7 +82,20 @@ std::uint64_t round_up(std::uint64_t value, std::uint64_t step) { return (value 
 
 }  // namespace
 
-WriteBehind::WriteBehind(int fd) : m_fd(fd), m_reserves(keeps_reservations(fd)), m_size_limit(process_file_size_limit())
+bool file_system_keeps_reservations(int fd)
+{
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC: return true;
+    default: return false;
+    }
+}
+
+WriteBehind::WriteBehind(int fd) : m_fd(fd), m_reserves(file_system_keeps_reservations(fd)), m_size_limit(process_file_size_limit())
 {
     if (!m_reserves)
         return;

@@ -33,6 +33,9 @@
 
 namespace dos {
 
+// Whether the file system of an open file keeps space reserved for it.
+bool file_system_keeps_reservations(int fd);
+
 class WriteBehind {
 public:
     // 128 KiB: the same block as the read cache's, so that a host write
