@@ -78,8 +78,6 @@ std::uint64_t process_file_size_limit()
     return limit.rlim_cur;
 }
 
-std::uint64_t round_up(std::uint64_t value, std::uint64_t step) { return (value + step - 1) / step * step; }
-
 }  // namespace
 
 bool file_system_keeps_reservations(int fd)
@@ -147,7 +145,7 @@ bool WriteBehind::reserve(std::uint64_t position, std::uint64_t end, std::uint64
     // starts anew at the write.
     const bool follows = position >= m_reserved_from && position <= m_reserved_to && m_reserved_to > 0;
     const std::uint64_t from = follows ? m_reserved_to : position;
-    const std::uint64_t to = std::min(round_up(end, kReservationStep), limit_end);
+    const std::uint64_t to = std::min(std::max(end, from + m_reservation_step), limit_end);
     int result = 0;
     do {
         result = fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(to - from));
@@ -163,6 +161,7 @@ bool WriteBehind::reserve(std::uint64_t position, std::uint64_t end, std::uint64
     if (!follows)
         m_reserved_from = from;
     m_reserved_to = to;
+    m_reservation_step = std::min(2 * m_reservation_step, kLargestReservation);
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // A write is gathered only where all of its bytes lie in space already
 // reserved for the file (fallocate with FALLOC_FL_KEEP_SIZE, ahead of the
-// writes in steps of 1 MiB) and below every limit known by arithmetic: the
+// writes in steps that grow from 128 KiB to 1 MiB, so that a small file
+// takes little) and below every limit known by arithmetic: the
 // caller's (a DOS file's 4 GiB - 1, the disk's free space as set) and the
 // process's file size limit. Writing the buffer out later then cannot meet a
 // full disk. A write that cannot be gathered goes straight through after the
@@ -41,7 +42,8 @@ public:
     // 128 KiB: the same block as the read cache's, so that a host write
     // moves as much as a host read.
     static constexpr std::size_t kBufferBytes = std::size_t{128} << 10;
-    static constexpr std::uint64_t kReservationStep = std::uint64_t{1} << 20;
+    static constexpr std::uint64_t kFirstReservation = kBufferBytes;
+    static constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 20;
 
     // fd: a regular file open for writing, which stays open while this
     // lives. Gathers nothing where its file system keeps no reservations.
@@ -82,6 +84,7 @@ private:
     // Reserved space known to lie ahead: [m_reserved_from, m_reserved_to).
     std::uint64_t m_reserved_from = 0;
     std::uint64_t m_reserved_to = 0;
+    std::uint64_t m_reservation_step = kFirstReservation;
     int m_error = 0;
     // m_start and m_length as one word for the end of the process: the
     // start in the low 32 bits, the length in the high ones.

@@ -22,7 +22,6 @@ namespace {
 
 using test_support::TempDir;
 
-constexpr std::uint64_t kReservation = dos::WriteBehind::kReservationStep;
 
 class WriteBehindTest : public ::testing::Test {
 protected:
@@ -152,7 +151,7 @@ TEST_F(WriteBehindTest, SpaceIsReservedAheadAndGivenBackAtTheEnd)
         SCOPED_TRACE(closed_by_program ? "closed by the program" : "closed at the program's end");
         const dos::Handle out = create("out.bin");
         write(out, std::string(100, 'x'));
-        EXPECT_GE(allocated("out.bin"), kReservation);
+        EXPECT_GE(allocated("out.bin"), dos::WriteBehind::kFirstReservation);
         if (closed_by_program)
             EXPECT_TRUE(files->close(out).ok());
         else
