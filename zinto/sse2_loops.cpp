@@ -1,0 +1,146 @@
+// Block loops that mix 16-bit samples of 2, 4 or 8 channels with SSE2, which
+// every x86-64 processor has. A loop converts the frames it can in steps of
+// four output frames and leaves the last few to the portable loop; the
+// bytes are the same.
+#include "zinto/frame_loops.h"
+
+#include <cstring>
+
+#include "zinto/frame_block.h"
+#include "zinto/frame_passes.h"
+#include "zinto/storage.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace zinto {
+
+#if defined(__x86_64__)
+
+namespace {
+
+inline constexpr unsigned kSampleBytes = 2;
+
+// The mean of signed samples rounded towards minus infinity is their sum
+// shifted right arithmetically by log2 of the channel count, with nothing
+// offset: the same number as average_wide's. Narrowed, each sample is its
+// top byte as a signed number, and the byte stored is that mean with its
+// sign bit flipped, as average_8bit's floored mean of the flipped bytes is.
+template <unsigned kChannels, unsigned kPasses>
+struct MeanStep {
+    static_assert(kChannels == 2 || kChannels == 4 || kChannels == 8);
+    static constexpr bool narrows = (kPasses & kNarrowPass) != 0;
+    static constexpr bool halves = (kPasses & kHalvePass) != 0;
+    static constexpr unsigned frame_bytes = kSampleBytes * kChannels;
+    // Four output frames a step, from four input frames or from eight.
+    static constexpr unsigned in_bytes = 4 * frame_bytes * (halves ? 2 : 1);
+    static constexpr int shift = kChannels == 2 ? 1 : kChannels == 4 ? 2 : 3;
+};
+
+__m128i load16(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// Lanes 0 and 1 of a and b added, 2 and 3 likewise: [a0 + a1, a2 + a3,
+// b0 + b1, b2 + b3].
+__m128i add_pairs(__m128i a, __m128i b)
+{
+    const __m128 fa = _mm_castsi128_ps(a);
+    const __m128 fb = _mm_castsi128_ps(b);
+    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_add_epi32(even, odd);
+}
+
+// The samples of one load as the mean takes them: whole, or their top bytes.
+template <bool kNarrows>
+__m128i samples_at(const std::uint8_t* at)
+{
+    const __m128i loaded = load16(at);
+    return kNarrows ? _mm_srai_epi16(loaded, 8) : loaded;
+}
+
+// The sums of four consecutive frames from at, one frame a 32-bit lane.
+template <unsigned kChannels, bool kNarrows>
+__m128i frame_sums(const std::uint8_t* at)
+{
+    const __m128i ones = _mm_set1_epi16(1);
+    const auto pair_sums = [&](unsigned load) { return _mm_madd_epi16(samples_at<kNarrows>(at + 16 * load), ones); };
+    if constexpr (kChannels == 2)
+        return pair_sums(0);
+    else if constexpr (kChannels == 4)
+        return add_pairs(pair_sums(0), pair_sums(1));
+    else
+        return add_pairs(add_pairs(pair_sums(0), pair_sums(1)), add_pairs(pair_sums(2), pair_sums(3)));
+}
+
+// Mixes, narrowed or not, halved or not, and returns the output frames done.
+template <unsigned kChannels, unsigned kPasses>
+unsigned mean_frames(unsigned frames)
+{
+    using Step = MeanStep<kChannels, kPasses>;
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    while (done + 4 <= frames && in_at + Step::in_bytes <= kInputBufferSize) {
+        __m128i sums = frame_sums<kChannels, Step::narrows>(input_buffer + in_at);
+        if constexpr (Step::halves) {
+            // Frames 0, 2, 4 and 6 of the eight: the ones kept.
+            const __m128i later = frame_sums<kChannels, Step::narrows>(input_buffer + in_at + 4 * Step::frame_bytes);
+            sums = _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(sums), _mm_castsi128_ps(later), _MM_SHUFFLE(2, 0, 2, 0)));
+        }
+        // Each mean fits its sample's width, so packing saturates nothing.
+        const __m128i means = _mm_packs_epi32(_mm_srai_epi32(sums, Step::shift), _mm_setzero_si128());
+        if constexpr (Step::narrows) {
+            const __m128i bytes = _mm_xor_si128(_mm_packs_epi16(means, means), _mm_set1_epi8(static_cast<char>(kSignFlip)));
+            const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+            std::memcpy(output_buffer + done, &four, 4);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * kSampleBytes), means);
+        }
+        done += 4;
+        in_at += Step::in_bytes;
+    }
+    return done;
+}
+
+template <unsigned kChannels, unsigned kPasses>
+unsigned sse2_block(unsigned frames, const FrameShape& shape)
+{
+    const unsigned done = mean_frames<kChannels, kPasses>(frames);
+    convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
+    return frames * shape.block_align;
+}
+
+template <unsigned kChannels>
+FrameLoop sse2_loop_for(const FrameShape& shape)
+{
+    switch (shape.passes()) {
+    case kMixPass: return sse2_block<kChannels, kMixPass>;
+    case kMixPass | kNarrowPass: return sse2_block<kChannels, kMixPass | kNarrowPass>;
+    case kMixPass | kHalvePass: return sse2_block<kChannels, kMixPass | kHalvePass>;
+    case kAllPasses: return sse2_block<kChannels, kAllPasses>;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+FrameLoop sse2_frame_loop(const FrameShape& shape)
+{
+    if (shape.bytes_per_sample != kSampleBytes)
+        return nullptr;
+    switch (shape.channels) {
+    case 2: return sse2_loop_for<2>(shape);
+    case 4: return sse2_loop_for<4>(shape);
+    case 8: return sse2_loop_for<8>(shape);
+    default: return nullptr;
+    }
+}
+
+#else
+
+FrameLoop sse2_frame_loop(const FrameShape&) { return nullptr; }
+
+#endif
+
+}  // namespace zinto
