@@ -59,18 +59,35 @@ __m128i samples_at(const std::uint8_t* at)
     return kNarrows ? _mm_srai_epi16(loaded, 8) : loaded;
 }
 
-// The sums of four consecutive frames from at, one frame a 32-bit lane.
-template <unsigned kChannels, bool kNarrows>
-__m128i frame_sums(const std::uint8_t* at)
+// The sums of the four frames of a step from at, one frame a 32-bit lane:
+// four consecutive frames, or frames 0, 2, 4 and 6 when halving. A load
+// of 16 bytes holds four frames of 2 channels, two of 4, one of 8; when
+// halving, only the kept frames are loaded where a load holds no more than
+// two frames, and of four frames of 2 channels the kept sums are picked.
+template <unsigned kChannels, bool kNarrows, bool kHalves>
+__m128i step_sums(const std::uint8_t* at)
 {
     const __m128i ones = _mm_set1_epi16(1);
-    const auto pair_sums = [&](unsigned load) { return _mm_madd_epi16(samples_at<kNarrows>(at + 16 * load), ones); };
-    if constexpr (kChannels == 2)
-        return pair_sums(0);
-    else if constexpr (kChannels == 4)
-        return add_pairs(pair_sums(0), pair_sums(1));
-    else
-        return add_pairs(add_pairs(pair_sums(0), pair_sums(1)), add_pairs(pair_sums(2), pair_sums(3)));
+    const auto pair_sums = [&](__m128i samples) { return _mm_madd_epi16(samples, ones); };
+    const auto loaded = [&](unsigned offset) { return samples_at<kNarrows>(at + offset); };
+    if constexpr (kChannels == 2 && !kHalves) {
+        return pair_sums(loaded(0));
+    } else if constexpr (kChannels == 2) {
+        const __m128 first = _mm_castsi128_ps(pair_sums(loaded(0)));
+        const __m128 second = _mm_castsi128_ps(pair_sums(loaded(16)));
+        return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    } else if constexpr (kChannels == 4 && !kHalves) {
+        return add_pairs(pair_sums(loaded(0)), pair_sums(loaded(16)));
+    } else if constexpr (kChannels == 4) {
+        // The low halves of two loads are two kept frames.
+        const __m128i first = _mm_unpacklo_epi64(loaded(0), loaded(16));
+        const __m128i second = _mm_unpacklo_epi64(loaded(32), loaded(48));
+        return add_pairs(pair_sums(first), pair_sums(second));
+    } else {
+        constexpr unsigned kStep = kHalves ? 32 : 16;
+        return add_pairs(add_pairs(pair_sums(loaded(0)), pair_sums(loaded(kStep))),
+                         add_pairs(pair_sums(loaded(2 * kStep)), pair_sums(loaded(3 * kStep))));
+    }
 }
 
 // Mixes, narrowed or not, halved or not, and returns the output frames done.
@@ -81,13 +98,7 @@ unsigned mean_frames(unsigned frames)
     unsigned done = 0;
     std::size_t in_at = 0;
     while (done + 4 <= frames && in_at + Step::in_bytes <= kInputBufferSize) {
-        __m128i sums = frame_sums<kChannels, Step::narrows>(input_buffer + in_at);
-        if constexpr (Step::halves) {
-            // Frames 0, 2, 4 and 6 of the eight: the ones kept.
-            const __m128i later = frame_sums<kChannels, Step::narrows>(input_buffer + in_at + 4 * Step::frame_bytes);
-            sums = _mm_castps_si128(
-                _mm_shuffle_ps(_mm_castsi128_ps(sums), _mm_castsi128_ps(later), _MM_SHUFFLE(2, 0, 2, 0)));
-        }
+        const __m128i sums = step_sums<kChannels, Step::narrows, Step::halves>(input_buffer + in_at);
         // Each mean fits its sample's width, so packing saturates nothing.
         const __m128i means = _mm_packs_epi32(_mm_srai_epi32(sums, Step::shift), _mm_setzero_si128());
         if constexpr (Step::narrows) {
