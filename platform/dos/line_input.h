@@ -1,14 +1,12 @@
-// A line of standard input, as DOS's buffered input reads it for a program
-// that keeps only a few characters.
+// DOS's buffered input (int 21h AH=0Ah) for a program that keeps only a few
+// characters of a line, read from the device at standard input.
 //
-// From a terminal it is a small line editor over the host's terminal in
-// raw mode (its keys as host/key_decoder.h reads them): a printable
-// character is kept and echoed while there is room, every further one is
-// refused until Enter; Backspace removes the last kept character; Enter
-// ends the line; Ctrl-C is DOS's break; other control keys, Esc and the
-// arrows are ignored. The terminal is raw only while the line is read, and
-// its settings come back on every end: the line's end, a break, and any
-// signal that ends the program. Keys typed after the Enter wait for the
+// From the console it is DOS's small line editor over the console's keys:
+// a printable character is kept and echoed on standard output while there
+// is room, every further one is refused until Enter; Backspace removes the
+// last kept character; Enter ends the line; Ctrl-C is DOS's break (the
+// console sees to that); other control keys, Esc and the arrows are
+// ignored. Keys typed behind the Enter stay in the BIOS key buffer for the
 // next line.
 //
 // From a pipe or a file it is one line up to its LF, of which the first
@@ -20,7 +18,11 @@
 
 namespace dos {
 
-// Keeps at most capacity characters of the line in kept; returns how many.
-std::size_t read_line(char* kept, std::size_t capacity);
+class Console;
+class Device;
+
+// Keep at most capacity characters of the line in kept; return how many.
+std::size_t edit_line(Console& console, char* kept, std::size_t capacity);
+std::size_t read_stream_line(Device& input, char* kept, std::size_t capacity);
 
 }  // namespace dos
