@@ -1,6 +1,7 @@
 // The standard streams of a session that a test runs in its own process:
-// standard input an empty file, standard output and error files of the
-// test's folder, which the test reads back.
+// files of the test's folder. Standard input is "standard-input" (empty
+// unless the test wrote it first); standard output and error start empty
+// and are read back.
 #pragma once
 
 #include <string>
