@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "platform/config/settings.h"
 #include "platform/dos/break_handling.h"
@@ -99,7 +98,9 @@ std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length);
 
 // Buffered input (int 21h AH=0Ah) from standard input, for a program that
 // keeps only a few characters of a line: keeps at most capacity of them in
-// kept and returns how many (line_input.h).
+// kept and returns how many. From the console it is DOS's line editor,
+// echoing on standard output; from a pipe or a file, one line up to its LF
+// (line_input.cpp).
 std::size_t buffered_input(char* kept, std::size_t capacity);
 
 }  // namespace dos
