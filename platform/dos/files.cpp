@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -100,6 +101,14 @@ ErrorCode create_error(const host::OutputFile& output)
 }  // namespace
 
 FileTable::~FileTable() { close_all(); }
+
+void FileTable::set_device(Handle handle, std::unique_ptr<Device> device)
+{
+    assert(handle < kFirstHandle);
+    m_devices[handle] = std::move(device);
+}
+
+Device* FileTable::device(Handle handle) const { return handle < kFirstHandle ? m_devices[handle].get() : nullptr; }
 
 FileTable::OpenFile* FileTable::find(Handle handle)
 {
@@ -282,6 +291,8 @@ Result<Handle> FileTable::create(const std::string& dos_path)
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
 {
+    if (Device* standard = device(handle))
+        return standard->read(buffer, count);
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
@@ -295,7 +306,7 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
         return got;
     }
     // A disk file is read at DOS's file pointer, which the host's follows
-    // only for a device.
+    // only for a character device (/dev/zero).
     std::size_t done = 0;
     while (done < count) {
         char* into = static_cast<char*>(buffer) + done;
@@ -316,6 +327,8 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
 
 Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::uint16_t count)
 {
+    if (Device* standard = device(handle))
+        return standard->write(buffer, count);
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
@@ -385,8 +398,8 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     }
     if (target < 0)
         return Result<std::uint32_t>::failure(error_from_errno(EINVAL));
-    // A disk file is read and written at DOS's file pointer; a device at the
-    // host's position.
+    // A disk file is read and written at DOS's file pointer; a character
+    // device (/dev/null) at the host's position.
     if (!file->is_disk_file && lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return Result<std::uint32_t>::failure(error_from_errno(errno));
     file->position = static_cast<std::uint64_t>(target);

@@ -32,11 +32,15 @@
 // at the program's end. A host error of a write-out is the error of the
 // next call on that handle. Without the cache, and on devices, every write
 // goes straight through.
+//
+// Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes
+// there go to the device; the other calls know no device.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
@@ -125,6 +130,11 @@ public:
     static constexpr Handle kFirstHandle = 5;
     static constexpr std::size_t kMaxOpenFiles = 15;
 
+    // Puts a device at one of the standard devices' handles.
+    void set_device(Handle handle, std::unique_ptr<Device> device);
+    // The device at a handle; null where there is none.
+    Device* device(Handle handle) const;
+
 private:
     struct OpenFile {
         int fd = -1;
@@ -156,6 +166,7 @@ private:
     // cannot destroy the input it has read.
     host::RunFiles& m_run_files;
     bool m_write_behind;
+    std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::optional<OpenFile>> m_files;
     std::function<void(std::size_t)> m_on_transfer;
 };
