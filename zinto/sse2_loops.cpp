@@ -1,7 +1,7 @@
-// Block loops that mix 16-bit samples of 2, 4 or 8 channels with SSE2, which
-// every x86-64 processor has. A loop converts the frames it can in steps of
-// four output frames and leaves the last few to the portable loop; the
-// bytes are the same.
+// Block loops that mix 16-bit samples of 2, 4 or 8 channels and 32-bit
+// stereo with SSE2, which every x86-64 processor has. A loop converts the
+// frames it can in steps of four output frames and leaves the last few to
+// the portable loop; the bytes are the same.
 #include "zinto/frame_loops.h"
 
 #include <cstring>
@@ -20,19 +20,18 @@ namespace zinto {
 
 namespace {
 
-inline constexpr unsigned kSampleBytes = 2;
-
 // The mean of signed samples rounded towards minus infinity is their sum
 // shifted right arithmetically by log2 of the channel count, with nothing
 // offset: the same number as average_wide's. Narrowed, each sample is its
 // top byte as a signed number, and the byte stored is that mean with its
 // sign bit flipped, as average_8bit's floored mean of the flipped bytes is.
-template <unsigned kChannels, unsigned kPasses>
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 struct MeanStep {
-    static_assert(kChannels == 2 || kChannels == 4 || kChannels == 8);
+    static_assert((kBytesPerSample == 2 && (kChannels == 2 || kChannels == 4 || kChannels == 8)) ||
+                  (kBytesPerSample == 4 && kChannels == 2));
     static constexpr bool narrows = (kPasses & kNarrowPass) != 0;
     static constexpr bool halves = (kPasses & kHalvePass) != 0;
-    static constexpr unsigned frame_bytes = kSampleBytes * kChannels;
+    static constexpr unsigned frame_bytes = kBytesPerSample * kChannels;
     // Four output frames a step, from four input frames or from eight.
     static constexpr unsigned in_bytes = 4 * frame_bytes * (halves ? 2 : 1);
     static constexpr int shift = kChannels == 2 ? 1 : kChannels == 4 ? 2 : 3;
@@ -51,7 +50,8 @@ __m128i add_pairs(__m128i a, __m128i b)
     return _mm_add_epi32(even, odd);
 }
 
-// The samples of one load as the mean takes them: whole, or their top bytes.
+// The 16-bit samples of one load as the mean takes them: whole, or their
+// top bytes.
 template <bool kNarrows>
 __m128i samples_at(const std::uint8_t* at)
 {
@@ -90,23 +90,56 @@ __m128i step_sums(const std::uint8_t* at)
     }
 }
 
+// The means of the four frames of a step of 32-bit stereo, as for 16 bits.
+// The sum of two 32-bit samples does not fit 32 bits: the floored mean is
+// each halved, plus one where both were odd.
+template <bool kNarrows, bool kHalves>
+__m128i stereo32_means(const std::uint8_t* at)
+{
+    // Two frames a load, or one kept frame in each load's low half.
+    const __m128i first = kHalves ? _mm_unpacklo_epi64(load16(at), load16(at + 16)) : load16(at);
+    const __m128i second = kHalves ? _mm_unpacklo_epi64(load16(at + 32), load16(at + 48)) : load16(at + 16);
+    const __m128 ff = _mm_castsi128_ps(first);
+    const __m128 fs = _mm_castsi128_ps(second);
+    const __m128i left = _mm_castps_si128(_mm_shuffle_ps(ff, fs, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i right = _mm_castps_si128(_mm_shuffle_ps(ff, fs, _MM_SHUFFLE(3, 1, 3, 1)));
+    if constexpr (kNarrows)
+        return _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(left, 24), _mm_srai_epi32(right, 24)), 1);
+    const __m128i both_odd = _mm_and_si128(_mm_and_si128(left, right), _mm_set1_epi32(1));
+    return _mm_add_epi32(_mm_add_epi32(_mm_srai_epi32(left, 1), _mm_srai_epi32(right, 1)), both_odd);
+}
+
+// The floored means of a step's four output frames, one a 32-bit lane.
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
+__m128i step_means(const std::uint8_t* at)
+{
+    using Step = MeanStep<kBytesPerSample, kChannels, kPasses>;
+    if constexpr (kBytesPerSample == 4)
+        return stereo32_means<Step::narrows, Step::halves>(at);
+    else
+        return _mm_srai_epi32(step_sums<kChannels, Step::narrows, Step::halves>(at), Step::shift);
+}
+
 // Mixes, narrowed or not, halved or not, and returns the output frames done.
-template <unsigned kChannels, unsigned kPasses>
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 unsigned mean_frames(unsigned frames)
 {
-    using Step = MeanStep<kChannels, kPasses>;
+    using Step = MeanStep<kBytesPerSample, kChannels, kPasses>;
     unsigned done = 0;
     std::size_t in_at = 0;
     while (done + 4 <= frames && in_at + Step::in_bytes <= kInputBufferSize) {
-        const __m128i sums = step_sums<kChannels, Step::narrows, Step::halves>(input_buffer + in_at);
+        const __m128i means = step_means<kBytesPerSample, kChannels, kPasses>(input_buffer + in_at);
         // Each mean fits its sample's width, so packing saturates nothing.
-        const __m128i means = _mm_packs_epi32(_mm_srai_epi32(sums, Step::shift), _mm_setzero_si128());
         if constexpr (Step::narrows) {
-            const __m128i bytes = _mm_xor_si128(_mm_packs_epi16(means, means), _mm_set1_epi8(static_cast<char>(kSignFlip)));
+            const __m128i words = _mm_packs_epi32(means, means);
+            const __m128i bytes = _mm_xor_si128(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(kSignFlip)));
             const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
             std::memcpy(output_buffer + done, &four, 4);
+        } else if constexpr (kBytesPerSample == 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 2),
+                             _mm_packs_epi32(means, means));
         } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * kSampleBytes), means);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 4), means);
         }
         done += 4;
         in_at += Step::in_bytes;
@@ -114,22 +147,22 @@ unsigned mean_frames(unsigned frames)
     return done;
 }
 
-template <unsigned kChannels, unsigned kPasses>
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 unsigned sse2_block(unsigned frames, const FrameShape& shape)
 {
-    const unsigned done = mean_frames<kChannels, kPasses>(frames);
-    convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
+    const unsigned done = mean_frames<kBytesPerSample, kChannels, kPasses>(frames);
+    convert_frames<kBytesPerSample, kChannels, kPasses>(done, frames - done, shape);
     return frames * shape.block_align;
 }
 
-template <unsigned kChannels>
+template <unsigned kBytesPerSample, unsigned kChannels>
 FrameLoop sse2_loop_for(const FrameShape& shape)
 {
     switch (shape.passes()) {
-    case kMixPass: return sse2_block<kChannels, kMixPass>;
-    case kMixPass | kNarrowPass: return sse2_block<kChannels, kMixPass | kNarrowPass>;
-    case kMixPass | kHalvePass: return sse2_block<kChannels, kMixPass | kHalvePass>;
-    case kAllPasses: return sse2_block<kChannels, kAllPasses>;
+    case kMixPass: return sse2_block<kBytesPerSample, kChannels, kMixPass>;
+    case kMixPass | kNarrowPass: return sse2_block<kBytesPerSample, kChannels, kMixPass | kNarrowPass>;
+    case kMixPass | kHalvePass: return sse2_block<kBytesPerSample, kChannels, kMixPass | kHalvePass>;
+    case kAllPasses: return sse2_block<kBytesPerSample, kChannels, kAllPasses>;
     default: return nullptr;
     }
 }
@@ -138,12 +171,14 @@ FrameLoop sse2_loop_for(const FrameShape& shape)
 
 FrameLoop sse2_frame_loop(const FrameShape& shape)
 {
-    if (shape.bytes_per_sample != kSampleBytes)
+    if (shape.bytes_per_sample == 4)
+        return shape.channels == 2 ? sse2_loop_for<4, 2>(shape) : nullptr;
+    if (shape.bytes_per_sample != 2)
         return nullptr;
     switch (shape.channels) {
-    case 2: return sse2_loop_for<2>(shape);
-    case 4: return sse2_loop_for<4>(shape);
-    case 8: return sse2_loop_for<8>(shape);
+    case 2: return sse2_loop_for<2, 2>(shape);
+    case 4: return sse2_loop_for<2, 4>(shape);
+    case 8: return sse2_loop_for<2, 8>(shape);
     default: return nullptr;
     }
 }

@@ -1,8 +1,8 @@
 // The block loops one by one, against the plain frame-by-frame reading:
 // every frame shape the program accepts with every set of answers, through
 // the portable loops (which every processor can fall back on), the SSE2
-// loops that mix 16-bit samples and, where the processor has SSSE3, the
-// byte-shuffle loops of 3-byte samples.
+// loops that mix 16-bit and 32-bit samples and, where the processor has
+// SSSE3, the byte-shuffle loops of 3-byte samples.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,8 +111,8 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     }
 #if defined(__x86_64__)
     // The four answer sets that mix, of 16-bit samples in 2, 4 and 8
-    // channels, four data sets each.
-    EXPECT_EQ(sse2_loops, 4u * 3 * 4);
+    // channels and of 32-bit stereo, four data sets each.
+    EXPECT_EQ(sse2_loops, 4u * 4 * 4);
 #endif
 }
 
