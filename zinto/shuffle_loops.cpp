@@ -237,12 +237,20 @@ template <unsigned kChannels, unsigned kPasses>
             if constexpr (kChannels > 4)
                 lanes[l] = _mm_add_epi32(lanes[l], _mm_xor_si128(_mm_shuffle_epi8(loaded, high_mask), high_flip));
         }
-        // Lane f of the sums: all of frame f's lanes added.
+        // Lane f of the sums: all of frame f's lanes added, by unpacking
+        // and adding rather than by horizontal adds, which cost several
+        // operations each on some processors.
         __m128i sums;
-        if constexpr (Step::pairs)
-            sums = _mm_hadd_epi32(lanes[0], lanes[1]);
-        else
-            sums = _mm_hadd_epi32(_mm_hadd_epi32(lanes[0], lanes[1]), _mm_hadd_epi32(lanes[2], lanes[3]));
+        if constexpr (Step::pairs) {
+            const __m128 first = _mm_castsi128_ps(lanes[0]);
+            const __m128 second = _mm_castsi128_ps(lanes[1]);
+            sums = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+                                 _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+        } else {
+            const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(lanes[0], lanes[1]), _mm_unpackhi_epi32(lanes[0], lanes[1]));
+            const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(lanes[2], lanes[3]), _mm_unpackhi_epi32(lanes[2], lanes[3]));
+            sums = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+        }
         __m128i means;
         if constexpr (Step::power_of_two) {
             means = _mm_srli_epi32(sums, Step::shift);
