@@ -1,6 +1,6 @@
 // Block loops that mix 16-bit samples of 2, 4 or 8 channels and 32-bit
 // stereo with SSE2, which every x86-64 processor has. A loop converts the
-// frames it can in steps of four output frames and leaves the last few to
+// frames it can in steps of eight output frames and leaves the last few to
 // the portable loop; the bytes are the same.
 #include "zinto/frame_loops.h"
 
@@ -120,29 +120,31 @@ __m128i step_means(const std::uint8_t* at)
         return _mm_srai_epi32(step_sums<kChannels, Step::narrows, Step::halves>(at), Step::shift);
 }
 
-// Mixes, narrowed or not, halved or not, and returns the output frames done.
+// Mixes, narrowed or not, halved or not, and returns the output frames done:
+// two steps of four frames at a time, packed and stored together.
 template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
 unsigned mean_frames(unsigned frames)
 {
     using Step = MeanStep<kBytesPerSample, kChannels, kPasses>;
     unsigned done = 0;
     std::size_t in_at = 0;
-    while (done + 4 <= frames && in_at + Step::in_bytes <= kInputBufferSize) {
-        const __m128i means = step_means<kBytesPerSample, kChannels, kPasses>(input_buffer + in_at);
+    while (done + 8 <= frames && in_at + 2 * Step::in_bytes <= kInputBufferSize) {
+        const __m128i first = step_means<kBytesPerSample, kChannels, kPasses>(input_buffer + in_at);
+        const __m128i second = step_means<kBytesPerSample, kChannels, kPasses>(input_buffer + in_at + Step::in_bytes);
         // Each mean fits its sample's width, so packing saturates nothing.
         if constexpr (Step::narrows) {
-            const __m128i words = _mm_packs_epi32(means, means);
+            const __m128i words = _mm_packs_epi32(first, second);
             const __m128i bytes = _mm_xor_si128(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(kSignFlip)));
-            const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-            std::memcpy(output_buffer + done, &four, 4);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + done), bytes);
         } else if constexpr (kBytesPerSample == 2) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 2),
-                             _mm_packs_epi32(means, means));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 2),
+                             _mm_packs_epi32(first, second));
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 4), means);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 4), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + std::size_t{done} * 4 + 16), second);
         }
-        done += 4;
-        in_at += Step::in_bytes;
+        done += 8;
+        in_at += 2 * Step::in_bytes;
     }
     return done;
 }
