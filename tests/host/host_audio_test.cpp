@@ -177,14 +177,18 @@ TEST(HostAudio, CaptureAfterALongPauseDropsWhatWaited)
 
 // The device is set up once, at its own rate: a new DAC rate goes on in
 // the same stream, after the pause between the two held at the last level.
-// The file device names its file by the rate it was set up at.
+// The file device names its file by the rate it was set up at. The probe
+// hands its samples over far faster than they play, so it runs on the
+// virtual clock, where a pause waits for room in the ring: on the real
+// clock a pause that finds the ring full is taken for a host stall and cut,
+// and how full the ring is depends on how soon the device thread ran.
 TEST(HostAudio, PlaysOnAtANewRateInTheSameStream)
 {
     TempDir dir;
     write_asoundrc(dir, "pcm.!default { type plug slave.pcm { type file slave.pcm \"null\" file \"" +
                             dir.file("played-%r.raw") + "\" format \"raw\" } }\n");
     const std::string samples = pattern(6000);
-    const ProcessResult result = run_probe(dir, {"play", "2000,8000", "gap=0.25"}, samples);
+    const ProcessResult result = run_probe(dir, {"play", "2000,8000", "gap=0.25", "virtual"}, samples);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string expected = held_frames(samples, {2000, 8000}, 0.25, 48000);
     const std::string played = dir.read("played-48000.raw");
