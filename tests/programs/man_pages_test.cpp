@@ -1,11 +1,14 @@
 // The built manual pages: the project's version in every title line, the
-// settings page named wherever a program page speaks of settings, and the
-// programs' own texts kept blank for blank.
+// settings page named wherever a program page speaks of settings and
+// listing the settings the machine reads, and the programs' own texts kept
+// blank for blank.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "platform/config/setting_table.h"
 #include "tests/programs/man_page.h"
 
 namespace {
@@ -40,6 +43,40 @@ TEST(ManPages, ProgramPagesNameTheSettingsPage)
                       std::string::npos);
         }
     }
+}
+
+// The names that the tag lines of the settings page's list give, in their
+// order: "VPC_CLOCK = real | virtual", "VPC_DAC_IN= source", and a range of
+// drives as "VPC_DRIVE_A ... VPC_DRIVE_Z".
+std::vector<std::string> listed_setting_names(const std::vector<std::string>& section)
+{
+    static const std::regex name("VPC_[A-Z_]*[A-Z]");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i + 1 < section.size(); ++i) {
+        if (section[i] != ".TP")
+            continue;
+        const std::string& tag = section[i + 1];
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(tag.begin(), tag.end(), name); it != std::sregex_iterator(); ++it)
+            found.push_back(it->str());
+        if (found.size() == 2 && tag.find("...") != std::string::npos) {
+            const std::string stem = found[0].substr(0, found[0].size() - 1);
+            for (char letter = found[0].back(); letter <= found[1].back(); ++letter)
+                names.push_back(stem + letter);
+        } else {
+            names.insert(names.end(), found.begin(), found.end());
+        }
+    }
+    return names;
+}
+
+TEST(ManPages, TheSettingsPageListsTheMachinesSettingsInTheirOrder)
+{
+    std::vector<std::string> read;
+    for (const config::SettingRow& row : config::setting_table())
+        read.push_back(row.name);
+    const std::string source = programs_test::man_page_source("vpc-settings.7");
+    EXPECT_EQ(listed_setting_names(programs_test::man_section(source, "VARIABLES")), read);
 }
 
 // Roff splits a macro line's arguments at blanks, so a program's text that
