@@ -1,7 +1,5 @@
 #include "platform/pc/board.h"
 
-#include <cstring>
-
 #include "platform/pc/ports.h"
 
 namespace pc {
@@ -75,24 +73,6 @@ void Board::connect_dac()
             m_pic.raise(kDacIrq);
         else
             m_pic.lower(kDacIrq);
-    };
-    lines.input = [this](std::uint8_t* out, std::size_t count, double rate_hz) {
-        if (m_input)
-            m_input(out, count, rate_hz);
-        else
-            std::memset(out, config::kSilentSample, count);
-    };
-    lines.output = [this](const std::uint8_t* samples, std::size_t count, const Cadence& times, std::uint64_t first) {
-        if (m_output)
-            m_output(samples, count, times, first);
-    };
-    lines.output_held_to = [this](Picoseconds t) {
-        if (m_output_held_to)
-            m_output_held_to(t);
-    };
-    lines.recording_starts = [this] {
-        if (m_input_recording_starts)
-            m_input_recording_starts();
     };
     m_dac->connect(std::move(lines));
 }

@@ -3,8 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/host/dac_io.h"
@@ -63,10 +63,9 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         [this](std::uint8_t* out, std::size_t count, double rate_hz) {
             if (!m_input_tried)
                 open_input();
-            if (m_input)
-                m_input->read(out, count, rate_hz);
-            else
-                std::memset(out, host::kSilentSample, count);
+            // An input that could not be opened refused the run at its start.
+            assert(m_input);
+            m_input->read(out, count, rate_hz);
             if (m_meter)
                 m_meter->samples(out, count, rate_hz);
         },
