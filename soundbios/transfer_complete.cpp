@@ -41,23 +41,19 @@ void TransferCompleteHook::wait_for_flag() const
 
 void wait_for_dac_idle(TransferCompleteHook& hook)
 {
+    const bool hooked_for_the_wait = !hook.installed();
+    hook.install();
     hook.clear_flag();
     while (true) {
         stop_sound();
         while (sound_status().busy)
             pc::pause();
         if (hook.flag_set())
-            return;
+            break;
         pc::pause();
     }
-}
-
-void wait_for_dac_idle()
-{
-    TransferCompleteHook hook;
-    hook.install();
-    wait_for_dac_idle(hook);
-    hook.remove();
+    if (hooked_for_the_wait)
+        hook.remove();
 }
 
 }  // namespace soundbios

@@ -1,6 +1,8 @@
 #include "platform/pc/machine.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pc {
 
@@ -73,9 +75,17 @@ void Machine::out(std::uint16_t port, std::uint8_t value)
 
 FarPtr Machine::install_handler(Handler handler, std::uint16_t segment)
 {
+    constexpr std::uint16_t kHandlerBytes = 0x10;
+    assert(segment == kDosCodeSegment || segment == kProgramCodeSegment);
+    const std::uint32_t area_end = segment == kDosCodeSegment ? kDosCodeEnd : kProgramCodeEnd;
     std::uint16_t& next = m_next_offset[segment];
     const FarPtr address{segment, next};
-    next = static_cast<std::uint16_t>(next + 0x10);
+    if (address.physical() + kHandlerBytes > area_end) {
+        std::fprintf(stderr, "virtual machine: the handler code area at %04X:0000 is full\n",
+                     static_cast<unsigned>(segment));
+        std::abort();
+    }
+    next = static_cast<std::uint16_t>(next + kHandlerBytes);
     install_handler_at(address, std::move(handler));
     return address;
 }

@@ -26,11 +26,14 @@ inline constexpr std::uint32_t kVectorTableEnd = 0x00400;
 inline constexpr std::uint32_t kBiosDataAddress = 0x00400;
 inline constexpr std::uint32_t kBiosDataEnd = 0x00500;
 
+// Handler code lies in two areas of the DOS area: DOS's own from 0070:0000
+// up to the programs', and the programs' from 0600:0000 up to the first
+// paragraph that DOS hands out.
 inline constexpr std::uint16_t kDosCodeSegment = 0x0070;
-// Where the programs' handler code is placed, below the first paragraph
-// that DOS hands out.
 inline constexpr std::uint16_t kProgramCodeSegment = 0x0600;
 inline constexpr std::uint32_t kDosAreaEnd = std::uint32_t{config::kConventionalMemoryStart} << 4;
+inline constexpr std::uint32_t kDosCodeEnd = std::uint32_t{kProgramCodeSegment} << 4;
+inline constexpr std::uint32_t kProgramCodeEnd = kDosAreaEnd;
 
 inline constexpr std::uint32_t kVideoMemoryAddress = std::uint32_t{config::kConventionalMemoryEnd} << 4;
 inline constexpr std::uint32_t kTextScreenAddress = 0xB8000;

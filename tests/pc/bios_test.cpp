@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/memory_map.h"
 #include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -446,6 +447,19 @@ TEST(ProgramEndInAHandler, LeavesTheMachineDeliveringForTheCleanUp)
     while (session.board.scheduler().now() < pc::seconds_to_picoseconds(1.0))
         pc::pause();
     EXPECT_EQ(ticks, 18);
+}
+
+// Handler code fills its area 16 bytes at a time and never wraps onto the
+// code placed first: the programs' area ends below conventional memory.
+TEST(MachineDeathTest, AFullHandlerAreaStopsTheMachine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    run::Session session(virtual_settings());
+    const pc::FarPtr first = pc::install_handler([](pc::Regs&) {});
+    const std::uint32_t room = (pc::kProgramCodeEnd - first.physical()) / 0x10;
+    for (std::uint32_t i = 1; i < room; ++i)
+        EXPECT_LT(pc::install_handler([](pc::Regs&) {}).physical(), pc::kProgramCodeEnd);
+    EXPECT_DEATH(pc::install_handler([](pc::Regs&) {}), "virtual machine: the handler code area at 0600:0000 is full");
 }
 
 }  // namespace
