@@ -183,11 +183,6 @@ void trace_table_write(std::uint32_t physical, std::uint8_t value)
 
 }  // namespace
 
-void poke(std::uint32_t physical, std::uint8_t value)
-{
-    trace_table_write(physical, value);
-    machine().memory().write8(physical, value);
-}
 std::uint16_t peek16(std::uint32_t physical) { return machine().memory().read16(physical); }
 void poke16(std::uint32_t physical, std::uint16_t value)
 {

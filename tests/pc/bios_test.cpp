@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/memory_map.h"
 #include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
@@ -100,7 +101,7 @@ TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
         });
     const std::uint32_t buffer = 0x30000;
     for (std::uint32_t i = 0; i < 300; ++i)
-        pc::poke(buffer + i, static_cast<std::uint8_t>(i * 7));
+        pc::machine().memory().write8(buffer + i, static_cast<std::uint8_t>(i * 7));
     CalloutWatch watch(session);
     const Picoseconds start = session.board.scheduler().now();
     sound_call(0x83, buffer, 300, 713, 7);
