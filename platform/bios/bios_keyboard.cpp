@@ -50,7 +50,7 @@ void KeyboardBios::install()
     memory.write16(kKeyBufferStartPointer, kKeyBufferStart);
     memory.write16(kKeyBufferEndPointer, kKeyBufferEnd);
     memory.write8(kShiftFlags, 0);
-    m_board.scheduler().set_key_room([this] { return has_room(); });
+    m_board.keys().set_key_room([this] { return has_room(); });
     m.install_handler_at(kInt09Entry, [this](pc::Regs& regs) { keyboard_interrupt(regs); });
     m.install_handler_at(kInt16Entry, [this](pc::Regs& regs) { keyboard_service(regs); });
     m.set_vector(0x09, kInt09Entry);
@@ -163,16 +163,16 @@ void KeyboardBios::keyboard_service(pc::Regs& regs)
         const bool enabled = pc::interrupts_enabled();
         pc::sti();
         while (!peek_key()) {
-            if (!m_board.scheduler().key_can_arrive()) {
+            if (!m_board.keys().key_can_arrive()) {
                 if (m_no_key)
                     m_no_key();
                 // The action may have pressed a key in the end's stead.
-                if (m_board.scheduler().key_can_arrive())
+                if (m_board.keys().key_can_arrive())
                     continue;
                 pc::log_not_handled("a wait for a key that can never come");
                 break;
             }
-            m_board.scheduler().key_wait_turn();
+            m_board.keys().key_wait_turn();
         }
         if (!enabled)
             pc::cli();

@@ -31,7 +31,8 @@ Board::Board(Machine& machine, const config::Settings& settings)
     : m_machine(machine),
       m_dma(machine.memory()),
       m_dac(dac_for(settings)),
-      m_scheduler(machine, clock_mode(settings.clock), settings.keys, {m_pit, m_pic, m_keyboard, m_dac.get()})
+      m_scheduler(machine, clock_mode(settings.clock), {m_pit, m_pic, m_dac.get()}),
+      m_keys(machine, m_scheduler, m_keyboard, settings.keys)
 {
     // Interrupts stay off until the ROM BIOS has set the machine up.
     m_machine.cli();

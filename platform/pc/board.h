@@ -15,6 +15,7 @@
 
 #include "platform/config/settings.h"
 #include "platform/pc/dma8237.h"
+#include "platform/pc/key_feed.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pic8259.h"
@@ -35,6 +36,7 @@ public:
 
     Machine& machine() { return m_machine; }
     Scheduler& scheduler() { return m_scheduler; }
+    KeyFeed& keys() { return m_keys; }
     bool has_dac() const { return m_dac != nullptr; }
 
     TandyDac* dac() { return m_dac.get(); }
@@ -63,6 +65,7 @@ private:
     Keyboard m_keyboard;
     std::unique_ptr<TandyDac> m_dac;
     Scheduler m_scheduler;
+    KeyFeed m_keys;
 };
 
 // Machine kind of the DAC's record formula on a model.

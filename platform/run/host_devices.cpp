@@ -149,7 +149,7 @@ void HostDevices::open_terminal()
     m_terminal = host::Terminal::open();
     if (!m_terminal)
         return;
-    pc::Scheduler::KeySource source;
+    pc::KeyFeed::KeySource source;
     source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
         // Continued in the foreground after a stop: the keys and the
@@ -163,7 +163,7 @@ void HostDevices::open_terminal()
         }
         return codes;
     };
-    m_board.scheduler().set_key_source(std::move(source));
+    m_board.keys().set_key_source(std::move(source));
     m_bios.on_keyboard_wait([this] { show_screen(); });
 }
 

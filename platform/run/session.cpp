@@ -44,8 +44,8 @@ Session::Session(const config::Settings& settings_)
     };
     dos.notes.listen([this](dos::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
     bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
-    board.scheduler().on_endless_wait([this] { end_requests.end_keyless_wait(); });
-    board.scheduler().on_outside_requests([this] {
+    board.keys().on_endless_wait([this] { end_requests.end_keyless_wait(); });
+    board.keys().on_outside_requests([this] {
         end_requests.serve_signals();
         notices.program_waits();
     });
