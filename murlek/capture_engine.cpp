@@ -3,13 +3,13 @@
 #include "murlek/dma_channel.h"
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "soundbios/sound_bios.h"
 
 namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kSystemServicesVector = 0x15;
 inline constexpr std::uint8_t kKeyboardIntercept = 0x4F;
 
 // The engine's state for one recording.
@@ -75,10 +75,10 @@ void start_capture(std::uint16_t divider, pc::FarPtr buffer0, pc::FarPtr buffer1
     e.block_index = 0;
     e.buffer_fill = 0;
 
-    e.saved_block_vector = dos::get_vector(kIrq7Vector);
-    e.saved_key_vector = dos::get_vector(kSystemServicesVector);
-    dos::set_vector(kIrq7Vector, pc::install_handler(block_done_handler));
-    dos::set_vector(kSystemServicesVector, pc::install_handler(stop_key_hook));
+    e.saved_block_vector = dos::get_vector(pc::kDacIrqVector);
+    e.saved_key_vector = dos::get_vector(pc::kSystemServicesVector);
+    dos::set_vector(pc::kDacIrqVector, pc::install_handler(block_done_handler));
+    dos::set_vector(pc::kSystemServicesVector, pc::install_handler(stop_key_hook));
     e.started = true;
 
     pc::cli();
@@ -102,8 +102,8 @@ void stop_capture()
     pc::cli();
     clear_control_bits(kDacTransferOn);
     pc::sti();
-    dos::set_vector(kIrq7Vector, e.saved_block_vector);
-    dos::set_vector(kSystemServicesVector, e.saved_key_vector);
+    dos::set_vector(pc::kDacIrqVector, e.saved_block_vector);
+    dos::set_vector(pc::kSystemServicesVector, e.saved_key_vector);
     pc::cli();
     pc::outb(kPicMask, e.saved_mask);
     pc::sti();

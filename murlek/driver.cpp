@@ -7,6 +7,7 @@
 #include "murlek/options.h"
 #include "murlek/rate_selection.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "soundbios/sound_bios.h"
 #include "soundbios/transfer_complete.h"
 
@@ -14,9 +15,6 @@ namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kCtrlBreakVector = 0x1B;
-inline constexpr std::uint8_t kCtrlCVector = 0x23;
-inline constexpr std::uint8_t kCriticalErrorVector = 0x24;
 // The critical-error answer that makes DOS fail the call.
 inline constexpr std::uint8_t kFailTheCall = 3;
 
@@ -34,16 +32,16 @@ struct Hooks {
 // and 24h when the program ends.
 void install_harmless_handlers(Hooks& hooks)
 {
-    hooks.saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
+    hooks.saved_ctrl_break = dos::get_vector(pc::kCtrlBreakVector);
     const pc::FarPtr ignore = pc::install_handler([](pc::Regs&) {});
-    dos::set_vector(kCtrlBreakVector, ignore);
-    dos::set_vector(kCtrlCVector, ignore);
-    dos::set_vector(kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
+    dos::set_vector(pc::kCtrlBreakVector, ignore);
+    dos::set_vector(pc::kCtrlCVector, ignore);
+    dos::set_vector(pc::kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
 }
 
 void exit_cleanup(Hooks& hooks)
 {
-    dos::set_vector(kCtrlBreakVector, hooks.saved_ctrl_break);
+    dos::set_vector(pc::kCtrlBreakVector, hooks.saved_ctrl_break);
     soundbios::wait_for_dac_idle(hooks.transfer_complete);
 }
 

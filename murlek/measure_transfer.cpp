@@ -5,11 +5,16 @@
 #include "murlek/dma_channel.h"
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "soundbios/sound_bios.h"
 
 namespace murlek {
 
 namespace {
+
+// The timer tick's entry in the vector table, which the measurement writes
+// directly.
+constexpr std::uint32_t kTickVectorEntry = pc::vector_entry(pc::kTimerTickVector);
 
 struct TickState {
     volatile std::uint8_t tick_counter = 0;

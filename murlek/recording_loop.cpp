@@ -6,13 +6,13 @@
 
 #include "murlek/capture_engine.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "wav/wav_header.h"
 
 namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kKeyboardVector = 0x16;
 inline constexpr std::uint8_t kKeyboardRead = 0x00;
 inline constexpr std::uint8_t kKeyboardStatus = 0x01;
 
@@ -35,7 +35,7 @@ bool key_waiting()
 {
     pc::Regs regs;
     regs.set_ah(kKeyboardStatus);
-    pc::int86(kKeyboardVector, regs);
+    pc::int86(pc::kKeyboardVector, regs);
     return !regs.zero;
 }
 
@@ -43,7 +43,7 @@ void read_key()
 {
     pc::Regs regs;
     regs.set_ah(kKeyboardRead);
-    pc::int86(kKeyboardVector, regs);
+    pc::int86(pc::kKeyboardVector, regs);
 }
 
 // Discards what was typed before the prompt, then waits for one key.

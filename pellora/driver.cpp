@@ -8,6 +8,7 @@
 #include "pellora/settings.h"
 #include "pellora/sound_actions.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "soundbios/sound_bios.h"
 #include "soundbios/transfer_complete.h"
 
@@ -15,8 +16,6 @@ namespace pellora {
 
 namespace {
 
-constexpr std::uint8_t kCtrlBreakVector = 0x1B;
-constexpr std::uint8_t kCtrlCVector = 0x23;
 
 enum MenuItem : std::uint16_t {
     kRecord = 1,
@@ -44,8 +43,8 @@ void exit_cleanup(Hooks& hooks)
     if (hooks.dac_present)
         soundbios::wait_for_dac_idle(hooks.transfer_complete);
     hooks.transfer_complete.remove();
-    dos::set_vector(kCtrlBreakVector, hooks.saved_ctrl_break);
-    dos::set_vector(kCtrlCVector, hooks.saved_ctrl_c);
+    dos::set_vector(pc::kCtrlBreakVector, hooks.saved_ctrl_break);
+    dos::set_vector(pc::kCtrlCVector, hooks.saved_ctrl_c);
 }
 
 [[noreturn]] void refuse(Console& console, std::string_view message)
@@ -123,12 +122,12 @@ void program_main(std::string_view command_tail)
     Console console = Console::open();
 
     const auto hooks = std::make_shared<Hooks>();
-    hooks->saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
-    hooks->saved_ctrl_c = dos::get_vector(kCtrlCVector);
+    hooks->saved_ctrl_break = dos::get_vector(pc::kCtrlBreakVector);
+    hooks->saved_ctrl_c = dos::get_vector(pc::kCtrlCVector);
     hooks->transfer_complete.install();
     const pc::FarPtr ignore_key = pc::install_handler([](pc::Regs&) {});
-    dos::set_vector(kCtrlBreakVector, ignore_key);
-    dos::set_vector(kCtrlCVector, ignore_key);
+    dos::set_vector(pc::kCtrlBreakVector, ignore_key);
+    dos::set_vector(pc::kCtrlCVector, ignore_key);
     dos::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     if (!soundbios::dac_present()) {

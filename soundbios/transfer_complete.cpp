@@ -20,8 +20,8 @@ void TransferCompleteHook::install()
 {
     if (m_installed)
         return;
-    m_state->previous = dos::get_vector(kSystemServicesVector);
-    dos::set_vector(kSystemServicesVector, m_code);
+    m_state->previous = dos::get_vector(pc::kSystemServicesVector);
+    dos::set_vector(pc::kSystemServicesVector, m_code);
     m_installed = true;
 }
 
@@ -29,7 +29,7 @@ void TransferCompleteHook::remove()
 {
     if (!m_installed)
         return;
-    dos::set_vector(kSystemServicesVector, m_state->previous);
+    dos::set_vector(pc::kSystemServicesVector, m_state->previous);
     m_installed = false;
 }
 

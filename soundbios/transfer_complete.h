@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace soundbios {
 
-inline constexpr std::uint8_t kSystemServicesVector = 0x15;
 inline constexpr std::uint16_t kTransferCompleteCall = 0x91FB;
 
 class TransferCompleteHook {

@@ -104,7 +104,7 @@ void Machine::call(FarPtr target, Regs& regs)
 
 FarPtr Machine::vector(std::uint8_t number) const
 {
-    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = vector_entry(number);
     return FarPtr{m_memory.read16(entry + 2), m_memory.read16(entry)};
 }
 
@@ -112,7 +112,7 @@ void Machine::set_vector(std::uint8_t number, FarPtr target)
 {
     if (m_trace.on())
         m_trace.add({TraceEvent::Kind::vector_set, number, 0, target});
-    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = vector_entry(number);
     m_memory.write16(entry, target.offset);
     m_memory.write16(entry + 2, target.segment);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/memory_map.h"
 #include "platform/pc/trace.h"
