@@ -96,7 +96,9 @@ enum class Mix { mono_nearest, default_stereo };
 
 std::vector<std::int16_t> render(const std::string& mod_path, Mix mix = Mix::mono_nearest)
 {
-    std::vector<std::string> args = {"openmpt123", "--batch", "--quiet", "--stdout", "--no-float",
+    // Dithering adds random noise to the 16-bit samples, which moves zero
+    // crossings from one render to the next; without it a render is exact.
+    std::vector<std::string> args = {"openmpt123", "--batch", "--quiet", "--stdout", "--no-float", "--dither", "0",
                                       "--samplerate", std::to_string(kRenderRate)};
     if (mix == Mix::mono_nearest)
         args.insert(args.end(), {"--channels", "1", "--filter", "1"});
