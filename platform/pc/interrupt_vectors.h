@@ -19,7 +19,6 @@ inline constexpr std::uint8_t kKeyboardVector = 0x16;        // BIOS keyboard se
 inline constexpr std::uint8_t kSoundBiosVector = 0x1A;       // time of day; the Tandy sound BIOS at AH=80h-84h
 inline constexpr std::uint8_t kCtrlBreakVector = 0x1B;       // the BIOS's call on Ctrl-Break
 inline constexpr std::uint8_t kUserTickVector = 0x1C;        // the timer tick's call to the user
-inline constexpr std::uint8_t kDosVector = 0x21;             // DOS services
 inline constexpr std::uint8_t kCtrlCVector = 0x23;           // DOS's Ctrl-C exit
 inline constexpr std::uint8_t kCriticalErrorVector = 0x24;   // DOS's critical-error handler
 

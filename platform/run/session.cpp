@@ -1,6 +1,7 @@
 #include "platform/run/session.h"
 
 #include "platform/dos/dos_interrupts.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace run {
 
@@ -20,7 +21,7 @@ Session::Session(const config::Settings& settings_)
     // DOS hands Ctrl-C to whatever int 23h holds now.
     dos.break_handler = [] {
         pc::Regs regs;
-        pc::int86(0x23, regs);
+        pc::int86(pc::kCtrlCVector, regs);
     };
     dos.take_console_break = [this] {
         const std::optional<std::uint16_t> key = bios.keyboard().peek_key();

@@ -264,53 +264,13 @@ TEST(KeyboardBios, WaitForAKeyThatCannotComeEndsTheRunWithExitCode3)
     }
 }
 
-TEST(DosInterrupts, VectorsAndMemoryThroughInt21)
-{
-    config::Settings settings = virtual_settings();
-    settings.memory_start = 0x1000;
-    run::Session session(settings);
-    pc::Regs regs;
-    regs.ax = 0x2560;
-    regs.ds = 0x1234;
-    regs.dx = 0x5678;
-    pc::int86(0x21, regs);
-    regs.ax = 0x3560;
-    pc::int86(0x21, regs);
-    EXPECT_EQ(regs.es, 0x1234);
-    EXPECT_EQ(regs.bx, 0x5678);
-
-    regs = {};
-    regs.set_ah(0x48);
-    regs.bx = 0xFFFF;
-    pc::int86(0x21, regs);
-    EXPECT_TRUE(regs.carry);
-    EXPECT_EQ(regs.ax, 8);
-    EXPECT_EQ(regs.bx, 0xA000 - 0x1000);
-    regs.set_ah(0x48);
-    regs.bx = 0x1000;
-    pc::int86(0x21, regs);
-    EXPECT_FALSE(regs.carry);
-    EXPECT_EQ(regs.ax, 0x1000);
-    regs.es = regs.ax;
-    regs.set_ah(0x49);
-    pc::int86(0x21, regs);
-    EXPECT_FALSE(regs.carry);
-}
-
-TEST(DosInterrupts, FreeSpaceInClustersOfTheDiskBudget)
+TEST(DosFreeSpace, IsTheDiskBudgetOnAMappedDrive)
 {
     config::Settings settings = virtual_settings();
     settings.disk_free_bytes = 100 * 1024 * 1024;
     run::Session session(settings);
-    pc::Regs regs;
-    regs.set_ah(0x36);
-    regs.set_dl(0);
-    pc::int86(0x21, regs);
-    EXPECT_EQ(static_cast<std::uint64_t>(regs.ax) * regs.bx * regs.cx, 100u * 1024 * 1024);
-    regs.set_ah(0x36);
-    regs.set_dl(26);  // Z:, not mapped
-    pc::int86(0x21, regs);
-    EXPECT_EQ(regs.ax, 0xFFFF);
+    EXPECT_EQ(dos::disk_free(0), 100 * 1024 * 1024);
+    EXPECT_EQ(dos::disk_free(26), -1);  // Z:, not mapped
 }
 
 TEST(DosInterrupts, CtrlCGoesThroughInt23WhoseDefaultEndsWith255)
