@@ -5,7 +5,8 @@
 // Lines: timer output 0 -> IRQ 0, keyboard -> IRQ 1, DAC -> IRQ 7, DMA
 // terminal count of channel 1 -> DAC.
 //
-// The run of time is the scheduler's (scheduler.h).
+// The run of time is the scheduler's (scheduler.h), and what reaches the
+// keyboard and when is the key feed's (key_feed.h).
 #pragma once
 
 #include <cassert>
