@@ -4,7 +4,6 @@
 // blank for blank.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -50,15 +49,20 @@ TEST(ManPages, ProgramPagesNameTheSettingsPage)
 // drives as "VPC_DRIVE_A ... VPC_DRIVE_Z".
 std::vector<std::string> listed_setting_names(const std::vector<std::string>& section)
 {
-    static const std::regex name("VPC_[A-Z_]*[A-Z]");
     std::vector<std::string> names;
     for (std::size_t i = 0; i + 1 < section.size(); ++i) {
         if (section[i] != ".TP")
             continue;
         const std::string& tag = section[i + 1];
         std::vector<std::string> found;
-        for (auto it = std::sregex_iterator(tag.begin(), tag.end(), name); it != std::sregex_iterator(); ++it)
-            found.push_back(it->str());
+        for (std::size_t at = tag.find("VPC_"); at != std::string::npos; at = tag.find("VPC_", at + 1)) {
+            std::size_t end = at;
+            while (end < tag.size() && ((tag[end] >= 'A' && tag[end] <= 'Z') || tag[end] == '_'))
+                ++end;
+            while (tag[end - 1] == '_')
+                --end;
+            found.push_back(tag.substr(at, end - at));
+        }
         if (found.size() == 2 && tag.find("...") != std::string::npos) {
             const std::string stem = found[0].substr(0, found[0].size() - 1);
             for (char letter = found[0].back(); letter <= found[1].back(); ++letter)
