@@ -2,6 +2,7 @@
 
 #include "murlek/options.h"
 #include "platform/dos/dos.h"
+#include "platform/rtl/host_notes.h"
 
 namespace murlek {
 
@@ -43,22 +44,22 @@ void hint_misread_arguments(const std::vector<std::string>& arguments)
         const bool later_rate = reading.meaning == SwitchReading::Meaning::rate && rate_taken;
         rate_taken = rate_taken || reading.meaning == SwitchReading::Meaning::rate;
         if (names_a_path(word))
-            dos::hint("{} is read as a switch, since it begins with /: write C:{} for that path, or a relative path",
+            rtl::hint("{} is read as a switch, since it begins with /: write C:{} for that path, or a relative path",
                       word);
         else if (later_rate)
-            dos::hint("{} is ignored: only the first rate switch counts", word);
+            rtl::hint("{} is ignored: only the first rate switch counts", word);
         else if (const char* reason = ignored_because(reading.meaning))
-            dos::hint(reason, word);
+            rtl::hint(reason, word);
     }
     if (file_index == arguments.size())
         return;
     if (arguments[file_index].front() == '-')
-        dos::hint("{} is taken as the file name: a switch begins with /, not -", arguments[file_index]);
+        rtl::hint("{} is taken as the file name: a switch begins with /, not -", arguments[file_index]);
     for (std::size_t i = file_index + 1; i < arguments.size(); ++i) {
         if (is_switch(arguments[i]))
-            dos::hint("{} is ignored: switches count only before the file name", arguments[i]);
+            rtl::hint("{} is ignored: switches count only before the file name", arguments[i]);
         else
-            dos::hint("{} is never read: the file name is one word, and nothing after it counts", arguments[i]);
+            rtl::hint("{} is never read: the file name is one word, and nothing after it counts", arguments[i]);
     }
 }
 

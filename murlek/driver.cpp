@@ -8,6 +8,10 @@
 #include "murlek/rate_selection.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/exit_chain.h"
+#include "platform/rtl/host_notes.h"
+#include "platform/rtl/runtime_error.h"
 #include "soundbios/sound_bios.h"
 #include "soundbios/transfer_complete.h"
 
@@ -49,7 +53,7 @@ pc::FarPtr reserve_capture_buffer()
 {
     const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kCaptureBufferBytes));
     if (!block.ok())
-        dos::runtime_error(dos::kRuntimeHeapOverflow);
+        rtl::runtime_error(rtl::kRuntimeHeapOverflow);
     return pc::FarPtr{block.value(), 0};
 }
 
@@ -61,17 +65,17 @@ void print_result(RecordResult result, std::string_view output_name)
     // recording is a failure.
     std::string message;
     const auto write = [&message](std::string_view text) {
-        dos::console_write(text);
+        rtl::console_write(text);
         message.append(text);
     };
     const auto write_line = [&message](std::string_view text) {
-        dos::console_write_line(text);
+        rtl::console_write_line(text);
         message.append(text);
         message += "\r\n";
     };
     switch (result) {
     case RecordResult::complete:
-        dos::console_write_line("Recording complete.");
+        rtl::console_write_line("Recording complete.");
         return;
     case RecordResult::disk_error:
         write_line("Disk error - recording deleted.");
@@ -89,29 +93,29 @@ void print_result(RecordResult result, std::string_view output_name)
         write_line("Unable to create file \"" + std::string(output_name) + "\".");
         break;
     }
-    dos::report_failure(message);
+    rtl::report_failure(message);
 }
 
 void program_main(std::string_view command_tail)
 {
     if (!soundbios::dac_present()) {
         constexpr std::string_view kNoDac = "This program requires a Tandy DAC chip.";
-        dos::console_write_line(kNoDac);
-        dos::report_failure(kNoDac);
+        rtl::console_write_line(kNoDac);
+        rtl::report_failure(kNoDac);
         dos::terminate(0);
     }
     const auto hooks = std::make_shared<Hooks>();
     install_harmless_handlers(*hooks);
     // The exit chain runs newest first, so the clean-up runs ahead of every
     // end step registered before it and then hands on to them.
-    dos::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
+    rtl::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     RecorderOptions options = read_options(command_tail);
     options.drive = drive_of(options.output_name);
     add_default_extension(options.output_name);
-    dos::console_write_line(options.adjust_rate ? "Adjusting sampling rate...." : "Sampling rate not adjusted.");
+    rtl::console_write_line(options.adjust_rate ? "Adjusting sampling rate...." : "Sampling rate not adjusted.");
     select_rate(options);
-    dos::console_write_line("Recording RIFF WAVE file at " + std::to_string(options.rate) + "Hz.");
+    rtl::console_write_line("Recording RIFF WAVE file at " + std::to_string(options.rate) + "Hz.");
 
     CaptureBuffers capture_buffers;
     capture_buffers.buffer[0] = reserve_capture_buffer();

@@ -6,6 +6,7 @@
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/rtl/runtime_error.h"
 #include "soundbios/sound_bios.h"
 
 namespace murlek {
@@ -38,7 +39,7 @@ MeasureBuffer reserve_measure_buffer()
 {
     const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kMeasureBufferBytes));
     if (!block.ok())
-        dos::runtime_error(dos::kRuntimeHeapOverflow);
+        rtl::runtime_error(rtl::kRuntimeHeapOverflow);
     return MeasureBuffer{block.value()};
 }
 

@@ -7,7 +7,9 @@
 #include "murlek/argument_hints.h"
 #include "murlek/machine_kind.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/whole_number.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/host_notes.h"
+#include "platform/rtl/whole_number.h"
 
 namespace murlek {
 
@@ -18,11 +20,11 @@ void refuse(std::initializer_list<std::string_view> lines)
 {
     std::string message;
     for (const std::string_view line : lines) {
-        dos::console_write_line(line);
+        rtl::console_write_line(line);
         message.append(line);
         message += "\r\n";
     }
-    dos::report_failure(message);
+    rtl::report_failure(message);
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ SwitchReading read_switch(std::string_view argument)
     }
     if (argument.size() < 4)
         return {Meaning::too_short};
-    const std::optional<std::int32_t> value = dos::parse_whole_number(argument.substr(1), dos::LeadingBlanks::refuse);
+    const std::optional<std::int32_t> value = rtl::parse_whole_number(argument.substr(1), rtl::LeadingBlanks::refuse);
     if (!value)
         return {Meaning::not_a_number};
     if (*value < kLowestRate || *value > kHighestRate)

@@ -7,6 +7,8 @@
 #include "murlek/capture_engine.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/exit_chain.h"
 #include "wav/wav_header.h"
 
 namespace murlek {
@@ -97,7 +99,7 @@ RecordResult make_recording(std::uint16_t divider, std::uint16_t rate, const Cap
         return RecordResult::cannot_create;
     const dos::Handle file = created.value();
     g_recording = OpenRecording{RecordingStage::not_begun, file, output_name};
-    dos::add_exit_procedure(discard_recording_not_begun);
+    rtl::add_exit_procedure(discard_recording_not_begun);
 
     CaptureFlags flags;
     flags.clear();
@@ -108,11 +110,11 @@ RecordResult make_recording(std::uint16_t divider, std::uint16_t rate, const Cap
     if (!write_header(file, header_for(rate, std::nullopt)))
         return delete_recording(file, output_name, RecordResult::disk_error);
 
-    dos::console_write_line("Press a key to begin recording.");
+    rtl::console_write_line("Press a key to begin recording.");
     wait_for_start_key();
     g_recording.stage = RecordingStage::under_way;
     start_capture(divider, buffers.buffer[0], buffers.buffer[1], flags);
-    dos::console_write_line("Press a key to stop recording.");
+    rtl::console_write_line("Press a key to stop recording.");
 
     const auto fail = [&](RecordResult result) {
         stop_capture();

@@ -9,6 +9,9 @@
 #include "pellora/sound_actions.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/rtl/exit_chain.h"
+#include "platform/rtl/host_notes.h"
+#include "platform/rtl/runtime_error.h"
 #include "soundbios/sound_bios.h"
 #include "soundbios/transfer_complete.h"
 
@@ -50,7 +53,7 @@ void exit_cleanup(Hooks& hooks)
 [[noreturn]] void refuse(Console& console, std::string_view message)
 {
     console.write_line(message);
-    dos::report_failure(message);
+    rtl::report_failure(message);
     dos::terminate(0);
 }
 
@@ -58,7 +61,7 @@ pc::FarPtr reserve_sound_buffer()
 {
     const dos::Result<std::uint16_t> block = dos::allocate(dos::paragraphs_for(kSoundBufferBytes));
     if (!block.ok())
-        dos::runtime_error(dos::kRuntimeHeapOverflow);
+        rtl::runtime_error(rtl::kRuntimeHeapOverflow);
     return pc::FarPtr{block.value(), 0};
 }
 
@@ -115,7 +118,7 @@ void program_main(std::string_view command_tail)
     const std::size_t first = command_tail.find_first_not_of(" \t");
     if (first != std::string_view::npos) {
         const std::size_t last = command_tail.find_last_not_of(" \t");
-        dos::hint("{} is ignored: pellora takes no arguments, everything is chosen from its menu",
+        rtl::hint("{} is ignored: pellora takes no arguments, everything is chosen from its menu",
                   command_tail.substr(first, last + 1 - first));
     }
 
@@ -128,7 +131,7 @@ void program_main(std::string_view command_tail)
     const pc::FarPtr ignore_key = pc::install_handler([](pc::Regs&) {});
     dos::set_vector(pc::kCtrlBreakVector, ignore_key);
     dos::set_vector(pc::kCtrlCVector, ignore_key);
-    dos::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
+    rtl::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     if (!soundbios::dac_present()) {
         refuse(console, "This program requires a Tandy DAC.");

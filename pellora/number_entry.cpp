@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/dos/whole_number.h"
+#include "platform/rtl/whole_number.h"
 
 namespace pellora {
 
 std::optional<std::int32_t> parse_number(std::string_view line)
 {
-    return dos::parse_whole_number(line, dos::LeadingBlanks::skip);
+    return rtl::parse_whole_number(line, rtl::LeadingBlanks::skip);
 }
 
 std::uint16_t enter_number(Console& console, std::uint16_t low, std::uint16_t high)

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "pellora/console.h"
+#include "platform/rtl/whole_number.h"
 
 namespace pellora {
 
-// Reads a line as a whole number (dos::parse_whole_number), blanks in
+// Reads a line as a whole number (rtl::parse_whole_number), blanks in
 // front skipped.
 std::optional<std::int32_t> parse_number(std::string_view line);
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/host_notes.h"
+#include "platform/rtl/runtime_error.h"
 #include "soundbios/sound_bios.h"
 
 namespace pellora {
@@ -39,12 +41,12 @@ void write_buffer(Console& console, pc::FarPtr buffer, std::uint16_t length)
         report_and_wait(console, "Error writing file.");
     const dos::Status closed = dos::close(file.value());
     if (!closed.ok())
-        dos::runtime_error(closed.error());
+        rtl::runtime_error(closed.error());
 }
 
 void report_and_wait(Console& console, std::string_view message)
 {
-    dos::report_failure(message);
+    rtl::report_failure(message);
     console.write(std::string(message) + "  Press <enter>");
     console.read_line();
 }

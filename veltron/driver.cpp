@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/exit_chain.h"
+#include "platform/rtl/host_notes.h"
 #include "veltron/error_stop.h"
 #include "veltron/mod_writer.h"
 #include "veltron/output_names.h"
@@ -85,10 +88,10 @@ Arguments parse_arguments(const std::string& command_tail)
 {
     const std::vector<std::string> words = split_arguments(command_tail);
     if (!words.empty() && words[0].front() == '-')
-        dos::hint("{} is taken as the .snd file's name: host options begin with -- and come first (--help lists them)",
+        rtl::hint("{} is taken as the .snd file's name: host options begin with -- and come first (--help lists them)",
                   words[0]);
     if (words.size() > 2)
-        dos::hint("{} is a third word, hence the syntax: veltron takes a .snd file and an output directory, and a "
+        rtl::hint("{} is a third word, hence the syntax: veltron takes a .snd file and an output directory, and a "
                   "name holds no blank",
                   words[2]);
     if (words.empty() || words.size() > 2)
@@ -105,19 +108,19 @@ Arguments parse_arguments(const std::string& command_tail)
 
 void program_main(const std::string& command_tail, const ExtraOutputs& extra)
 {
-    dos::console_write_line("");
-    dos::console_write_line("Veltron - DeskMate .snd to Amiga .mod sample conversion program");
-    dos::console_write_line("");
+    rtl::console_write_line("");
+    rtl::console_write_line("Veltron - DeskMate .snd to Amiga .mod sample conversion program");
+    rtl::console_write_line("");
 
     const std::string start_directory = dos::current_directory();
-    dos::add_exit_procedure([start_directory] { exit_cleanup(start_directory); });
+    rtl::add_exit_procedure([start_directory] { exit_cleanup(start_directory); });
 
     const Arguments arguments = parse_arguments(command_tail);
     SndContents contents;
     read_snd(arguments.input_name, contents);
 
     enter_output_directory(arguments.output_directory);
-    dos::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
+    rtl::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
     const std::string base = base_name(arguments.input_name);
     std::vector<ModuleNote> module_notes;
     for (int index = 1; index <= contents.note_count; ++index) {
@@ -133,7 +136,7 @@ void program_main(const std::string& command_tail, const ExtraOutputs& extra)
     }
     if (!module_notes.empty())
         write_module(arguments.output_directory, base, module_notes);
-    dos::console_write_line("Done.");
+    rtl::console_write_line("Done.");
 }
 
 }  // namespace veltron

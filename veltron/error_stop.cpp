@@ -3,15 +3,17 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/host_notes.h"
 
 namespace veltron {
 
 void error_stop(std::string_view first, std::string_view second)
 {
-    dos::console_write_line(first);
+    rtl::console_write_line(first);
     if (!second.empty())
-        dos::console_write_line(second);
-    dos::report_failure(std::string(first) + "\r\n" + std::string(second));
+        rtl::console_write_line(second);
+    rtl::report_failure(std::string(first) + "\r\n" + std::string(second));
     dos::terminate(0);
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "bytes/big_endian.h"
+#include "platform/rtl/console.h"
 #include "veltron/mod_song.h"
 #include "veltron/output_file.h"
 #include "veltron/output_names.h"
@@ -162,7 +163,7 @@ void write_module(const std::string& output_directory, const std::string& base, 
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const std::string line = cut_line(notes[i].written.name, instruments[i], file_name);
         if (!line.empty())
-            dos::console_write_line(line);
+            rtl::console_write_line(line);
     }
     write_bytes(file, module_header(base, notes, instruments, pattern_count));
     write_bytes(file, patterns);

@@ -1,5 +1,7 @@
 #include "veltron/output_file.h"
 
+#include "platform/rtl/console.h"
+#include "platform/rtl/runtime_error.h"
 #include "veltron/error_stop.h"
 
 namespace veltron {
@@ -10,7 +12,7 @@ dos::Handle create_output(const std::string& file_name, const std::string& outpu
     if (!handle.ok())
         error_stop("Error creating file \"" + file_name + "\" in directory",
                    "\"" + output_directory + "\" - halting.");
-    dos::console_write_line("  Writing file " + file_name + " ...");
+    rtl::console_write_line("  Writing file " + file_name + " ...");
     return handle.value();
 }
 
@@ -27,7 +29,7 @@ void close_output(dos::Handle file)
 {
     const dos::Status closed = dos::close(file);
     if (!closed.ok())
-        dos::runtime_error(closed.error());
+        rtl::runtime_error(closed.error());
 }
 
 }  // namespace veltron

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/rtl/text_file.h"
 #include "veltron/error_stop.h"
 #include "veltron/snd_reader.h"
 
@@ -17,7 +18,7 @@ constexpr int kSemitonesFromC0ToC2 = 24;
 constexpr std::array<const char*, kSemitonesPerOctave> note_names = {"C",  "C#", "D",  "D#", "E",  "F",
                                                                      "F#", "G",  "G#", "A",  "A#", "B"};
 
-void report_line(dos::TextFile& file, const std::string& text)
+void report_line(rtl::TextFile& file, const std::string& text)
 {
     if (!file.write_line(text).ok())
         error_stop(kWriteErrorMessage, "");
@@ -32,7 +33,7 @@ std::string transposition(int amount, const char* unit)
     return "Transpose down " + std::to_string(amount) + " " + unit + "(s).";
 }
 
-void write_tuning(dos::TextFile& file, std::uint8_t pitch)
+void write_tuning(rtl::TextFile& file, std::uint8_t pitch)
 {
     const int semitones = pitch - kPitchOfC2;
     const QuotientRemainder octaves = floor_div_mod(semitones, kSemitonesPerOctave);
@@ -74,7 +75,7 @@ std::string pitch_name(int semitones)
     return note_names[static_cast<std::size_t>(octave.remainder)] + std::to_string(octave.quotient);
 }
 
-void write_report(dos::TextFile& file, const std::string& sam_name, std::uint8_t pitch, const LoopRegion& loop)
+void write_report(rtl::TextFile& file, const std::string& sam_name, std::uint8_t pitch, const LoopRegion& loop)
 {
     report_line(file, "Data for sample file " + sam_name);
     if (pitch == kNoPitch)

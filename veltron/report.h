@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos/text_file.h"
+#include "platform/rtl/text_file.h"
 #include "veltron/loop_region.h"
 
 namespace veltron {
@@ -26,6 +26,6 @@ std::string pitch_name(int semitones);
 
 // Writes every line of the report; a line that cannot be written stops the
 // program with kWriteErrorMessage.
-void write_report(dos::TextFile& file, const std::string& sam_name, std::uint8_t pitch, const LoopRegion& loop);
+void write_report(rtl::TextFile& file, const std::string& sam_name, std::uint8_t pitch, const LoopRegion& loop);
 
 }  // namespace veltron

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos/text_file.h"
+#include "platform/rtl/text_file.h"
 #include "veltron/error_stop.h"
 #include "veltron/output_file.h"
 #include "veltron/report.h"
@@ -49,7 +49,7 @@ std::optional<WrittenNote> process_note(const std::string& output_directory, con
     write_samples(sam_file, written.record);
     close_output(sam_file);
 
-    dos::TextFile report(create_output(not_name, output_directory));
+    rtl::TextFile report(create_output(not_name, output_directory));
     write_report(report, sam_name, written.record.pitch, written.loop);
     if (!report.close().ok())
         error_stop(kWriteErrorMessage, "");

@@ -7,6 +7,8 @@
 
 #include "bytes/little_endian.h"
 #include "platform/dos/dos.h"
+#include "platform/rtl/console.h"
+#include "platform/rtl/runtime_error.h"
 #include "veltron/error_stop.h"
 
 namespace veltron {
@@ -55,14 +57,14 @@ void close_input(dos::Handle handle)
 {
     const dos::Status closed = dos::close(handle);
     if (!closed.ok())
-        dos::runtime_error(closed.error());
+        rtl::runtime_error(closed.error());
 }
 
 std::uint32_t input_size(dos::Handle handle)
 {
     const auto size = dos::file_size(handle);
     if (!size.ok())
-        dos::runtime_error(size.error());
+        rtl::runtime_error(size.error());
     return size.value();
 }
 
@@ -124,7 +126,7 @@ void validate_note(const NoteHeader& header, Layout layout, std::uint32_t file_s
                header.sustain_end <= header.data_length - 1))
         fault = "Invalid sustain region - note skipped.";
     if (fault != nullptr) {
-        dos::console_write_line(fault);
+        rtl::console_write_line(fault);
         return;
     }
     slot.valid = true;
@@ -143,7 +145,7 @@ std::uint16_t take_block(std::int32_t size)
         error_stop("Insufficient memory.", "");
     const auto segment = dos::allocate(paragraphs);
     if (!segment.ok())
-        dos::runtime_error(dos::kRuntimeHeapOverflow);
+        rtl::runtime_error(rtl::kRuntimeHeapOverflow);
     return segment.value();
 }
 
@@ -164,7 +166,7 @@ void load_note_samples(const std::string& file_name, dos::Handle handle, NoteRec
 
 void load_all_samples(const std::string& file_name, dos::Handle handle, SndContents& contents)
 {
-    dos::console_write_line("Reading sample data ...");
+    rtl::console_write_line("Reading sample data ...");
     for (int i = 1; i <= contents.note_count; ++i)
         load_note_samples(file_name, handle, contents.note_table[i - 1]);
 }
@@ -209,7 +211,7 @@ void read_linked_snd(const std::string& file_name, SndContents& contents)
     contents.note_count = note_count;
     const std::uint32_t file_size = input_size(handle);
 
-    dos::console_write_line(kReadingNotes);
+    rtl::console_write_line(kReadingNotes);
     for (int i = 1; i <= contents.note_count; ++i) {
         std::uint8_t bytes[kLinkedNoteHeaderBytes];
         read_header(handle, bytes, kLinkedNoteHeaderBytes, file_name);
@@ -242,7 +244,7 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
     contents.sample_rate_hz = sample_rate;
     const std::uint32_t file_size = input_size(handle);
 
-    dos::console_write_line(kReadingNotes);
+    rtl::console_write_line(kReadingNotes);
     for (int i = 1; i <= contents.note_count; ++i) {
         std::uint8_t bytes[kCompactNoteHeaderBytes];
         read_header(handle, bytes, kCompactNoteHeaderBytes, file_name);

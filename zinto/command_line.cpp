@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/host_notes.h"
 #include "zinto/console.h"
 #include "zinto/storage.h"
 
@@ -32,7 +33,7 @@ void hint_misread_words(std::string_view text)
 {
     const std::size_t first_start = skip_blanks(text, 0);
     if (first_start < text.size() && text[first_start] == '-')
-        dos::hint("{} is taken as the input file's name: host options begin with -- and come first (--help lists "
+        rtl::hint("{} is taken as the input file's name: host options begin with -- and come first (--help lists "
                   "them)",
                   text.substr(first_start, word_end(text, first_start) - first_start));
     const std::size_t second_start = skip_blanks(text, word_end(text, first_start));
@@ -41,7 +42,7 @@ void hint_misread_words(std::string_view text)
     while (rest_end > rest_start && is_blank(text[rest_end - 1]))
         --rest_end;
     if (rest_start < rest_end)
-        dos::hint("{} is never read: zinto takes an input and an output name, and a name holds no blank",
+        rtl::hint("{} is never read: zinto takes an input and an output name, and a name holds no blank",
                   text.substr(rest_start, rest_end - rest_start));
 }
 

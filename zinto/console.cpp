@@ -1,6 +1,7 @@
 #include "zinto/console.h"
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/host_notes.h"
 
 namespace zinto {
 
@@ -12,8 +13,7 @@ inline constexpr int kFailureExitCode = 1;
 
 void write_text(std::string_view text)
 {
-    dos::poll_break();
-    (void)dos::current().standard_output(text);
+    (void)dos::write(dos::kStandardOutput, text.data(), static_cast<std::uint16_t>(text.size()));
 }
 
 void write_char(char c) { write_text(std::string_view(&c, 1)); }
@@ -33,7 +33,7 @@ void print_decimal(std::uint32_t value)
 void fatal(std::string_view message)
 {
     write_text(message);
-    dos::report_failure(message);
+    rtl::report_failure(message);
     dos::terminate(kFailureExitCode);
 }
 

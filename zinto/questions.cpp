@@ -1,6 +1,6 @@
 #include "zinto/questions.h"
 
-#include "platform/dos/line_input.h"
+#include "platform/dos/dos.h"
 #include "zinto/console.h"
 #include "zinto/storage.h"
 
@@ -29,7 +29,7 @@ void ask_yes_no(std::string_view question, bool default_yes, bool& flag)
     write_text(question);
     write_text(default_yes ? " (Y/n)  " : " (y/N)  ");
     char kept = 0;
-    const std::size_t count = dos::read_line(&kept, 1);
+    const std::size_t count = dos::buffered_input(&kept, 1);
     flag = answer_from(count == 1, kept, default_yes);
     write_text("\r\n");
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/files.h"
+#include "platform/dos/dos.h"
 #include "wav/wav_header.h"
 
 namespace zinto {

@@ -1,43 +1,47 @@
 #include "platform/dos/dos.h"
 
-#include "platform/config/shown_text.h"
-#include "platform/host/write_all.h"
 #include "platform/pc/machine.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cassert>
+#include <memory>
 
 namespace dos {
 
 namespace {
 
 Dos* g_current = nullptr;
-std::atomic<bool> g_break_requested{false};
-std::atomic<bool> g_break_shown{false};
-// Whether the break now being handled was shown by the terminal.
-bool g_handled_break_shown = false;
-
-bool write_standard_output(std::string_view text)
-{
-    return host::write_all(STDOUT_FILENO, text.data(), text.size()).ok();
-}
 
 }  // namespace
 
-Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::RunFiles& run_files)
+Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::RunFiles& run_files,
+         const StandardStreams& streams)
     : memory(memory_),
       drives(settings.drive_folders),
       disk(settings.disk_free_bytes),
       files(drives, disk, run_files),
       conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart)),
-      standard_output(write_standard_output),
       break_handler(end_on_break)
 {
+    std::unique_ptr<HostStream> input;
+    if (streams.input_is_terminal) {
+        auto console = std::make_unique<Console>(streams.input);
+        m_console = console.get();
+        input = std::move(console);
+    } else {
+        input = std::make_unique<HostStream>(streams.input);
+    }
+    auto output = std::make_unique<HostStream>(streams.output);
+    m_standard_output = output.get();
+    files.set_device(kStandardInput, std::move(input));
+    files.set_device(kStandardOutput, std::move(output));
+    files.set_device(kStandardError, std::make_unique<HostStream>(streams.error));
 }
+
+Dos::~Dos() { forget_requested_break(); }
 
 Dos& current()
 {
@@ -46,31 +50,6 @@ Dos& current()
 }
 
 void make_current(Dos* dos) { g_current = dos; }
-
-void request_break(bool shown_by_terminal)
-{
-    g_break_shown = shown_by_terminal;
-    g_break_requested = true;
-}
-
-void poll_break()
-{
-    // A plain load first: every DOS call passes here, and the exchange is
-    // an atomic read-modify-write where the load is an ordinary move.
-    if (g_break_requested.load(std::memory_order_relaxed) && g_break_requested.exchange(false)) {
-        g_handled_break_shown = g_break_shown.exchange(false);
-        current().break_handler();
-        g_handled_break_shown = false;
-    }
-}
-
-void end_on_break()
-{
-    // Written as DOS writes it, even where standard output fails: the
-    // program ends either way, and a break never ends it without a word.
-    (void)current().standard_output(g_handled_break_shown ? "\r\n" : "^C\r\n");
-    terminate(kBreakExitCode);
-}
 
 Result<Handle> open(const std::string& path, Access access, Share share)
 {
@@ -92,6 +71,8 @@ Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count)
 
 Result<std::uint16_t> write(Handle handle, const void* buffer, std::uint16_t count)
 {
+    if (current().files.device(handle) != nullptr)
+        take_typed_break();
     poll_break();
     return current().files.write(handle, buffer, count);
 }
@@ -201,44 +182,6 @@ std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length)
     return current().memory.at(pc::physical_address(segment, 0), length);
 }
 
-void console_write(std::string_view text)
-{
-    if (current().take_console_break && current().take_console_break())
-        request_break();
-    poll_break();
-    if (!current().standard_output(text))
-        runtime_error(kRuntimeDiskWriteError);
-}
-
-void console_write_line(std::string_view text)
-{
-    std::string line(text);
-    line += "\r\n";
-    console_write(line);
-}
-
-void add_exit_procedure(std::function<void()> procedure) { current().exit_chain.add(std::move(procedure)); }
-
 void terminate(int exit_code) { throw ProgramEnd{exit_code, false}; }
-
-void runtime_error(int number) { throw ProgramEnd{number, true}; }
-
-void hint(std::string_view text, std::string_view word)
-{
-    constexpr std::string_view kWordPlace = "{}";
-    const std::string shown = config::shown_text(word);
-    std::string line;
-    std::size_t start = 0;
-    for (std::size_t place = text.find(kWordPlace); place != std::string_view::npos;
-         place = text.find(kWordPlace, start)) {
-        line.append(text.substr(start, place - start));
-        line += shown;
-        start = place + kWordPlace.size();
-    }
-    line.append(text.substr(start));
-    current().notes.hand(HostNotes::Kind::hint, line);
-}
-
-void report_failure(std::string_view message) { current().notes.hand(HostNotes::Kind::failure, message_line(message)); }
 
 }  // namespace dos

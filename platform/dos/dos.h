@@ -3,16 +3,18 @@
 // handler (DOS's own ends the program with exit code 255).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "platform/config/settings.h"
+#include "platform/dos/break_handling.h"
 #include "platform/dos/conventional_memory.h"
+#include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/exit_chain.h"
 #include "platform/dos/files.h"
+#include "platform/dos/program_end.h"
 #include "platform/dos/result.h"
 #include "platform/host/run_files.h"
 #include "platform/pc/cpu.h"
@@ -20,13 +22,18 @@
 
 namespace dos {
 
-inline constexpr int kBreakExitCode = 255;
+inline constexpr Handle kStandardInput = 0;
+inline constexpr Handle kStandardOutput = 1;
+inline constexpr Handle kStandardError = 2;
 
 // Everything DOS keeps for one running program.
 class Dos {
 public:
-    // run_files: the files of the run, which the host's own outputs share.
-    Dos(const config::Settings& settings, pc::PhysicalMemory& memory, host::RunFiles& run_files);
+    // run_files: the files of the run, which the host's own outputs share;
+    // streams: the host's descriptors at handles 0 to 2.
+    Dos(const config::Settings& settings, pc::PhysicalMemory& memory, host::RunFiles& run_files,
+        const StandardStreams& streams);
+    ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 
@@ -35,16 +42,18 @@ public:
     DiskSpace disk;
     FileTable files;
     ConventionalMemory conventional;
-    ExitChain exit_chain;
-    HostNotes notes;
 
-    // Standard output; false when the write failed or came back short.
-    std::function<bool(std::string_view)> standard_output;
     // What DOS does on Ctrl-C: by default end_on_break.
     std::function<void()> break_handler;
-    // Whether a Ctrl-C waits at the head of the keyboard buffer, taking it
-    // if so: DOS looks there on console output, as it does on a PC.
-    std::function<bool()> take_console_break;
+
+    // The device at standard output, whose writes the host may watch.
+    HostStream& standard_output() { return *m_standard_output; }
+    // The console at standard input, where that is a terminal; else null.
+    Console* console() { return m_console; }
+
+private:
+    HostStream* m_standard_output = nullptr;
+    Console* m_console = nullptr;
 };
 
 // The Dos of the program that runs now; a Session makes one current.
@@ -55,6 +64,8 @@ void make_current(Dos* dos);
 Result<Handle> open(const std::string& path, Access access, Share share = Share::compatibility);
 Result<Handle> create(const std::string& path);
 Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count);
+// A write to one of the standard devices first takes a Ctrl-C typed ahead
+// of it (break_handling.h).
 Result<std::uint16_t> write(Handle handle, const void* buffer, std::uint16_t count);
 Result<std::uint32_t> seek(Handle handle, std::int32_t offset, SeekOrigin origin);
 Result<std::uint32_t> file_size(Handle handle);
@@ -85,30 +96,11 @@ std::uint16_t largest_free_block();
 // The bytes of a block handed out by allocate.
 std::uint8_t* block_bytes(std::uint16_t segment, std::uint32_t length);
 
-// Console: standard output. A write that fails or comes back short is the
-// fatal run-time error 101.
-void console_write(std::string_view text);
-void console_write_line(std::string_view text);
-
-// Ending.
-void add_exit_procedure(std::function<void()> procedure);
-[[noreturn]] void terminate(int exit_code);
-[[noreturn]] void runtime_error(int number);
-
-// Notes for the host (HostNotes). A hint: its text, with the word in
-// place of each "{}", shown as the host shows a user's words (escaped and
-// cut). A failure: the message of a refusal or an error as the program
-// wrote it, lines ended by CR LF.
-void hint(std::string_view text, std::string_view word);
-void report_failure(std::string_view message);
-
-// Ctrl-C from the host (SIGINT) waits here until the next DOS call.
-// shown_by_terminal: the terminal on standard output has already shown the
-// key as "^C", as it does for a Ctrl-C it turns into SIGINT itself.
-void request_break(bool shown_by_terminal = false);
-void poll_break();
-// DOS's own end on a break: "^C" and a line end on standard output (only
-// the line end where the terminal showed the key), then exit code 255.
-[[noreturn]] void end_on_break();
+// Buffered input (int 21h AH=0Ah) from standard input, for a program that
+// keeps only a few characters of a line: keeps at most capacity of them in
+// kept and returns how many. From the console it is DOS's line editor,
+// echoing on standard output; from a pipe or a file, one line up to its LF
+// (line_input.cpp).
+std::size_t buffered_input(char* kept, std::size_t capacity);
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -100,6 +101,14 @@ FileTable::~FileTable()
         }
     }
 }
+
+void FileTable::set_device(Handle handle, std::unique_ptr<Device> device)
+{
+    assert(handle < kFirstHandle);
+    m_devices[handle] = std::move(device);
+}
+
+Device* FileTable::device(Handle handle) const { return handle < kFirstHandle ? m_devices[handle].get() : nullptr; }
 
 FileTable::OpenFile* FileTable::find(Handle handle)
 {
@@ -220,6 +229,8 @@ Result<Handle> FileTable::create(const std::string& dos_path)
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
 {
+    if (Device* standard = device(handle))
+        return standard->read(buffer, count);
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
@@ -246,6 +257,8 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
 
 Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::uint16_t count)
 {
+    if (Device* standard = device(handle))
+        return standard->write(buffer, count);
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);

@@ -26,17 +26,23 @@
 // A file opened for reading only is read from the host in large blocks and
 // served from memory, as a disk cache would; writes go straight through, so
 // that a write meets its host error itself.
+//
+// Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes
+// there go to the device; the other calls know no device.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
@@ -104,6 +110,11 @@ public:
     static constexpr Handle kFirstHandle = 5;
     static constexpr std::size_t kMaxOpenFiles = 15;
 
+    // Puts a device at one of the standard devices' handles.
+    void set_device(Handle handle, std::unique_ptr<Device> device);
+    // The device at a handle; null where there is none.
+    Device* device(Handle handle) const;
+
 private:
     struct OpenFile {
         int fd = -1;
@@ -127,6 +138,7 @@ private:
     // has read, so a converter whose output name comes out as its input's
     // cannot destroy the input it has read.
     host::RunFiles& m_run_files;
+    std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::optional<OpenFile>> m_files;
     std::function<void(std::size_t)> m_on_transfer;
 };

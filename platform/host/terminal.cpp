@@ -135,6 +135,20 @@ bool Terminal::in_foreground(int fd)
     return foreground < 0 || foreground == getpgrp();
 }
 
+bool Terminal::is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool Terminal::echoes_typed_break(int fd)
+{
+    termios mode {};
+    return tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
+int Terminal::columns(int fd)
+{
+    winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 void Terminal::on_stop(void* terminal) { static_cast<Terminal*>(terminal)->give_back(); }
 
 // Only async-signal-safe calls: it runs in the stop signal's handler. In

@@ -50,6 +50,13 @@ public:
     // terminal's foreground, or the terminal is not the one whose jobs the
     // shell controls. Async-signal-safe.
     static bool in_foreground(int fd);
+    // Whether fd is a terminal.
+    static bool is_terminal(int fd);
+    // Whether the terminal at fd echoes a typed Ctrl-C as "^C" in its line
+    // mode (canonical, with echo of control keys). Async-signal-safe.
+    static bool echoes_typed_break(int fd);
+    // The terminal's width in columns; 0 where fd is none or does not say.
+    static int columns(int fd);
 
     // What was typed, without waiting; only an ESC that may start an escape
     // sequence waits up to 50 ms for the rest of it. Nothing while the

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos/exit_chain.h"
+#include "platform/dos/program_end.h"
 
 namespace run {
 

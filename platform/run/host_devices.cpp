@@ -1,6 +1,5 @@
 #include "platform/run/host_devices.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -23,10 +22,10 @@ void write_standard_error(const std::string& bytes) { host::write_all(STDERR_FIL
 // could then no longer take it back.
 std::string fit_terminal_width(const std::string& text)
 {
-    winsize size {};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || text.size() < size.ws_col)
+    const auto columns = static_cast<std::size_t>(host::Terminal::columns(STDERR_FILENO));
+    if (columns == 0 || text.size() < columns)
         return text;
-    return text.substr(0, size.ws_col - 1u);
+    return text.substr(0, columns - 1);
 }
 
 std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
@@ -57,6 +56,7 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         open_output();
     if (m_start_error.empty() && !settings.screen_dump_path.empty())
         open_screen_dump();
+    m_bios.on_keyboard_wait([this] { show_screen(); });
     if (!m_board.has_dac())
         return;
     m_board.set_dac_input(
@@ -147,8 +147,24 @@ void HostDevices::open_screen_dump()
 void HostDevices::open_terminal()
 {
     m_terminal = host::Terminal::open();
-    if (!m_terminal)
-        return;
+    if (m_terminal)
+        take_keys_from_terminal();
+}
+
+void HostDevices::console_reads(bool reading)
+{
+    if (reading && !m_terminal) {
+        open_terminal();
+        m_terminal_for_console = m_terminal != nullptr;
+    } else if (!reading && m_terminal_for_console) {
+        m_board.keys().set_key_source({});
+        m_terminal.reset();
+        m_terminal_for_console = false;
+    }
+}
+
+void HostDevices::take_keys_from_terminal()
+{
     pc::KeyFeed::KeySource source;
     source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
@@ -164,7 +180,6 @@ void HostDevices::open_terminal()
         return codes;
     };
     m_board.keys().set_key_source(std::move(source));
-    m_bios.on_keyboard_wait([this] { show_screen(); });
 }
 
 void HostDevices::close_terminal()
@@ -190,7 +205,7 @@ void HostDevices::show_live_meter(MeterPlace place)
     switch (place) {
     case MeterPlace::none: return;
     case MeterPlace::standard_error:
-        if (!isatty(STDERR_FILENO))
+        if (!host::Terminal::is_terminal(STDERR_FILENO))
             return;
         // A run in the background leaves the shell's terminal alone.
         display.show = [](const std::string& text) {

@@ -46,6 +46,10 @@ public:
     // Where standard input is a terminal, its keys become the keyboard's
     // and the text screen, once a program uses it, is shown on it.
     void open_terminal();
+    // DOS's console reads keys from the keyboard, or has ended its read:
+    // where the terminal is not the keyboard all along, it is for as long
+    // as the read lasts, raw, and back in its own modes when it ends.
+    void console_reads(bool reading);
 
     // Shows the live status line from now on, where the place has a
     // terminal and the clock is real; nothing otherwise.
@@ -75,6 +79,8 @@ private:
     void open_output();
     void open_screen_dump();
     void show_screen();
+    // The terminal's keys go to the machine's keyboard at every turn.
+    void take_keys_from_terminal();
 
     const config::Settings& m_settings;
     pc::Board& m_board;
@@ -85,6 +91,8 @@ private:
     bool m_input_tried = false;
     bool m_output_tried = false;
     std::unique_ptr<host::Terminal> m_terminal;
+    // The terminal is held for a console read only.
+    bool m_terminal_for_console = false;
     std::unique_ptr<host::ScreenDump> m_screen_dump;
     std::unique_ptr<LiveMeter> m_meter;
     std::string m_start_error;

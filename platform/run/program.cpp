@@ -1,7 +1,6 @@
 #include "platform/run/program.h"
 
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +9,10 @@
 
 #include "platform/dos/dos.h"
 #include "platform/host/stop_signals.h"
+#include "platform/host/terminal.h"
 #include "platform/host/write_all.h"
 #include "platform/pc/clock.h"
+#include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
@@ -29,10 +30,8 @@ constexpr int kHostUsageExitCode = 2;
 // Ctrl-C typed there (the kernel sends that SIGINT itself) as "^C".
 void on_interrupt_signal(int, siginfo_t* info, void*)
 {
-    termios mode {};
-    const bool shown = info != nullptr && info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &mode) == 0 &&
-                       (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
-    dos::request_break(shown);
+    dos::request_break(info != nullptr && info->si_code == SI_KERNEL &&
+                       host::Terminal::echoes_typed_break(STDOUT_FILENO));
 }
 
 void install_break_signal()
@@ -165,9 +164,9 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     } catch (const dos::ProgramEnd& end) {
         outcome = end;
     } catch (const std::bad_alloc&) {
-        outcome = dos::ProgramEnd{dos::kRuntimeHeapOverflow, true};
+        outcome = dos::ProgramEnd{rtl::kRuntimeHeapOverflow, true};
     }
-    outcome = session.end_requests.outcome(session.dos.exit_chain.run(outcome));
+    outcome = session.end_requests.outcome(session.run_time.exit_chain.run(outcome));
     session.notices.program_ends();
     if (strict && session.notices.failure_met() && outcome.exit_code == 0)
         outcome.exit_code = kStrictFailureExitCode;

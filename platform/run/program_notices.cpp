@@ -9,14 +9,14 @@ void ProgramNotices::show(std::string program_name, bool hints, bool failures)
     m_show_failures = failures;
 }
 
-void ProgramNotices::take(dos::HostNotes::Kind kind, const std::string& line)
+void ProgramNotices::take(rtl::HostNotes::Kind kind, const std::string& line)
 {
     switch (kind) {
-    case dos::HostNotes::Kind::hint:
+    case rtl::HostNotes::Kind::hint:
         if (m_show_hints)
             m_pending_hints.push_back(m_program_name + ": " + line);
         return;
-    case dos::HostNotes::Kind::failure:
+    case rtl::HostNotes::Kind::failure:
         m_failure_met = true;
         write_pending_hints();
         if (m_show_failures)

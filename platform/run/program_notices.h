@@ -1,4 +1,4 @@
-// The host's side of a program's notes (HostNotes in exit_chain.h): each a
+// The host's side of a program's notes (HostNotes in rtl/host_notes.h): each a
 // line "PROGRAM: TEXT" on standard error, among the host's own notices.
 //
 // A hint waits until the program's standard output stands at the start of
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/exit_chain.h"
+#include "platform/rtl/host_notes.h"
 
 namespace run {
 
@@ -27,7 +27,7 @@ public:
     // Which notes to show, under the program's name.
     void show(std::string program_name, bool hints, bool failures);
 
-    void take(dos::HostNotes::Kind kind, const std::string& line);
+    void take(rtl::HostNotes::Kind kind, const std::string& line);
     // What the program wrote on standard output.
     void program_output(std::string_view text);
     // A turn of a wait of the program, and its end.

@@ -1,34 +1,35 @@
 #include "platform/run/session.h"
 
+#include <unistd.h>
+
 #include "platform/dos/dos_interrupts.h"
+#include "platform/host/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/not_handled.h"
 
 namespace run {
 
-namespace {
-constexpr std::uint8_t kCtrlC = 0x03;
+dos::StandardStreams process_streams()
+{
+    return dos::StandardStreams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO,
+                                host::Terminal::is_terminal(STDIN_FILENO)};
 }
 
-Session::Session(const config::Settings& settings_)
-    : settings(settings_), machine(memory), dos(settings, memory, run_files), board(machine, settings),
+Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
+    : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
       bios(board, settings.model), host(settings, board, bios, run_files),
       notices([this](const std::string& line) { host.notice(line); })
 {
+    pc::clear_not_handled_log();
     pc::make_current(&machine);
     dos::make_current(&dos);
+    rtl::make_current(&run_time);
     dos::install_interrupts(machine);
     machine.sti();
     // DOS hands Ctrl-C to whatever int 23h holds now.
     dos.break_handler = [] {
         pc::Regs regs;
         pc::int86(pc::kCtrlCVector, regs);
-    };
-    dos.take_console_break = [this] {
-        const std::optional<std::uint16_t> key = bios.keyboard().peek_key();
-        if (!key || pc::Regs::low(*key) != kCtrlC)
-            return false;
-        bios.keyboard().take_key();
-        return true;
     };
     dos.files.on_transfer([this](std::size_t bytes) {
         host.stored_on_disk(bytes);
@@ -37,23 +38,25 @@ Session::Session(const config::Settings& settings_)
             board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         }
     });
-    dos.standard_output = [this, write = dos.standard_output](std::string_view text) {
+    dos.standard_output().before_write([this](std::string_view text) {
         host.before_program_output();
-        const bool written = write(text);
         notices.program_output(text);
-        return written;
-    };
-    dos.notes.listen([this](dos::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
+    });
+    if (dos::Console* console = dos.console())
+        console->on_reading([this](bool reading) { host.console_reads(reading); });
+    run_time.notes.listen([this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
     bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
     board.keys().on_endless_wait([this] { end_requests.end_keyless_wait(); });
     board.keys().on_outside_requests([this] {
         end_requests.serve_signals();
+        dos::serve_break_while_console_reads();
         notices.program_waits();
     });
 }
 
 Session::~Session()
 {
+    rtl::make_current(nullptr);
     dos::make_current(nullptr);
     pc::make_current(nullptr);
 }

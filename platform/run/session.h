@@ -1,6 +1,11 @@
 // Everything one run of a program owns below the seam: the settings, the
-// files of the run, the machine with its board and ROM BIOS, and DOS. Making a Session makes its
-// machine and DOS current; tests make a fresh one each.
+// files of the run, the machine with its board and ROM BIOS, DOS and the
+// run-time library. Making a Session makes its machine, DOS and run-time
+// library current; tests make a fresh one each.
+//
+// DOS's handles 0 to 2 are the process's standard streams, unless a test
+// gives descriptors of its own (a file in its folder to read the output
+// from).
 //
 // The DAC's input and output come from Settings::dac_in and dac_out (as
 // VPC_DAC_IN and VPC_DAC_OUT give them); a WAV output is complete when the
@@ -19,15 +24,20 @@
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/rtl/run_time.h"
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
 #include "platform/run/program_notices.h"
 
 namespace run {
 
+// The process's standard streams, standard input the console where it is
+// a terminal.
+dos::StandardStreams process_streams();
+
 class Session {
 public:
-    explicit Session(const config::Settings& settings);
+    explicit Session(const config::Settings& settings, const dos::StandardStreams& streams = process_streams());
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -38,6 +48,7 @@ public:
     pc::PhysicalMemory memory;
     pc::Machine machine;
     dos::Dos dos;
+    rtl::RunTime run_time;
     pc::Board board;
     bios::RomBios bios;
     HostDevices host;

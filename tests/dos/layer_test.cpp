@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/dos/conventional_memory.h"
-#include "platform/dos/exit_chain.h"
 #include "platform/run/program.h"
 
 namespace {
@@ -12,22 +9,6 @@ TEST(CommandTail, JoinsTheArgumentsWithSingleBlanks)
 {
     EXPECT_EQ(run::command_tail({"PIANO", "out dir"}), "PIANO out dir");
     EXPECT_EQ(run::command_tail({}), "");
-}
-
-TEST(ExitChain, RunsNewestFirstAndOlderProceduresStillRunAfterAFailure)
-{
-    dos::ExitChain chain;
-    std::vector<int> order;
-    chain.add([&] { order.push_back(1); });
-    chain.add([&] {
-        order.push_back(2);
-        throw dos::ProgramEnd{101, true};
-    });
-    chain.add([&] { order.push_back(3); });
-    const dos::ProgramEnd end = chain.run({0, false});
-    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
-    EXPECT_EQ(end.exit_code, 101);
-    EXPECT_TRUE(end.runtime_error);
 }
 
 TEST(ConventionalMemory, HandsOutFirstFitAndReportsTheLargestFreeBlock)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,6 +45,27 @@ public:
 
 private:
     std::string m_path;
+};
+
+// One file of the folder, emptied for each input, behind all three standard
+// streams of a target's session: what the program writes neither shows nor
+// piles up.
+class ConsoleFile {
+public:
+    explicit ConsoleFile(const RunFolder& folder)
+        : m_fd(::open(folder.file("console").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+    {
+        if (m_fd < 0)
+            std::abort();
+    }
+    ~ConsoleFile() { ::close(m_fd); }
+    ConsoleFile(const ConsoleFile&) = delete;
+    ConsoleFile& operator=(const ConsoleFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
 };
 
 // Replaces the file's bytes; a file that cannot be written ends the run.

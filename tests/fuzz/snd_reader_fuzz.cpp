@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string input = folder.file("input.snd");
     fuzz_files::write_input(input, data, size);
 
-    run::Session session{config::Settings{}};
-    session.dos.standard_output = [](std::string_view) { return true; };
+    const fuzz_files::ConsoleFile console(folder);
+    run::Session session(config::Settings{}, dos::StandardStreams{console.fd(), console.fd(), console.fd(), false});
     veltron::SndContents contents;
     try {
         if (veltron::detect_layout(input) == veltron::Layout::linked)

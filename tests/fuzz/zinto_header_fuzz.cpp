@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos/exit_chain.h"
 #include "platform/run/session.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "zinto/command_line.h"
@@ -22,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string command_tail = input + " " + folder.file("out.wav");
     fuzz_files::write_input(input, data, size);
 
-    run::Session session(config::Settings{});
-    session.dos.standard_output = [](std::string_view) { return true; };
+    const fuzz_files::ConsoleFile console(folder);
+    run::Session session(config::Settings{}, dos::StandardStreams{console.fd(), console.fd(), console.fd(), false});
     try {
         zinto::reset_storage();
         zinto::parse_command_line(command_tail);

@@ -3,12 +3,9 @@
 // process ends.
 #include "platform/host/terminal.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/terminal_run.h"
+
 namespace {
+
+using test_support::TerminalRun;
 
 enum class Ending { destructor, exit_call, signal, fault };
 
@@ -43,62 +44,45 @@ std::string key_names(const std::vector<host::TerminalKey>& keys)
     return names;
 }
 
-// In a child: the pseudo-terminal becomes its controlling terminal, its
-// standard input and its standard output.
-void take_terminal(int slave)
+std::vector<std::uint8_t> blank_screen() { return std::vector<std::uint8_t>(2 * host::kTextColumns * host::kTextRows, 0x07); }
+
+// Keys from the terminal, waiting for the first.
+std::vector<host::TerminalKey> wait_for_keys(host::Terminal& terminal)
 {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
+    std::vector<host::TerminalKey> keys;
+    while (keys.empty()) {
+        pollfd wait {terminal.input_fd(), POLLIN, 0};
+        poll(&wait, 1, 5000);
+        keys = terminal.read_keys();
+    }
+    return keys;
 }
 
-// In the child, on the pseudo-terminal: shows a screen, reports the keys up
-// to 'g', then ends as the case says.
-[[noreturn]] void run_child(int slave, const EndingCase& c)
+// In the child, on the terminal: shows a screen, reports the keys up to
+// 'g', then ends as the case says.
+int show_screen_and_report_keys(const EndingCase& c)
 {
-    take_terminal(slave);
-    dup2(slave, STDERR_FILENO);
     std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
     if (!terminal)
-        _exit(50);
-    std::vector<std::uint8_t> cells(2 * host::kTextColumns * host::kTextRows, 0x07);
+        return 50;
+    const std::vector<std::uint8_t> cells = blank_screen();
     terminal->show_text_screen(cells.data(), 0, 0);
     const char ready[] = "READY";
     if (write(STDOUT_FILENO, ready, sizeof ready - 1) < 0)
-        _exit(51);
+        return 51;
     std::string names;
-    while (names.find("g ") == std::string::npos) {
-        pollfd wait {terminal->input_fd(), POLLIN, 0};
-        poll(&wait, 1, 5000);
-        names += key_names(terminal->read_keys());
-    }
+    while (names.find("g ") == std::string::npos)
+        names += key_names(wait_for_keys(*terminal));
     const std::string line = "KEYS " + names + "\n";
     if (write(STDOUT_FILENO, line.data(), line.size()) < 0)
-        _exit(52);
+        return 52;
     switch (c.ending) {
-    case Ending::destructor: terminal.reset(); _exit(0);
+    case Ending::destructor: terminal.reset(); return 0;
     case Ending::exit_call: std::exit(0);
     case Ending::signal: raise(c.signal_number); break;
     case Ending::fault: raise(SIGSEGV); break;
     }
-    _exit(53);
-}
-
-// Everything the child writes until `until` shows up, or the child has gone
-// quiet for quiet_ms.
-void read_output(int master, std::string& output, const std::string& until, int quiet_ms = 5000)
-{
-    char bytes[4096];
-    while (until.empty() || output.find(until) == std::string::npos) {
-        pollfd wait {master, POLLIN, 0};
-        if (poll(&wait, 1, quiet_ms) <= 0)
-            return;
-        const ssize_t n = read(master, bytes, sizeof bytes);
-        if (n <= 0)
-            return;
-        output.append(bytes, static_cast<std::size_t>(n));
-    }
+    return 53;
 }
 
 TEST(Terminal, RawWhileItLivesAndRestoredOnEveryEnd)
@@ -111,54 +95,27 @@ TEST(Terminal, RawWhileItLivesAndRestoredOnEveryEnd)
         {"fault", Ending::fault, SIGSEGV},
     };
     for (const EndingCase& c : cases) {
-        int master = -1;
-        int slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        termios before {};
-        tcgetattr(slave, &before);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            run_child(slave, c);
-        }
-        std::string output;
-        read_output(master, output, "READY");
-        termios during {};
-        tcgetattr(slave, &during);
+        TerminalRun run([&] { return show_screen_and_report_keys(c); });
+        ASSERT_TRUE(run.started()) << c.name;
+        ASSERT_TRUE(run.wait_for_output("READY")) << c.name;
+        const termios during = run.modes();
         EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u) << c.name;
         EXPECT_NE(during.c_oflag & OPOST, 0u) << c.name;
 
         // Esc alone, told from an arrow by the pause after it (were the
         // bytes read together, Esc g would still be these keys); Ctrl-C is
         // a key.
-        const std::string typed[] = {"\x1b[A", "\x1b", "\x03g"};
-        for (const std::string& bytes : typed) {
-            ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-            if (bytes == "\x1b")
-                usleep(100000);
-        }
-        read_output(master, output, "KEYS up esc ctrl-c g \r\n");
-        int status = 0;
-        waitpid(child, &status, 0);
-        read_output(master, output, "", 50);  // the rest is written by now
-
-        if (c.signal_number == 0) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
-        } else {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << c.name << " status " << status;
-        }
-        termios after {};
-        tcgetattr(slave, &after);
-        EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
-        EXPECT_EQ(after.c_iflag, before.c_iflag) << c.name;
-        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]) << c.name;
+        run.type("\x1b[A");
+        run.type("\x1b");
+        usleep(100000);
+        run.type("\x03g");
+        EXPECT_TRUE(run.wait_for_output("KEYS up esc ctrl-c g \r\n")) << c.name;
+        EXPECT_EQ(run.finish(), c.signal_number == 0 ? 0 : 128 + c.signal_number) << c.name;
+        EXPECT_EQ(run.settings(), run.settings_at_start()) << c.name;
+        const std::string& output = run.output();
         const std::size_t entered = output.find("\x1b[?1049h");
         EXPECT_NE(entered, std::string::npos) << c.name;
-        EXPECT_NE(output.find("KEYS up esc ctrl-c g \r\n"), std::string::npos) << c.name;
         EXPECT_NE(output.find("\x1b[?25h\x1b[?7h\x1b[?1049l", entered), std::string::npos) << c.name;
-        close(master);
-        close(slave);
     }
 }
 
@@ -174,49 +131,30 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 // drawn again in full, where it would otherwise send nothing.
 TEST(Terminal, DrawsTheScreenWholeAfterAResize)
 {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(master);
-        take_terminal(slave);
+    TerminalRun run([] {
         std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
-        std::vector<std::uint8_t> cells(2 * host::kTextColumns * host::kTextRows, 0x07);
+        const std::vector<std::uint8_t> cells = blank_screen();
         terminal->show_text_screen(cells.data(), 0, 0);
         for (const char* mark : {"[SAME]", "[RESIZED]"}) {
-            std::vector<host::TerminalKey> keys;
-            while (keys.empty()) {
-                pollfd wait {terminal->input_fd(), POLLIN, 0};
-                poll(&wait, 1, 5000);
-                keys = terminal->read_keys();
-            }
+            wait_for_keys(*terminal);
             terminal->show_text_screen(cells.data(), 0, 0);
             if (write(STDOUT_FILENO, mark, std::strlen(mark)) < 0)
-                _exit(1);
+                return 1;
         }
-        terminal.reset();
-        _exit(0);
-    }
-    std::string output;
-    read_output(master, output, "\x1b[?25h");
-    ASSERT_EQ(write(master, "x", 1), 1);
-    read_output(master, output, "[SAME]");
-    winsize size {};
-    size.ws_row = 30;
-    size.ws_col = 100;
-    ioctl(master, TIOCSWINSZ, &size);
-    ASSERT_EQ(write(master, "x", 1), 1);
-    read_output(master, output, "[RESIZED]");
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
-    close(slave);
+        return 0;
+    });
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for_output("\x1b[?25h"));
+    run.type("x");
+    ASSERT_TRUE(run.wait_for_output("[SAME]"));
+    run.resize(30, 100);
+    run.type("x");
+    ASSERT_TRUE(run.wait_for_output("[RESIZED]"));
+    EXPECT_EQ(run.finish(), 0);
 
+    const std::string& output = run.output();
     const std::size_t same = output.find("[SAME]");
     const std::size_t resized = output.find("[RESIZED]");
-    ASSERT_NE(resized, std::string::npos);
     const std::string before_resize = output.substr(0, same);
     EXPECT_EQ(before_resize.find("\x1b[2J", before_resize.find("\x1b[2J") + 1), std::string::npos);
     EXPECT_EQ(occurrences(before_resize, "\u2022"), 2000u);  // character 07h in every cell
@@ -229,35 +167,19 @@ TEST(Terminal, DrawsTheScreenWholeAfterAResize)
 // the terminal stays raw: the program goes on, and puts it back when it ends.
 TEST(Terminal, SignalThatTheProgramHandlesLeavesTheTerminalRaw)
 {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(master);
-        take_terminal(slave);
-        execl(SCREEN_PROBE_BINARY, SCREEN_PROBE_BINARY, "handle-term", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string output;
-    read_output(master, output, "\x1b[?25h");  // the screen is up
-    kill(child, SIGTERM);
-    read_output(master, output, "HANDLED");
-    termios during {};
-    tcgetattr(slave, &during);
-    EXPECT_EQ(during.c_lflag & ICANON, 0u);
-    EXPECT_EQ(output.find("\x1b[?1049l"), std::string::npos);
+    test_support::TerminalRunOptions options;
+    options.args = {"handle-term"};
+    TerminalRun run(SCREEN_PROBE_BINARY, options);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for_output("\x1b[?25h"));  // the screen is up
+    run.send_signal(SIGTERM);
+    ASSERT_TRUE(run.wait_for_output("HANDLED"));
+    EXPECT_EQ(run.modes().c_lflag & ICANON, 0u);
+    EXPECT_EQ(run.output().find("\x1b[?1049l"), std::string::npos);
 
-    ASSERT_EQ(write(master, "q", 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    termios after {};
-    tcgetattr(slave, &after);
-    EXPECT_NE(after.c_lflag & ICANON, 0u);
-    close(master);
-    close(slave);
+    run.type("q");
+    EXPECT_EQ(run.finish(), 0);
+    EXPECT_NE(run.modes().c_lflag & ICANON, 0u);
 }
 
 TEST(Terminal, NoneWhenStandardInputIsNotATerminal)

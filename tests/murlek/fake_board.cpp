@@ -15,9 +15,10 @@ void set_byte(std::uint16_t& word, bool high, std::uint8_t value)
 FakeBoard::FakeBoard(std::uint16_t memory_start) : machine(memory)
 {
     settings.memory_start = memory_start;
-    dos = std::make_unique<dos::Dos>(settings, memory, run_files);
+    dos = std::make_unique<dos::Dos>(settings, memory, run_files, console.streams());
     pc::make_current(&machine);
     dos::make_current(dos.get());
+    rtl::make_current(&run_time);
 
     const auto read = [this](std::uint16_t port) { return read_port(port); };
     const auto write = [this](std::uint16_t port, std::uint8_t value) { write_port(port, value); };
@@ -57,6 +58,7 @@ FakeBoard::FakeBoard(std::uint16_t memory_start) : machine(memory)
 
 FakeBoard::~FakeBoard()
 {
+    rtl::make_current(nullptr);
     dos::make_current(nullptr);
     pc::make_current(nullptr);
 }

@@ -15,6 +15,9 @@
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
+#include "platform/rtl/run_time.h"
+#include "tests/support/session_streams.h"
+#include "tests/support/temp_dir.h"
 
 namespace murlek_test {
 
@@ -77,7 +80,11 @@ public:
     host::RunFiles run_files;
     pc::PhysicalMemory memory;
     pc::Machine machine;
+    // DOS's standard streams: what the program writes is in console.output().
+    test_support::TempDir console_folder;
+    test_support::SessionStreams console{console_folder};
     std::unique_ptr<dos::Dos> dos;
+    rtl::RunTime run_time;
 
 private:
     void write_port(std::uint16_t port, std::uint8_t value);

@@ -9,6 +9,7 @@
 #include "murlek/rate_selection.h"
 #include "murlek/recording_loop.h"
 #include "platform/run/session.h"
+#include "tests/support/session_streams.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -124,8 +125,7 @@ struct RampRecording {
         settings.memory_start = memory_start;
         settings.keys = {{0.1, config::ScriptedKeys::Kind::text, "x"},
                          {stop_at_seconds, config::ScriptedKeys::Kind::text, "y"}};
-        session = std::make_unique<run::Session>(settings);
-        session->dos.standard_output = [](std::string_view) { return true; };
+        session = std::make_unique<run::Session>(settings, console.streams());
         session->board.set_dac_input([this](std::uint8_t* samples, std::size_t count, double) {
             for (std::size_t i = 0; i < count; ++i)
                 samples[i] = next++;
@@ -160,6 +160,7 @@ struct RampRecording {
 
     config::Settings settings = virtual_machine();
     test_support::TempDir dir;
+    test_support::SessionStreams console{dir};
     std::unique_ptr<run::Session> session;
     std::uint8_t next = 0;
 };

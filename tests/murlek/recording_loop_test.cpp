@@ -19,17 +19,13 @@ using murlek_test::FakeBoard;
 struct Recording {
     Recording()
     {
-        board.dos->standard_output = [this](std::string_view text) {
-            out += text;
-            return true;
-        };
         const pc::FarPtr keyboard = pc::install_handler([this](pc::Regs& regs) {
             if (regs.ah() == 0x01) {
                 regs.zero = typed_ahead == 0;
             } else if (typed_ahead > 0) {
                 --typed_ahead;
             } else {
-                prompt_at_start_key = out;
+                prompt_at_start_key = out();
                 stage_at_start_key = murlek::recording_stage();
                 ++start_keys;
                 if (end_at_start_key)
@@ -62,7 +58,7 @@ struct Recording {
     FakeBoard board;
     test_support::TempDir dir;
     std::string name = dir.file("take.wav");
-    std::string out;
+    std::string out() const { return board.console.output(); }
     std::string prompt_at_start_key;
     int typed_ahead = 0;
     int start_keys = 0;
@@ -118,7 +114,7 @@ TEST(RecordingLoop, WritesWholeBuffersAndTheLastPartAndCompletesTheHeader)
         EXPECT_EQ(header.block_align, 1);
         EXPECT_EQ(header.bits_per_sample, 8);
         expect_samples_in_order(bytes);
-        EXPECT_EQ(r.out, "Press a key to begin recording.\r\nPress a key to stop recording.\r\n");
+        EXPECT_EQ(r.out(), "Press a key to begin recording.\r\nPress a key to stop recording.\r\n");
     }
 }
 
@@ -145,7 +141,7 @@ TEST(RecordingLoop, TellsItsStageAndAnEndBeforeTheCaptureLeavesNoFile)
         EXPECT_EQ(r.stage_at_start_key, murlek::RecordingStage::not_begun);
         EXPECT_EQ(r.stage_while_capturing, murlek::RecordingStage::under_way);
         EXPECT_EQ(murlek::recording_stage(), murlek::RecordingStage::none);
-        r.board.dos->exit_chain.run({});
+        r.board.run_time.exit_chain.run({});
         EXPECT_TRUE(r.dir.exists("take.wav")) << "the clean-up leaves a finished recording alone";
     }
     Recording r;
@@ -158,7 +154,7 @@ TEST(RecordingLoop, TellsItsStageAndAnEndBeforeTheCaptureLeavesNoFile)
         end = caught;
     }
     EXPECT_TRUE(r.dir.exists("take.wav"));
-    EXPECT_EQ(r.board.dos->exit_chain.run(end).exit_code, 3);
+    EXPECT_EQ(r.board.run_time.exit_chain.run(end).exit_code, 3);
     EXPECT_FALSE(r.dir.exists("take.wav"));
     EXPECT_EQ(murlek::recording_stage(), murlek::RecordingStage::none);
 }
@@ -189,7 +185,7 @@ TEST(RecordingLoop, FailuresDeleteTheRecordingOrNeverMakeIt)
         r.board.dos->disk = dos::DiskSpace(20);
         EXPECT_EQ(r.record(), RecordResult::disk_error);
         EXPECT_FALSE(r.dir.exists("take.wav"));
-        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.out(), "");
     }
     {
         SCOPED_TRACE("free-space query of an invalid drive");
@@ -215,7 +211,7 @@ TEST(RecordingLoop, FailuresDeleteTheRecordingOrNeverMakeIt)
         Recording r;
         r.name = r.dir.file("missing/take.wav");
         EXPECT_EQ(r.record(), RecordResult::cannot_create);
-        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.out(), "");
     }
 }
 

@@ -9,7 +9,9 @@
 #include "platform/pc/cpu.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory_map.h"
+#include "platform/rtl/console.h"
 #include "platform/run/session.h"
+#include "tests/support/session_streams.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -322,15 +324,17 @@ TEST(DosInterrupts, CtrlCTypedReachesDosOnConsoleOutput)
 {
     config::Settings settings = virtual_settings();
     settings.keys = {{0, config::ScriptedKeys::Kind::ctrl_c, ""}};
-    run::Session session(settings);
-    session.dos.standard_output = [](std::string_view) { return true; };
+    test_support::TempDir dir;
+    const test_support::SessionStreams console(dir);
+    run::Session session(settings, console.streams());
     try {
-        dos::console_write("x");
+        rtl::console_write("x");
         FAIL() << "Ctrl-C did not end the program";
     } catch (const dos::ProgramEnd& end) {
         EXPECT_EQ(end.exit_code, 255);
     }
     EXPECT_FALSE(session.bios.keyboard().peek_key());
+    EXPECT_EQ(console.output(), "^C\r\n");
 }
 
 }  // namespace

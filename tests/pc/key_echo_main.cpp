@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/rtl/console.h"
 #include "platform/run/program.h"
 
 int main(int argc, char** argv)
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
                 pc::int86(0x16, regs);
                 char word[8];
                 std::snprintf(word, sizeof word, "%04X", regs.ax);
-                dos::console_write_line(word);
+                rtl::console_write_line(word);
                 if (regs.al() == '\r')
                     return;
             }

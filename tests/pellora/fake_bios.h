@@ -232,7 +232,7 @@ inline dos::ProgramEnd program_main(run::Session& session)
     } catch (const dos::ProgramEnd& end) {
         outcome = end;
     }
-    return session.dos.exit_chain.run(outcome);
+    return session.run_time.exit_chain.run(outcome);
 }
 
 }  // namespace pellora_test

@@ -4,9 +4,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/run/session.h"
 #include "tests/pellora/fake_bios.h"
+#include "tests/pellora/menu_text.h"
 
 namespace {
 
@@ -31,22 +33,7 @@ TEST(TesterOnTheMachine, MenuCellsAndCursorOnTheTextScreen)
     const dos::ProgramEnd end = pellora_test::program_main(session);
     EXPECT_EQ(end.exit_code, run::kNoKeyExitCode) << "the run ends waiting for a selection";
 
-    const char* const menu[] = {
-        "Pellora - DAC divider test program",
-        "Buffer size:    100    Dividers:  713 (play), 70 (record)",
-        "Select one:",
-        "  1  Record",
-        "  2  Play",
-        "  3  Set buffer size",
-        "  4  Set playback divider",
-        "  5  Set recording divider",
-        "  6  Write buffer to disk",
-        "  7  Increment playback divider and play",
-        "  8  Decrement playback divider and play",
-        "  9  Halt program",
-        "",
-        "Enter your selection:",
-    };
+    const std::vector<std::string> menu = pellora_test::menu_rows("100");
     for (int r = 0; r < 14; ++r)
         EXPECT_EQ(row_text(r), menu[r]) << "row " << r;
     for (int r = 14; r < 25; ++r)

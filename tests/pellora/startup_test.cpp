@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/runtime_error.h"
 #include "tests/pellora/fake_bios.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST(TesterStartUp, AFatalErrorStillCleansUp)
     FakeBios bios;
     bios.install();
     const Vectors before = hook_vectors_before_the_run();
-    bios.at_key_wait = [] { dos::runtime_error(101); };
+    bios.at_key_wait = [] { rtl::runtime_error(101); };
 
     const dos::ProgramEnd end = pellora_test::program_main(session);
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/pellora/menu_text.h"
 #include "tests/pellora/tmux_window.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/temp_dir.h"
@@ -14,21 +15,7 @@ namespace {
 
 using pellora_test::Tmux;
 
-const char* const kMenu =
-    "Pellora - DAC divider test program\n"
-    "Buffer size:  65526    Dividers:  713 (play), 70 (record)\n"
-    "Select one:\n"
-    "  1  Record\n"
-    "  2  Play\n"
-    "  3  Set buffer size\n"
-    "  4  Set playback divider\n"
-    "  5  Set recording divider\n"
-    "  6  Write buffer to disk\n"
-    "  7  Increment playback divider and play\n"
-    "  8  Decrement playback divider and play\n"
-    "  9  Halt program\n"
-    "\n"
-    "Enter your selection:\n";
+const std::string kMenu = pellora_test::menu_text();
 
 // A shell script that runs the tester with these settings, keeping the
 // terminal's modes from before and after it, and its exit code.
@@ -57,7 +44,7 @@ TEST(PelloraTerminal, ShowsTheMenuTakesTypedSelectionsAndRestoresTheTerminal)
     ASSERT_TRUE(tmux.start(dir, script("VPC_DAC_IN=silence VPC_DAC_OUT=null"), 80, 25));
 
     ASSERT_TRUE(tmux.wait_for_text("Enter your selection:")) << tmux.pane();
-    EXPECT_EQ(tmux.pane().substr(0, std::string(kMenu).size()), kMenu);
+    EXPECT_EQ(tmux.pane().substr(0, kMenu.size()), kMenu);
 
     tmux.run({"send-keys", "-t", "pellora", "3", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Enter sound buffer size:")) << tmux.pane();

@@ -5,31 +5,18 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "tests/pellora/fake_bios.h"
+#include "tests/pellora/menu_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using pellora_test::FakeBios;
 
-const char* const kMenu[] = {
-    "Pellora - DAC divider test program",
-    "Buffer size:  65526    Dividers:  713 (play), 70 (record)",
-    "Select one:",
-    "  1  Record",
-    "  2  Play",
-    "  3  Set buffer size",
-    "  4  Set playback divider",
-    "  5  Set recording divider",
-    "  6  Write buffer to disk",
-    "  7  Increment playback divider and play",
-    "  8  Decrement playback divider and play",
-    "  9  Halt program",
-    "",
-    "Enter your selection:",
-};
+const std::vector<std::string> kMenu = pellora_test::menu_rows();
 
 class Tester : public ::testing::Test {
 protected:

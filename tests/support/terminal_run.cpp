@@ -28,8 +28,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 }
 
 // In the child: a session of its own on the terminal, signals as a fresh
-// shell would leave them, then the program.
-[[noreturn]] void start_child(int master, int slave, const std::string& program, const TerminalRunOptions& options)
+// shell would leave them, in the folder asked for.
+void take_terminal(int master, int slave, const TerminalRunOptions& options)
 {
     close(master);
     setsid();
@@ -45,6 +45,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
         signal(s, SIG_DFL);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
         _exit(126);
+}
+
+[[noreturn]] void exec_program(const std::string& program, const TerminalRunOptions& options)
+{
     std::vector<std::string> argv_texts{program};
     argv_texts.insert(argv_texts.end(), options.args.begin(), options.args.end());
     std::vector<std::string> env_texts;
@@ -60,6 +64,16 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 TerminalRun::TerminalRun(const std::string& program, const TerminalRunOptions& options)
 {
+    start(options, [&] { exec_program(program, options); });
+}
+
+TerminalRun::TerminalRun(const std::function<int()>& child, const TerminalRunOptions& options)
+{
+    start(options, [&] { _exit(child()); });
+}
+
+void TerminalRun::start(const TerminalRunOptions& options, const std::function<void()>& in_child)
+{
     winsize size {};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -69,8 +83,11 @@ TerminalRun::TerminalRun(const std::string& program, const TerminalRunOptions& o
     fcntl(m_master, F_SETFD, FD_CLOEXEC);
     m_settings_at_start = settings();
     m_pid = fork();
-    if (m_pid == 0)
-        start_child(m_master, slave, program, options);
+    if (m_pid == 0) {
+        take_terminal(m_master, slave, options);
+        in_child();
+        _exit(127);
+    }
     // Only the child holds the terminal's side now, so reading the master
     // ends when the program and everything it started have ended.
     close(slave);
@@ -126,6 +143,21 @@ void TerminalRun::type(const std::string& keys)
 
 void TerminalRun::send_signal(int number) { kill(m_pid, number); }
 
+void TerminalRun::resize(int rows, int columns)
+{
+    winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(m_master, TIOCSWINSZ, &size);
+}
+
+termios TerminalRun::modes() const
+{
+    termios mode {};
+    tcgetattr(m_master, &mode);
+    return mode;
+}
+
 int TerminalRun::finish()
 {
     while (read_some(kQuietMilliseconds)) {
@@ -160,9 +192,8 @@ std::string TerminalRun::settings() const
 
 bool TerminalRun::canonical() const
 {
-    termios mode {};
-    return tcgetattr(m_master, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 &&
-           (mode.c_lflag & ISIG) != 0;
+    const termios mode = modes();
+    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ISIG) != 0;
 }
 
 std::string TerminalRun::shown() const

@@ -1,12 +1,14 @@
-// Runs a built program on a pseudo-terminal of its own, as a shell at a
-// terminal would: the terminal is its controlling terminal and its
-// standard input, output and error. The test types on the terminal, sends
-// signals, and reads what the terminal showed and how its settings were
-// left.
+// Runs a built program, or code of the test's own in a child process, on a
+// pseudo-terminal of its own, as a shell at a terminal would: the terminal
+// is its controlling terminal and its standard input, output and error. The
+// test types on the terminal, resizes it, sends signals, and reads what the
+// terminal showed and how its settings were left.
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ struct TerminalRunOptions {
 class TerminalRun {
 public:
     TerminalRun(const std::string& program, const TerminalRunOptions& options);
+    // The child runs the code, whose result is its exit code; of the
+    // options only the folder and the size count.
+    TerminalRun(const std::function<int()>& child, const TerminalRunOptions& options = {});
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
@@ -40,11 +45,15 @@ public:
 
     void type(const std::string& keys);
     void send_signal(int number);
+    // The terminal's new size; its foreground is told by SIGWINCH.
+    void resize(int rows, int columns);
 
     // Reads the output to its end and gives the exit code, 128 + the signal
     // number when a signal ended the program, -1 when it did not end.
     int finish();
 
+    // The terminal's modes now.
+    termios modes() const;
     // Everything `stty -a` tells of the terminal: modes, control
     // characters, speeds and size.
     std::string settings() const;
@@ -57,6 +66,8 @@ public:
     std::string shown() const;
 
 private:
+    // Opens the terminal and forks; in the child, in_child runs on it.
+    void start(const TerminalRunOptions& options, const std::function<void()>& in_child);
     bool read_some(int timeout_ms);
 
     int m_master = -1;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos.h"
+#include "platform/rtl/run_time.h"
 #include "platform/run/session.h"
+#include "tests/support/session_streams.h"
 #include "tests/support/temp_dir.h"
 #include "tests/veltron/snd_builder.h"
 #include "veltron/driver.h"
@@ -32,59 +34,47 @@ protected:
         } catch (const dos::ProgramEnd& end) {
             outcome = end;
         }
-        return dos::current().exit_chain.run(outcome).exit_code;
-    }
-
-    void capture_output(run::Session& session)
-    {
-        session.dos.standard_output = [this](std::string_view text) {
-            out += text;
-            return true;
-        };
+        return rtl::current().exit_chain.run(outcome).exit_code;
     }
 
     test_support::TempDir dir;
+    const test_support::SessionStreams console{dir};
     config::Settings settings;
-    std::string out;
 };
 
 TEST_F(DirectoryRestore, AfterAnInvalidOutputDirectory)
 {
-    run::Session session(settings);
-    capture_output(session);
+    run::Session session(settings, console.streams());
     const std::string start = dos::current_directory();
     EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\missing"), 0);
-    EXPECT_NE(out.find("Invalid sample directory:"), std::string::npos);
+    EXPECT_NE(console.output().find("Invalid sample directory:"), std::string::npos);
     EXPECT_EQ(dos::current_directory(), start);
 }
 
 TEST_F(DirectoryRestore, AfterNormalEndOnAnotherDrive)
 {
-    run::Session session(settings);
-    capture_output(session);
+    run::Session session(settings, console.streams());
     const std::string start = dos::current_directory();
     EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\"), 0);
-    EXPECT_NE(out.find("Done."), std::string::npos);
+    EXPECT_NE(console.output().find("Done."), std::string::npos);
     EXPECT_EQ(dos::current_directory(), start);
     EXPECT_TRUE(dir.exists("IN2.not"));
 }
 
 TEST_F(DirectoryRestore, AfterCtrlCWhileWriting)
 {
-    run::Session session(settings);
+    run::Session session(settings, console.streams());
     // Ctrl-C arrives as the first sample file is announced; the next DOS
     // call hands it to DOS's break handler.
-    session.dos.standard_output = [this](std::string_view text) {
-        out += text;
+    session.dos.standard_output().before_write([](std::string_view text) {
         if (text.find("Writing file IN.sam") != std::string_view::npos)
             dos::request_break();
-        return true;
-    };
+    });
     const std::string start = dos::current_directory();
     EXPECT_EQ(convert(dir.file("IN.SND") + " D:\\"), dos::kBreakExitCode);
     EXPECT_EQ(dos::current_directory(), start);
-    EXPECT_EQ(out.find("IN.not"), std::string::npos);
-    EXPECT_EQ(out.find("Done."), std::string::npos);
+    EXPECT_EQ(console.output().find("IN.not"), std::string::npos);
+    EXPECT_EQ(console.output().find("Done."), std::string::npos);
 }
 
 }  // namespace

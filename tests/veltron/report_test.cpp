@@ -1,3 +1,4 @@
+#include "platform/rtl/text_file.h"
 #include "veltron/report.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
         run::Session session{config::Settings{}};
         const auto handle = dos::create(dir.file("R.not"));
         EXPECT_TRUE(handle.ok());
-        dos::TextFile file(handle.value());
+        rtl::TextFile file(handle.value());
         veltron::write_report(file, "PIANO.sam", pitch, loop);
         EXPECT_TRUE(file.close().ok());
         return dir.read("R.not");

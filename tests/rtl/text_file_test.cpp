@@ -1,4 +1,5 @@
-#include "platform/dos/text_file.h"
+#include "platform/rtl/runtime_error.h"
+#include "platform/rtl/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,14 @@ namespace {
 
 class TextFileTest : public testing::Test {
 protected:
-    dos::TextFile create_with_room(std::uint64_t free_bytes)
+    rtl::TextFile create_with_room(std::uint64_t free_bytes)
     {
         config::Settings settings;
         settings.disk_free_bytes = free_bytes;
         session.emplace(settings);
         const auto handle = dos::create(dir.file("T.TXT"));
         EXPECT_TRUE(handle.ok());
-        return dos::TextFile(handle.value());
+        return rtl::TextFile(handle.value());
     }
 
     test_support::TempDir dir;
@@ -26,7 +27,7 @@ protected:
 
 TEST_F(TextFileTest, LinesEndWithCrLfAndReachTheDiskAtTheClose)
 {
-    dos::TextFile file = create_with_room(1000);
+    rtl::TextFile file = create_with_room(1000);
     EXPECT_TRUE(file.write_line("one").ok());
     EXPECT_TRUE(file.write_line("").ok());
     EXPECT_EQ(dir.read("T.TXT"), "");
@@ -36,22 +37,22 @@ TEST_F(TextFileTest, LinesEndWithCrLfAndReachTheDiskAtTheClose)
 
 TEST_F(TextFileTest, AFullBufferGoesOutAtOnce)
 {
-    dos::TextFile file = create_with_room(1000);
-    const std::string line(dos::TextFile::kBufferBytes - 2, 'x');
+    rtl::TextFile file = create_with_room(1000);
+    const std::string line(rtl::TextFile::kBufferBytes - 2, 'x');
     EXPECT_TRUE(file.write_line(line).ok());
-    EXPECT_EQ(dir.read("T.TXT").size(), dos::TextFile::kBufferBytes);
+    EXPECT_EQ(dir.read("T.TXT").size(), rtl::TextFile::kBufferBytes);
     EXPECT_TRUE(file.close().ok());
 }
 
 TEST_F(TextFileTest, AFullDiskShowsAtTheFlushThatMeetsIt)
 {
-    dos::TextFile late = create_with_room(10);
+    rtl::TextFile late = create_with_room(10);
     EXPECT_TRUE(late.write_line("twelve bytes").ok());
-    EXPECT_EQ(late.close().error(), dos::kRuntimeDiskWriteError);
+    EXPECT_EQ(late.close().error(), rtl::kRuntimeDiskWriteError);
     EXPECT_EQ(dir.read("T.TXT"), "twelve byt");
 
-    dos::TextFile early = create_with_room(10);
-    EXPECT_EQ(early.write_line(std::string(200, 'y')).error(), dos::kRuntimeDiskWriteError);
+    rtl::TextFile early = create_with_room(10);
+    EXPECT_EQ(early.write_line(std::string(200, 'y')).error(), rtl::kRuntimeDiskWriteError);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/dos/whole_number.h"
+#include "platform/rtl/whole_number.h"
 
 #include <limits>
 
-namespace dos {
+namespace rtl {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::optional<std::int32_t> parse_whole_number(std::string_view text, LeadingBla
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace dos
+}  // namespace rtl

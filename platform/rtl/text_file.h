@@ -8,30 +8,29 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/files.h"
-#include "platform/dos/result.h"
+#include "platform/dos/dos.h"
 
-namespace dos {
+namespace rtl {
 
 class TextFile {
 public:
     // Takes over a handle open for writing, as create gives it.
-    explicit TextFile(Handle handle) : m_handle(handle) {}
+    explicit TextFile(dos::Handle handle) : m_handle(handle) {}
 
     // Adds the text and a line end; fails when a write of a full buffer
     // fails or comes back short.
-    Status write_line(std::string_view text);
+    dos::Status write_line(std::string_view text);
     // Writes what is buffered and closes the handle. The handle is closed
     // even when the last write failed.
-    Status close();
+    dos::Status close();
 
     static constexpr std::size_t kBufferBytes = 128;
 
 private:
-    Status flush();
+    dos::Status flush();
 
-    Handle m_handle;
+    dos::Handle m_handle;
     std::string m_buffer;
 };
 
-}  // namespace dos
+}  // namespace rtl

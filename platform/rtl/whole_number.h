@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace dos {
+namespace rtl {
 
 // Whether blanks in front of the sign are skipped (a typed line) or make
 // the text no number (a command-line switch).
@@ -17,4 +17,4 @@ enum class LeadingBlanks { refuse, skip };
 
 std::optional<std::int32_t> parse_whole_number(std::string_view text, LeadingBlanks blanks);
 
-}  // namespace dos
+}  // namespace rtl

@@ -1,17 +1,17 @@
-#include "platform/dos/text_file.h"
+#include "platform/rtl/text_file.h"
 
-#include "platform/dos/dos.h"
+#include "platform/rtl/runtime_error.h"
 
-namespace dos {
+namespace rtl {
 
-Status TextFile::write_line(std::string_view text)
+dos::Status TextFile::write_line(std::string_view text)
 {
     std::string line(text);
     line += "\r\n";
     for (char c : line) {
         m_buffer += c;
         if (m_buffer.size() == kBufferBytes) {
-            const Status flushed = flush();
+            const dos::Status flushed = flush();
             if (!flushed.ok())
                 return flushed;
         }
@@ -19,27 +19,27 @@ Status TextFile::write_line(std::string_view text)
     return {};
 }
 
-Status TextFile::close()
+dos::Status TextFile::close()
 {
-    const Status flushed = flush();
-    const Status closed = dos::close(m_handle);
+    const dos::Status flushed = flush();
+    const dos::Status closed = dos::close(m_handle);
     return flushed.ok() ? closed : flushed;
 }
 
-Status TextFile::flush()
+dos::Status TextFile::flush()
 {
     if (m_buffer.empty())
         return {};
     const auto count = static_cast<std::uint16_t>(m_buffer.size());
-    const Result<std::uint16_t> written = dos::write(m_handle, m_buffer.data(), count);
+    const dos::Result<std::uint16_t> written = dos::write(m_handle, m_buffer.data(), count);
     m_buffer.clear();
     if (!written.ok())
-        return Status::failure(written.error());
+        return dos::Status::failure(written.error());
     // A text file that meets a full disk fails with the run-time library's
     // disk write error, as a short write is no DOS error of its own.
     if (written.value() != count)
-        return Status::failure(kRuntimeDiskWriteError);
+        return dos::Status::failure(kRuntimeDiskWriteError);
     return {};
 }
 
-}  // namespace dos
+}  // namespace rtl

@@ -1,0 +1,87 @@
+#include "platform/dos/devices.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/break_handling.h"
+#include "platform/host/write_all.h"
+#include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
+
+namespace dos {
+
+namespace {
+
+constexpr std::uint8_t kReadKey = 0x00;
+
+// Waits until fd has input or has ended; false after an error.
+bool wait_for_input(int fd)
+{
+    while (true) {
+        poll_break();
+        pollfd ready{fd, POLLIN, 0};
+        const int n = ::poll(&ready, 1, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0;
+    }
+}
+
+}  // namespace
+
+Result<std::uint16_t> HostStream::read(void* buffer, std::uint16_t count)
+{
+    while (count > 0 && wait_for_input(m_fd)) {
+        const ssize_t got = ::read(m_fd, buffer, count);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0)
+            return Result<std::uint16_t>::failure(error_from_errno(errno));
+        return static_cast<std::uint16_t>(got);
+    }
+    return std::uint16_t{0};
+}
+
+Result<std::uint16_t> HostStream::write(const void* buffer, std::uint16_t count)
+{
+    if (m_before_write)
+        m_before_write(std::string_view(static_cast<const char*>(buffer), count));
+    const host::WriteOutcome outcome = host::write_all(m_fd, buffer, count);
+    if (!outcome.ok() && outcome.written == 0)
+        return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
+    return static_cast<std::uint16_t>(outcome.written);
+}
+
+Console::Reading::Reading(Console& console) : m_console(console)
+{
+    if (m_console.m_depth++ == 0 && m_console.m_on_reading)
+        m_console.m_on_reading(true);
+}
+
+Console::Reading::~Reading()
+{
+    if (--m_console.m_depth == 0 && m_console.m_on_reading)
+        m_console.m_on_reading(false);
+}
+
+Result<std::uint16_t> Console::read(void* buffer, std::uint16_t count)
+{
+    const Reading reading(*this);
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::uint16_t done = 0;
+    while (done < count) {
+        // A Ctrl-Break, or a Ctrl-C from the host, that came meanwhile.
+        poll_break();
+        pc::Regs key;
+        key.set_ah(kReadKey);
+        pc::int86(pc::kKeyboardVector, key);
+        if (key.al() == 0 || break_on_ctrl_c(key.ax))
+            continue;
+        bytes[done++] = key.al();
+    }
+    return done;
+}
+
+}  // namespace dos

@@ -1,0 +1,44 @@
+// What a program tells the host that runs it, beyond its output and its
+// exit code: a hint on a word of its command line that it read otherwise
+// than a user may have meant, and the message of each refusal or error it
+// met, whether it ends on it or goes on. The host shows them as its own
+// notices, when and where it chooses; they change nothing that the program
+// writes, and with no one listening they go nowhere.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// The notes of one program, each one line without a line end.
+class HostNotes {
+public:
+    enum class Kind { hint, failure };
+    using Listener = std::function<void(Kind kind, const std::string& line)>;
+
+    void listen(Listener listener) { m_listener = std::move(listener); }
+    void hand(Kind kind, const std::string& line) const
+    {
+        if (m_listener)
+            m_listener(kind, line);
+    }
+
+private:
+    Listener m_listener;
+};
+
+// A hint: its text, with the word in place of each "{}", shown as the host
+// shows a user's words (escaped and cut).
+void hint(std::string_view text, std::string_view word);
+// A failure: the message of a refusal or an error as the program wrote it,
+// lines ended by CR LF.
+void report_failure(std::string_view message);
+
+// A message as a program wrote it, lines ended by CR LF, as one line: each
+// line without its surrounding blanks, the lines that hold more than
+// blanks joined by one blank.
+std::string message_line(std::string_view message);
+
+}  // namespace rtl
