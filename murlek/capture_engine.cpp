@@ -4,7 +4,7 @@
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace murlek {
 

@@ -12,7 +12,7 @@
 #include "platform/rtl/exit_chain.h"
 #include "platform/rtl/host_notes.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 #include "soundbios/transfer_complete.h"
 
 namespace murlek {

@@ -7,7 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace murlek {
 

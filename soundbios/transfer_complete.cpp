@@ -1,7 +1,7 @@
 #include "soundbios/transfer_complete.h"
 
 #include "platform/dos/dos.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace soundbios {
 

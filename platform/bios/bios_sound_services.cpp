@@ -1,4 +1,4 @@
-#include "platform/bios/bios_sound.h"
+#include "platform/bios/bios_sound_services.h"
 
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
