@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pellora/driver.h"
+#include "pellora/main_sequence.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/machine.h"
 #include "platform/run/session.h"

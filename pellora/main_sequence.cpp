@@ -1,4 +1,4 @@
-#include "pellora/driver.h"
+#include "pellora/main_sequence.h"
 
 #include <memory>
 
