@@ -1,14 +1,15 @@
 #include "murlek/capture_engine.h"
 
+#include "murlek/dma_channel.h"
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
-#include "soundbios/sound_bios.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kSystemServicesVector = 0x15;
 inline constexpr std::uint8_t kKeyboardIntercept = 0x4F;
 
 // The engine's state for one recording.
@@ -31,15 +32,7 @@ void write_control(std::uint8_t value) { pc::outb(g_engine.dac_base + kDacContro
 void set_low_bits(std::uint8_t bits) { write_control(static_cast<std::uint8_t>((read_control() & ~kDacLowBits) | bits)); }
 void clear_control_bits(std::uint8_t bits) { write_control(static_cast<std::uint8_t>(read_control() & ~bits)); }
 
-void program_block(const CaptureBlock& block)
-{
-    pc::outb(kDmaPage1, block.page);
-    pc::outb(kDmaClearFlipFlop, kDmaFlipFlopReset);
-    pc::outb(kDmaCount1, low_byte(block.count_minus_one));
-    pc::outb(kDmaCount1, high_byte(block.count_minus_one));
-    pc::outb(kDmaAddress1, low_byte(block.offset));
-    pc::outb(kDmaAddress1, high_byte(block.offset));
-}
+void program_block(const CaptureBlock& block) { program_dma_block(block.page, block.offset, block.count_minus_one); }
 
 }  // namespace
 
@@ -82,15 +75,14 @@ void start_capture(std::uint16_t divider, pc::FarPtr buffer0, pc::FarPtr buffer1
     e.block_index = 0;
     e.buffer_fill = 0;
 
-    e.saved_block_vector = dos::get_vector(kIrq7Vector);
-    e.saved_key_vector = dos::get_vector(kSystemServicesVector);
-    dos::set_vector(kIrq7Vector, pc::install_handler(block_done_handler));
-    dos::set_vector(kSystemServicesVector, pc::install_handler(stop_key_hook));
+    e.saved_block_vector = dos::get_vector(pc::kDacIrqVector);
+    e.saved_key_vector = dos::get_vector(pc::kSystemServicesVector);
+    dos::set_vector(pc::kDacIrqVector, pc::install_handler(block_done_handler));
+    dos::set_vector(pc::kSystemServicesVector, pc::install_handler(stop_key_hook));
     e.started = true;
 
     pc::cli();
     pc::outb(kDmaSingleMask, kDmaMaskChannel1);
-    pc::outb(kDmaMode, kDmaModeWriteChannel1);
     program_block(e.block_table[0]);
     set_low_bits(kDacCaptureSetupBits);
     pc::outb(e.dac_base + kDacDividerLow, low_byte(divider));
@@ -110,8 +102,8 @@ void stop_capture()
     pc::cli();
     clear_control_bits(kDacTransferOn);
     pc::sti();
-    dos::set_vector(kIrq7Vector, e.saved_block_vector);
-    dos::set_vector(kSystemServicesVector, e.saved_key_vector);
+    dos::set_vector(pc::kDacIrqVector, e.saved_block_vector);
+    dos::set_vector(pc::kSystemServicesVector, e.saved_key_vector);
     pc::cli();
     pc::outb(kPicMask, e.saved_mask);
     pc::sti();
@@ -147,7 +139,6 @@ void block_done_handler(pc::Regs& regs)
     } else {
         ++e.block_index;
     }
-    pc::outb(kDmaMode, kDmaModeWriteChannel1);
     program_block(e.block_table[e.block_index]);
     write_control(static_cast<std::uint8_t>(read_control() | kDacArm));
     pc::outb(kDmaSingleMask, kDmaUnmaskChannel1);
@@ -173,10 +164,7 @@ void stop_key_hook(pc::Regs& regs)
     pc::cli();
     write_control(static_cast<std::uint8_t>(control & ~kDacTransferOn));
     pc::outb(kDmaSingleMask, kDmaMaskChannel1);
-    pc::outb(kDmaClearFlipFlop, kDmaFlipFlopReset);
-    const std::uint8_t remaining_low = pc::inb(kDmaCount1);
-    const std::uint8_t remaining_high = pc::inb(kDmaCount1);
-    const auto remaining = static_cast<std::uint16_t>((remaining_high << 8) | remaining_low);
+    const std::uint16_t remaining = dma_count_left();
     const int b = e.block_index / 2;
     CaptureFlags& flags = *e.flags;
     flags.final_count = static_cast<std::uint16_t>(

@@ -29,16 +29,13 @@ inline constexpr std::uint8_t kDmaFlipFlopReset = 0xFF;
 inline constexpr std::uint16_t kPicCommand = 0x20;
 inline constexpr std::uint16_t kPicMask = 0x21;
 inline constexpr std::uint8_t kEndOfInterrupt = 0x20;
-// Hardware interrupt 7, the DAC's, as the mask bit and as its vector.
+// Hardware interrupt 7, the DAC's, as the mask bit.
 inline constexpr std::uint8_t kIrq7MaskBit = 0x80;
-inline constexpr std::uint8_t kIrq7Vector = 0x0F;
 
 inline constexpr std::uint16_t kTimerCounter0 = 0x40;
 inline constexpr std::uint16_t kTimerMode = 0x43;
 // Channel 0, low then high byte, mode 3, binary.
 inline constexpr std::uint8_t kTimerSquareWave0 = 0x36;
-// The timer-tick entry (interrupt 08h) of the vector table.
-inline constexpr std::uint32_t kTickVectorEntry = 0x00020;
 
 inline constexpr std::uint16_t kDacControl = 0;
 inline constexpr std::uint16_t kDacDividerLow = 2;

@@ -1,6 +1,7 @@
 #include "murlek/machine_kind.h"
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace murlek {
 
@@ -14,7 +15,7 @@ MachineKind detect_machine_kind()
     regs.set_ah(0xC0);
     // A BIOS without the call leaves the carry as it was: set means no table.
     regs.carry = true;
-    pc::int86(0x15, regs);
+    pc::int86(pc::kSystemServicesVector, regs);
     if (regs.carry)
         return MachineKind::T;
     const std::uint32_t table = pc::FarPtr{regs.es, regs.bx}.physical();

@@ -1,4 +1,4 @@
-#include "murlek/driver.h"
+#include "murlek/main_sequence.h"
 #include "murlek/recording_loop.h"
 #include "platform/run/program.h"
 

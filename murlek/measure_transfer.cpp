@@ -2,14 +2,20 @@
 
 #include <memory>
 
+#include "murlek/dma_channel.h"
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace murlek {
 
 namespace {
+
+// The timer tick's entry in the vector table, which the measurement writes
+// directly.
+constexpr std::uint32_t kTickVectorEntry = pc::vector_entry(pc::kTimerTickVector);
 
 struct TickState {
     volatile std::uint8_t tick_counter = 0;
@@ -61,13 +67,7 @@ TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std:
 
     pc::cli();
     pc::outb(kDmaSingleMask, kDmaMaskChannel1);
-    pc::outb(kDmaMode, kDmaModeWriteChannel1);
-    pc::outb(kDmaPage1, place.page);
-    pc::outb(kDmaClearFlipFlop, kDmaFlipFlopReset);
-    pc::outb(kDmaCount1, low_byte(count_minus_one));
-    pc::outb(kDmaCount1, high_byte(count_minus_one));
-    pc::outb(kDmaAddress1, low_byte(place.offset));
-    pc::outb(kDmaAddress1, high_byte(place.offset));
+    program_dma_block(place.page, place.offset, count_minus_one);
 
     pc::outb(kTimerMode, kTimerSquareWave0);
     pc::outb(kTimerCounter0, 0x00);
@@ -104,11 +104,8 @@ TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std:
     pc::poke16(kTickVectorEntry, saved_offset);
     pc::poke16(kTickVectorEntry + 2, saved_segment);
 
-    pc::outb(kDmaClearFlipFlop, kDmaFlipFlopReset);
-    const std::uint8_t remaining_low = pc::inb(kDmaCount1);
-    const std::uint8_t remaining_high = pc::inb(kDmaCount1);
+    const std::uint16_t remaining = dma_count_left();
     pc::sti();
-    const auto remaining = static_cast<std::uint16_t>((remaining_high << 8) | remaining_low);
     // The count register reads FFFFh once the transfer has ended, which
     // makes the difference the whole room.
     const auto bytes = static_cast<std::uint16_t>(count_minus_one - remaining);

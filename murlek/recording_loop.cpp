@@ -6,6 +6,7 @@
 
 #include "murlek/capture_engine.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/console.h"
 #include "platform/rtl/exit_chain.h"
 #include "wav/wav_header.h"
@@ -14,7 +15,6 @@ namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kKeyboardVector = 0x16;
 inline constexpr std::uint8_t kKeyboardRead = 0x00;
 inline constexpr std::uint8_t kKeyboardStatus = 0x01;
 
@@ -37,7 +37,7 @@ bool key_waiting()
 {
     pc::Regs regs;
     regs.set_ah(kKeyboardStatus);
-    pc::int86(kKeyboardVector, regs);
+    pc::int86(pc::kKeyboardVector, regs);
     return !regs.zero;
 }
 
@@ -45,7 +45,7 @@ void read_key()
 {
     pc::Regs regs;
     regs.set_ah(kKeyboardRead);
-    pc::int86(kKeyboardVector, regs);
+    pc::int86(pc::kKeyboardVector, regs);
 }
 
 // Discards what was typed before the prompt, then waits for one key.

@@ -1,13 +1,11 @@
 #include "pellora/console.h"
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace pellora {
 
 namespace {
-
-constexpr std::uint8_t kVideoBios = 0x10;
-constexpr std::uint8_t kKeyboardBios = 0x16;
 
 constexpr std::uint8_t kSetMode = 0x00;
 constexpr std::uint8_t kSetCursor = 0x02;
@@ -30,7 +28,7 @@ bool is_text_mode(std::uint8_t mode) { return mode <= 3 || mode == 7; }
 pc::Regs video(std::uint8_t function, pc::Regs regs = {})
 {
     regs.set_ah(function);
-    pc::int86(kVideoBios, regs);
+    pc::int86(pc::kVideoVector, regs);
     return regs;
 }
 
@@ -85,7 +83,7 @@ std::string Console::read_line()
     while (true) {
         pc::Regs key;
         key.set_ah(kReadKey);
-        pc::int86(kKeyboardBios, key);
+        pc::int86(pc::kKeyboardVector, key);
         const char c = static_cast<char>(key.al());
         if (c == kEnter) {
             write("\r\n");

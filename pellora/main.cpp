@@ -1,5 +1,5 @@
 // PELLORA: the DAC divider tester. It takes no arguments.
-#include "pellora/driver.h"
+#include "pellora/main_sequence.h"
 #include "platform/run/program.h"
 
 int main(int argc, char** argv)

@@ -6,7 +6,7 @@
 #include "platform/dos/dos.h"
 #include "platform/rtl/host_notes.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace pellora {
 

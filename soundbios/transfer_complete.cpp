@@ -1,7 +1,7 @@
 #include "soundbios/transfer_complete.h"
 
 #include "platform/dos/dos.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace soundbios {
 
@@ -20,8 +20,8 @@ void TransferCompleteHook::install()
 {
     if (m_installed)
         return;
-    m_state->previous = dos::get_vector(kSystemServicesVector);
-    dos::set_vector(kSystemServicesVector, m_code);
+    m_state->previous = dos::get_vector(pc::kSystemServicesVector);
+    dos::set_vector(pc::kSystemServicesVector, m_code);
     m_installed = true;
 }
 
@@ -29,7 +29,7 @@ void TransferCompleteHook::remove()
 {
     if (!m_installed)
         return;
-    dos::set_vector(kSystemServicesVector, m_state->previous);
+    dos::set_vector(pc::kSystemServicesVector, m_state->previous);
     m_installed = false;
 }
 
@@ -41,23 +41,19 @@ void TransferCompleteHook::wait_for_flag() const
 
 void wait_for_dac_idle(TransferCompleteHook& hook)
 {
+    const bool hooked_for_the_wait = !hook.installed();
+    hook.install();
     hook.clear_flag();
     while (true) {
         stop_sound();
         while (sound_status().busy)
             pc::pause();
         if (hook.flag_set())
-            return;
+            break;
         pc::pause();
     }
-}
-
-void wait_for_dac_idle()
-{
-    TransferCompleteHook hook;
-    hook.install();
-    wait_for_dac_idle(hook);
-    hook.remove();
+    if (hooked_for_the_wait)
+        hook.remove();
 }
 
 }  // namespace soundbios

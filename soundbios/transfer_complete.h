@@ -8,17 +8,18 @@
 // installed before.
 //
 // The divider tester keeps the hook installed for its whole run; the
-// recorder hooks only for the length of each wait for DAC idle.
+// recorder hooks only for the length of each wait for DAC idle. Either
+// places the handler code once, with its one hook.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace soundbios {
 
-inline constexpr std::uint8_t kSystemServicesVector = 0x15;
 inline constexpr std::uint16_t kTransferCompleteCall = 0x91FB;
 
 class TransferCompleteHook {
@@ -54,11 +55,8 @@ private:
 
 // Leaves the DAC idle: clears the flag, then repeats { stop sound; sound
 // status until the carry is clear } until the call-out has set the flag.
-// The hook must be installed.
+// A hook that is not installed is installed for the length of the wait
+// alone, and removed as soon as the flag has been seen.
 void wait_for_dac_idle(TransferCompleteHook& hook);
-
-// The same wait with a hook of its own that exists only during the wait: it
-// is installed at the start and removed as soon as the flag has been seen.
-void wait_for_dac_idle();
 
 }  // namespace soundbios

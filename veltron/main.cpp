@@ -1,5 +1,5 @@
 #include "platform/run/program.h"
-#include "veltron/driver.h"
+#include "veltron/main_sequence.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <signal.h>
 
 #include "platform/run/program.h"
-#include "zinto/driver.h"
+#include "zinto/main_sequence.h"
 
 int main(int argc, char** argv)
 {

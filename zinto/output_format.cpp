@@ -26,7 +26,6 @@ OutputFormat make_output_format(const InputFormat& input, const Answers& chosen)
         h.bits_per_sample = input.bits_per_sample;
         out.out_bytes_per_sample = input.bytes_per_sample;
     }
-    out.out_is_wide = out.out_bytes_per_sample >= 2;
     h.block_align = static_cast<std::uint16_t>(out.out_bytes_per_sample * h.channels);
     h.byte_rate = h.sample_rate * h.block_align;
     out.out_frame_count = chosen.halve_rate ? halved_frame_count(input.frame_count) : input.frame_count;

@@ -35,7 +35,6 @@ struct Answers {
 struct OutputFormat {
     wav::WavHeader header;
     std::uint16_t out_bytes_per_sample;
-    bool out_is_wide;
     std::uint32_t out_frame_count;
 };
 

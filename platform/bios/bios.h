@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/bios/bios_keyboard.h"
-#include "platform/bios/bios_sound.h"
+#include "platform/bios/bios_sound_services.h"
 #include "platform/bios/bios_system.h"
 #include "platform/bios/bios_video.h"
 #include "platform/config/settings.h"

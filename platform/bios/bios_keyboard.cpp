@@ -2,6 +2,7 @@
 
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/scan_codes.h"
@@ -50,11 +51,11 @@ void KeyboardBios::install()
     memory.write16(kKeyBufferStartPointer, kKeyBufferStart);
     memory.write16(kKeyBufferEndPointer, kKeyBufferEnd);
     memory.write8(kShiftFlags, 0);
-    m_board.scheduler().set_key_room([this] { return has_room(); });
+    m_board.keys().set_key_room([this] { return has_room(); });
     m.install_handler_at(kInt09Entry, [this](pc::Regs& regs) { keyboard_interrupt(regs); });
     m.install_handler_at(kInt16Entry, [this](pc::Regs& regs) { keyboard_service(regs); });
-    m.set_vector(0x09, kInt09Entry);
-    m.set_vector(0x16, kInt16Entry);
+    m.set_vector(pc::kKeyboardIrqVector, kInt09Entry);
+    m.set_vector(pc::kKeyboardVector, kInt16Entry);
 }
 
 std::optional<std::uint16_t> KeyboardBios::peek_key() const
@@ -103,14 +104,14 @@ void KeyboardBios::keyboard_interrupt(pc::Regs&)
     intercept.set_ah(kKeyIntercept);
     intercept.set_al(code);
     intercept.carry = true;
-    pc::int86(0x15, intercept);
+    pc::int86(pc::kSystemServicesVector, intercept);
     // A hook that clears the carry flag takes the code away.
     const bool stored = intercept.carry && handle_code(intercept.al());
     pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
     if (stored) {
         pc::Regs post;
         post.ax = kKeyStoredPost;
-        pc::int86(0x15, post);
+        pc::int86(pc::kSystemServicesVector, post);
     }
 }
 
@@ -136,7 +137,7 @@ bool KeyboardBios::handle_code(std::uint8_t code)
         memory.write16(kKeyBufferTail, memory.read16(kKeyBufferHead));
         memory.write8(kBreakFlag, static_cast<std::uint8_t>(memory.read8(kBreakFlag) | kBreakSeen));
         pc::Regs regs;
-        pc::int86(0x1B, regs);
+        pc::int86(pc::kCtrlBreakVector, regs);
         store_key(0x0000);
         return false;
     }
@@ -163,16 +164,16 @@ void KeyboardBios::keyboard_service(pc::Regs& regs)
         const bool enabled = pc::interrupts_enabled();
         pc::sti();
         while (!peek_key()) {
-            if (!m_board.scheduler().key_can_arrive()) {
+            if (!m_board.keys().key_can_arrive()) {
                 if (m_no_key)
                     m_no_key();
                 // The action may have pressed a key in the end's stead.
-                if (m_board.scheduler().key_can_arrive())
+                if (m_board.keys().key_can_arrive())
                     continue;
                 pc::log_not_handled("a wait for a key that can never come");
                 break;
             }
-            m_board.scheduler().key_wait_turn();
+            m_board.keys().key_wait_turn();
         }
         if (!enabled)
             pc::cli();

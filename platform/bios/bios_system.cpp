@@ -2,6 +2,7 @@
 
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 #include "platform/pc/ports.h"
 
@@ -53,9 +54,9 @@ void SystemBios::install()
     m.install_handler_at(kInt08Entry, [this](pc::Regs& regs) { timer_tick(regs); });
     m.install_handler_at(kInt15Entry, [this](pc::Regs& regs) { system_services(regs); });
     m.install_handler_at(kInt1AEntry, [this](pc::Regs& regs) { time_of_day(regs); });
-    m.set_vector(0x08, kInt08Entry);
-    m.set_vector(0x15, kInt15Entry);
-    m.set_vector(0x1A, kInt1AEntry);
+    m.set_vector(pc::kTimerTickVector, kInt08Entry);
+    m.set_vector(pc::kSystemServicesVector, kInt15Entry);
+    m.set_vector(pc::kSoundBiosVector, kInt1AEntry);
 
     m.out(pc::kPicMaskPort, kPowerOnMask);
     m.out(pc::kPitControlPort, kPitChannel0Mode3);
@@ -74,7 +75,7 @@ void SystemBios::timer_tick(pc::Regs&)
     memory.write16(kTickCount, static_cast<std::uint16_t>(ticks & 0xFFFF));
     memory.write16(kTickCount + 2, static_cast<std::uint16_t>(ticks >> 16));
     pc::Regs user;
-    pc::int86(0x1C, user);
+    pc::int86(pc::kUserTickVector, user);
     pc::outb(pc::kPicCommandPort, pc::kEndOfInterrupt);
 }
 

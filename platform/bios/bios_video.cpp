@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bios/bios_data.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 
 namespace bios {
@@ -23,7 +24,7 @@ void VideoBios::install()
 {
     pc::Machine& m = m_board.machine();
     m.install_handler_at(kInt10Entry, [this](pc::Regs& regs) { service(regs); });
-    m.set_vector(0x10, kInt10Entry);
+    m.set_vector(pc::kVideoVector, kInt10Entry);
     m.memory().write16(kCrtPort, kColourCrtPort);
     set_mode(kDefaultMode);
 }

@@ -1,5 +1,8 @@
 #include "platform/config/numbers.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cctype>
 #include <charconv>
 
 namespace config {
@@ -74,6 +77,26 @@ std::optional<std::uint64_t> parse_whole(const std::string& text, int base, std:
     if (error != std::errc() || stop != end || value < lowest || value > highest)
         return std::nullopt;
     return value;
+}
+
+std::string shown_number(double value)
+{
+    // Room for the digits of the largest double.
+    char digits[400];
+    const std::to_chars_result shown = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    assert(shown.ec == std::errc());
+    return std::string(digits, shown.ptr);
+}
+
+std::string shown_whole(std::uint64_t value, int base)
+{
+    char digits[64];
+    const std::to_chars_result shown = std::to_chars(digits, digits + sizeof digits, value, base);
+    assert(shown.ec == std::errc());
+    std::string text(digits, shown.ptr);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    return text;
 }
 
 }  // namespace config

@@ -20,4 +20,10 @@ std::optional<double> parse_decimal(const std::string& text, Sign sign, double l
 std::optional<std::uint64_t> parse_whole(const std::string& text, int base, std::uint64_t lowest,
                                          std::uint64_t highest);
 
+// A number as the settings take it, for the texts that name a range: the
+// fewest digits that read back as the value, with no exponent ("9000000",
+// "0.5"); a whole number in base 10 or 16, hexadecimal in capitals ("9FFF").
+std::string shown_number(double value);
+std::string shown_whole(std::uint64_t value, int base);
+
 }  // namespace config

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/config/setting_table.h"
 #include "platform/config/shown_text.h"
 
 extern char** environ;
@@ -13,11 +14,9 @@ namespace {
 
 std::vector<std::string> all_known_names()
 {
-    std::vector<std::string> names = {"VPC_CLOCK",        "VPC_MODEL",     "VPC_DAC_IN",    "VPC_DAC_OUT",
-                                      "VPC_DAC_FILTER",   "VPC_KEYS",      "VPC_DAC_PPM",   "VPC_MEMORY_START",
-                                      "VPC_DISK_FREE",    "VPC_DISK_RATE", "VPC_DISK_CACHE",  "VPC_SCREEN_DUMP"};
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        names.push_back(std::string("VPC_DRIVE_") + letter);
+    std::vector<std::string> names;
+    for (const SettingRow& row : setting_table())
+        names.push_back(row.name);
     return names;
 }
 

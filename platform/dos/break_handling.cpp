@@ -5,12 +5,12 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint8_t kKeyboardBios = 0x16;
 constexpr std::uint8_t kReadKey = 0x00;
 constexpr std::uint8_t kKeyStatus = 0x01;
 constexpr std::uint8_t kCtrlC = 0x03;
@@ -53,12 +53,12 @@ void take_typed_break()
 {
     pc::Regs status;
     status.set_ah(kKeyStatus);
-    pc::int86(kKeyboardBios, status);
+    pc::int86(pc::kKeyboardVector, status);
     if (status.zero || status.al() != kCtrlC)
         return;
     pc::Regs key;
     key.set_ah(kReadKey);
-    pc::int86(kKeyboardBios, key);
+    pc::int86(pc::kKeyboardVector, key);
     break_on_ctrl_c(key.ax);
 }
 

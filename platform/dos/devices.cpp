@@ -8,12 +8,12 @@
 #include "platform/dos/break_handling.h"
 #include "platform/host/write_all.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint8_t kKeyboardBios = 0x16;
 constexpr std::uint8_t kReadKey = 0x00;
 
 // Waits until fd has input or has ended; false after an error.
@@ -76,7 +76,7 @@ Result<std::uint16_t> Console::read(void* buffer, std::uint16_t count)
         poll_break();
         pc::Regs key;
         key.set_ah(kReadKey);
-        pc::int86(kKeyboardBios, key);
+        pc::int86(pc::kKeyboardVector, key);
         if (key.al() == 0 || break_on_ctrl_c(key.ax))
             continue;
         bytes[done++] = key.al();

@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,26 +16,12 @@ constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 constexpr std::size_t kAltStackBytes = 64 * 1024;
 
-struct Slot {
-    std::atomic<EmergencyAction> action{nullptr};
-    std::atomic<void*> context{nullptr};
-};
-
-std::array<Slot, kSlots> g_slots;
-std::mutex g_slots_mutex;  // only between threads that add and remove
+SignalActionSlots<kSlots> g_actions;
 struct sigaction g_previous[NSIG];
 alignas(16) char g_alt_stack[kAltStackBytes];
 
-void run_actions()
-{
-    for (Slot& slot : g_slots) {
-        // Taken out first, so each action runs once even if a signal comes in
-        // while exit() runs them.
-        const EmergencyAction action = slot.action.exchange(nullptr);
-        if (action != nullptr)
-            action(slot.context.load());
-    }
-}
+// Each action runs once, even if a signal comes in while exit() runs them.
+void run_actions() { g_actions.run_each_once(); }
 
 // The real-time signals are numbered at run time (the C library keeps the
 // first few for itself), so they are a range rather than a list.
@@ -99,24 +84,9 @@ int add_emergency_action(EmergencyAction action, void* context)
 {
     static std::once_flag installed;
     std::call_once(installed, install_handlers);
-    const std::lock_guard lock(g_slots_mutex);
-    for (int i = 0; i < kSlots; ++i) {
-        Slot& slot = g_slots[static_cast<std::size_t>(i)];
-        if (slot.action.load() == nullptr) {
-            slot.context.store(context);
-            slot.action.store(action);
-            return i;
-        }
-    }
-    return -1;
+    return g_actions.add(action, context);
 }
 
-void remove_emergency_action(int slot)
-{
-    if (slot < 0 || slot >= kSlots)
-        return;
-    const std::lock_guard lock(g_slots_mutex);
-    g_slots[static_cast<std::size_t>(slot)].action.store(nullptr);
-}
+void remove_emergency_action(int slot) { g_actions.remove(slot); }
 
 }  // namespace host

@@ -13,9 +13,9 @@
 // (write, pwrite, tcsetattr).
 #pragma once
 
-namespace host {
+#include "platform/host/signal_action_slots.h"
 
-using EmergencyAction = void (*)(void* context);
+namespace host {
 
 // A slot to hand back to remove_emergency_action; -1 when all are taken.
 int add_emergency_action(EmergencyAction action, void* context);

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 
 namespace host {
 
@@ -15,13 +14,7 @@ namespace {
 constexpr int kSlots = 4;
 constexpr std::array kStopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 
-struct Slot {
-    std::atomic<EmergencyAction> action{nullptr};
-    std::atomic<void*> context{nullptr};
-};
-
-std::array<Slot, kSlots> g_slots;
-std::mutex g_slots_mutex;  // only between threads that add and remove
+SignalActionSlots<kSlots> g_actions;
 std::atomic<StoodStill> g_stood_still{nullptr};
 std::atomic<unsigned> g_continues{0};
 pthread_t g_first_thread;
@@ -62,11 +55,7 @@ void on_stop_signal(int signal_number)
         return;
     }
     const int saved_errno = errno;
-    for (Slot& slot : g_slots) {
-        const EmergencyAction action = slot.action.load();
-        if (action != nullptr)
-            action(slot.context.load());
-    }
+    g_actions.run_each();
     // Stopped by the signal's own default action: raised again, it waits
     // while blocked in this handler and stops the process once let through.
     // An orphaned process group is not stopped, and goes on at once.
@@ -102,27 +91,9 @@ void take_stop_signals(StoodStill stood_still)
     install(SIGCONT, on_continue_signal);
 }
 
-int add_stop_action(EmergencyAction action, void* context)
-{
-    const std::lock_guard lock(g_slots_mutex);
-    for (int i = 0; i < kSlots; ++i) {
-        Slot& slot = g_slots[static_cast<std::size_t>(i)];
-        if (slot.action.load() == nullptr) {
-            slot.context.store(context);
-            slot.action.store(action);
-            return i;
-        }
-    }
-    return -1;
-}
+int add_stop_action(EmergencyAction action, void* context) { return g_actions.add(action, context); }
 
-void remove_stop_action(int slot)
-{
-    if (slot < 0 || slot >= kSlots)
-        return;
-    const std::lock_guard lock(g_slots_mutex);
-    g_slots[static_cast<std::size_t>(slot)].action.store(nullptr);
-}
+void remove_stop_action(int slot) { g_actions.remove(slot); }
 
 unsigned continues() { return g_continues.load(); }
 

@@ -1,7 +1,5 @@
 #include "platform/pc/board.h"
 
-#include <cstring>
-
 #include "platform/pc/ports.h"
 
 namespace pc {
@@ -33,7 +31,8 @@ Board::Board(Machine& machine, const config::Settings& settings)
     : m_machine(machine),
       m_dma(machine.memory()),
       m_dac(dac_for(settings)),
-      m_scheduler(machine, clock_mode(settings.clock), settings.keys, {m_pit, m_pic, m_keyboard, m_dac.get()})
+      m_scheduler(machine, clock_mode(settings.clock), {m_pit, m_pic, m_dac.get()}),
+      m_keys(machine, m_scheduler, m_keyboard, settings.keys)
 {
     // Interrupts stay off until the ROM BIOS has set the machine up.
     m_machine.cli();
@@ -75,24 +74,6 @@ void Board::connect_dac()
             m_pic.raise(kDacIrq);
         else
             m_pic.lower(kDacIrq);
-    };
-    lines.input = [this](std::uint8_t* out, std::size_t count, double rate_hz) {
-        if (m_input)
-            m_input(out, count, rate_hz);
-        else
-            std::memset(out, config::kSilentSample, count);
-    };
-    lines.output = [this](const std::uint8_t* samples, std::size_t count, const Cadence& times, std::uint64_t first) {
-        if (m_output)
-            m_output(samples, count, times, first);
-    };
-    lines.output_held_to = [this](Picoseconds t) {
-        if (m_output_held_to)
-            m_output_held_to(t);
-    };
-    lines.recording_starts = [this] {
-        if (m_input_recording_starts)
-            m_input_recording_starts();
     };
     m_dac->connect(std::move(lines));
 }

@@ -5,15 +5,18 @@
 // Lines: timer output 0 -> IRQ 0, keyboard -> IRQ 1, DAC -> IRQ 7, DMA
 // terminal count of channel 1 -> DAC.
 //
-// The run of time is the scheduler's (scheduler.h).
+// The run of time is the scheduler's (scheduler.h), and what reaches the
+// keyboard and when is the key feed's (key_feed.h).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/config/settings.h"
 #include "platform/pc/dma8237.h"
+#include "platform/pc/key_feed.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pic8259.h"
@@ -25,9 +28,8 @@ namespace pc {
 
 class Board {
 public:
-    using SampleInput = std::function<void(std::uint8_t*, std::size_t, double rate_hz)>;
-    using SampleOutput =
-        std::function<void(const std::uint8_t*, std::size_t, const Cadence& times, std::uint64_t first)>;
+    using SampleInput = TandyDac::Input;
+    using SampleOutput = TandyDac::Output;
 
     Board(Machine& machine, const config::Settings& settings);
     Board(const Board&) = delete;
@@ -35,24 +37,22 @@ public:
 
     Machine& machine() { return m_machine; }
     Scheduler& scheduler() { return m_scheduler; }
+    KeyFeed& keys() { return m_keys; }
     bool has_dac() const { return m_dac != nullptr; }
 
     TandyDac* dac() { return m_dac.get(); }
 
-    // The analogue side of the DAC; silence and nothing until set. The
-    // input hears when each recording starts, so that one with a beginning
-    // (a file) can start it from there.
+    // The analogue side of the DAC (see TandyDac::connect_input and
+    // connect_output), on a model that has one.
     void set_dac_input(SampleInput input, std::function<void()> recording_starts = {})
     {
-        m_input = std::move(input);
-        m_input_recording_starts = std::move(recording_starts);
+        assert(m_dac);
+        m_dac->connect_input(std::move(input), std::move(recording_starts));
     }
-    // The output hears its samples with their conversion times (see
-    // TandyDac::Lines), and how long it has held its level since.
     void set_dac_output(SampleOutput output, std::function<void(Picoseconds)> held_to = {})
     {
-        m_output = std::move(output);
-        m_output_held_to = std::move(held_to);
+        assert(m_dac);
+        m_dac->connect_output(std::move(output), std::move(held_to));
     }
 
 private:
@@ -66,10 +66,7 @@ private:
     Keyboard m_keyboard;
     std::unique_ptr<TandyDac> m_dac;
     Scheduler m_scheduler;
-    SampleInput m_input;
-    std::function<void()> m_input_recording_starts;
-    SampleOutput m_output;
-    std::function<void(Picoseconds)> m_output_held_to;
+    KeyFeed m_keys;
 };
 
 // Machine kind of the DAC's record formula on a model.

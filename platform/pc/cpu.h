@@ -70,7 +70,6 @@ FarPtr install_handler(Handler handler);
 void far_call(FarPtr target, Regs& regs);
 
 std::uint8_t peek(std::uint32_t physical);
-void poke(std::uint32_t physical, std::uint8_t value);
 std::uint16_t peek16(std::uint32_t physical);
 void poke16(std::uint32_t physical, std::uint16_t value);
 

@@ -1,6 +1,8 @@
 #include "platform/pc/machine.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pc {
 
@@ -73,9 +75,17 @@ void Machine::out(std::uint16_t port, std::uint8_t value)
 
 FarPtr Machine::install_handler(Handler handler, std::uint16_t segment)
 {
+    constexpr std::uint16_t kHandlerBytes = 0x10;
+    assert(segment == kDosCodeSegment || segment == kProgramCodeSegment);
+    const std::uint32_t area_end = segment == kDosCodeSegment ? kDosCodeEnd : kProgramCodeEnd;
     std::uint16_t& next = m_next_offset[segment];
     const FarPtr address{segment, next};
-    next = static_cast<std::uint16_t>(next + 0x10);
+    if (address.physical() + kHandlerBytes > area_end) {
+        std::fprintf(stderr, "virtual machine: the handler code area at %04X:0000 is full\n",
+                     static_cast<unsigned>(segment));
+        std::abort();
+    }
+    next = static_cast<std::uint16_t>(next + kHandlerBytes);
     install_handler_at(address, std::move(handler));
     return address;
 }
@@ -94,7 +104,7 @@ void Machine::call(FarPtr target, Regs& regs)
 
 FarPtr Machine::vector(std::uint8_t number) const
 {
-    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = vector_entry(number);
     return FarPtr{m_memory.read16(entry + 2), m_memory.read16(entry)};
 }
 
@@ -102,7 +112,7 @@ void Machine::set_vector(std::uint8_t number, FarPtr target)
 {
     if (m_trace.on())
         m_trace.add({TraceEvent::Kind::vector_set, number, 0, target});
-    const std::uint32_t entry = kVectorTableAddress + static_cast<std::uint32_t>(number) * 4;
+    const std::uint32_t entry = vector_entry(number);
     m_memory.write16(entry, target.offset);
     m_memory.write16(entry + 2, target.segment);
 }
@@ -173,11 +183,6 @@ void trace_table_write(std::uint32_t physical, std::uint8_t value)
 
 }  // namespace
 
-void poke(std::uint32_t physical, std::uint8_t value)
-{
-    trace_table_write(physical, value);
-    machine().memory().write8(physical, value);
-}
 std::uint16_t peek16(std::uint32_t physical) { return machine().memory().read16(physical); }
 void poke16(std::uint32_t physical, std::uint16_t value)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/memory_map.h"
 #include "platform/pc/trace.h"
@@ -35,7 +36,11 @@ public:
     std::uint8_t in(std::uint16_t port);
     void out(std::uint16_t port, std::uint8_t value);
 
-    // Handler code at a code address: the next free one in the segment given.
+    // Handler code at a code address: the next free one in the code area
+    // of the segment given (kDosCodeSegment or kProgramCodeSegment; see
+    // memory_map.h), 16 bytes each. An area that is full stops the machine
+    // with one line on standard error rather than placing code over other
+    // code or over conventional memory.
     FarPtr install_handler(Handler handler, std::uint16_t segment = kProgramCodeSegment);
     // Handler code at a fixed address (the ROM BIOS's entry points).
     void install_handler_at(FarPtr address, Handler handler);

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/config/memory_bounds.h"
+
 namespace pc {
 
 inline constexpr std::uint32_t kMemorySize = 0x100000;
@@ -24,30 +26,26 @@ inline constexpr std::uint32_t kVectorTableEnd = 0x00400;
 inline constexpr std::uint32_t kBiosDataAddress = 0x00400;
 inline constexpr std::uint32_t kBiosDataEnd = 0x00500;
 
+// Handler code lies in two areas of the DOS area: DOS's own from 0070:0000
+// up to the programs', and the programs' from 0600:0000 up to the first
+// paragraph that DOS hands out.
 inline constexpr std::uint16_t kDosCodeSegment = 0x0070;
-// Where the programs' handler code is placed, below the first paragraph
-// that DOS hands out.
 inline constexpr std::uint16_t kProgramCodeSegment = 0x0600;
-inline constexpr std::uint32_t kDosAreaEnd = 0x08000;
+inline constexpr std::uint32_t kDosAreaEnd = std::uint32_t{config::kConventionalMemoryStart} << 4;
+inline constexpr std::uint32_t kDosCodeEnd = std::uint32_t{kProgramCodeSegment} << 4;
+inline constexpr std::uint32_t kProgramCodeEnd = kDosAreaEnd;
 
-inline constexpr std::uint32_t kVideoMemoryAddress = 0xA0000;
+inline constexpr std::uint32_t kVideoMemoryAddress = std::uint32_t{config::kConventionalMemoryEnd} << 4;
 inline constexpr std::uint32_t kTextScreenAddress = 0xB8000;
 
 // Conventional memory in paragraphs: its first paragraph when nothing else
 // is asked for, and the end, where video memory begins.
-inline constexpr std::uint16_t kConventionalMemoryStart = kDosAreaEnd >> 4;
-inline constexpr std::uint16_t kConventionalMemoryEnd = kVideoMemoryAddress >> 4;
+using config::kConventionalMemoryEnd;
+using config::kConventionalMemoryStart;
 
 inline constexpr std::uint16_t kRomSegment = 0xF000;
 // ROM identification: FFh at FFFFEh and 21h at FC000h on a Tandy 1000.
 inline constexpr std::uint32_t kModelByteAddress = 0xFFFFE;
 inline constexpr std::uint32_t kTandyIdAddress = 0xFC000;
-
-// A first free paragraph that leaves the vector table, the BIOS data, the
-// DOS area and video memory alone.
-inline constexpr bool is_conventional_memory_start(std::uint16_t paragraph)
-{
-    return paragraph >= kConventionalMemoryStart && paragraph < kConventionalMemoryEnd;
-}
 
 }  // namespace pc

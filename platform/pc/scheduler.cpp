@@ -1,46 +1,25 @@
 #include "platform/pc/scheduler.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <atomic>
-
-#include "platform/pc/scan_codes.h"
 
 namespace pc {
 
-namespace {
-
-std::atomic<bool> g_stop_key_requested{false};
-
-}  // namespace
-
-void request_stop_key() { g_stop_key_requested = true; }
-
-Scheduler::Scheduler(Machine& machine, MachineClock::Mode mode, const std::vector<config::ScriptedKeys>& keys,
-                     Chips chips)
-    : m_machine(machine), m_clock(mode), m_chips(chips), m_script(keys)
+Scheduler::Scheduler(Machine& machine, MachineClock::Mode mode, Chips chips)
+    : m_machine(machine), m_clock(mode), m_chips(chips)
 {
-    g_stop_key_requested = false;
 }
 
-bool Scheduler::script_key_has_room() const
+Picoseconds Scheduler::next_outside_event() const
 {
-    return !m_chips.keyboard.has_codes() && (!m_key_room || m_key_room());
-}
-
-Picoseconds Scheduler::next_script_key() const
-{
-    // A key that had to wait for room goes in as soon as there is some,
-    // and never between a handler's port accesses.
-    if (m_script.finished() || m_serving || !script_key_has_room())
+    if (m_serving || !m_outside_events.next)
         return kNever;
-    return std::max(m_script.next_time(), m_chip_time);
+    const Picoseconds next = m_outside_events.next();
+    return next == kNever ? kNever : std::max(next, m_chip_time);
 }
 
 Picoseconds Scheduler::next_event() const
 {
-    Picoseconds next = std::min(m_chips.pit.next_event(), next_script_key());
+    Picoseconds next = std::min(m_chips.pit.next_event(), next_outside_event());
     if (m_chips.dac)
         next = std::min(next, m_chips.dac->next_event());
     return next;
@@ -56,11 +35,8 @@ void Scheduler::run_chips_to(Picoseconds t)
         if (m_chips.dac)
             m_chips.dac->run_to(step);
         m_chips.pit.run_to(step);
-        if (next_script_key() <= step) {
-            for (std::uint8_t code : m_script.take_next())
-                m_chips.keyboard.receive(code);
-            m_last_key_time = step;
-        }
+        if (next_outside_event() <= step)
+            m_outside_events.happen(step);
         m_chip_time = std::max(m_chip_time, step);
         if (step >= t)
             return;
@@ -76,7 +52,7 @@ Picoseconds Scheduler::now() const { return m_serving ? m_chip_time : machine_ti
 
 void Scheduler::advance_to(Picoseconds target)
 {
-    m_clock.wait_until(target, m_key_source.input_fd);
+    m_clock.wait_until(target, m_wake_fd);
     // On the real clock machine time catches up with the host's at each
     // wait, an event at a time when it lags behind; a wait that input ended
     // early ends at the host's time.
@@ -120,61 +96,23 @@ std::optional<std::uint8_t> Scheduler::acknowledge()
     }
 }
 
-void Scheduler::receive_scan_codes(const std::vector<std::uint8_t>& codes)
+void Scheduler::serve_outside_input()
 {
-    for (std::uint8_t code : codes)
-        m_chips.keyboard.receive(code);
-    if (!codes.empty())
-        m_last_key_time = now();
-}
-
-void Scheduler::poll_key_source()
-{
-    if (m_outside_requests)
-        m_outside_requests();
-    if (g_stop_key_requested.exchange(false))
-        receive_scan_codes(make_and_break(kScanEnter));
-    if (m_key_source.poll)
-        receive_scan_codes(m_key_source.poll());
-}
-
-bool Scheduler::key_can_arrive() const
-{
-    return m_chips.keyboard.has_codes() || (!m_script.finished() && script_key_has_room()) ||
-           m_key_source.poll != nullptr || g_stop_key_requested.load();
-}
-
-void Scheduler::check_endless_wait()
-{
-    constexpr Picoseconds kLongestKeylessWait = 3600 * kPicosecondsPerSecond;
-    if (m_clock.mode() != MachineClock::Mode::virtual_time || !m_endless_wait || m_endless_wait_ended ||
-        key_can_arrive() || now() - m_last_key_time < kLongestKeylessWait)
-        return;
-    m_endless_wait_ended = true;
-    m_endless_wait();
+    if (m_outside_input)
+        m_outside_input();
 }
 
 void Scheduler::pause_turn()
 {
-    poll_key_source();
-    check_endless_wait();
+    serve_outside_input();
+    if (m_pause_turn)
+        m_pause_turn();
     if (m_machine.interrupts_enabled() && m_chips.pic.pending())
         return;  // a request waits to be served now
     advance_to(next_event());
-    poll_key_source();
+    serve_outside_input();
     if (!m_machine.interrupts_enabled())
         run_chips_to(machine_time());
-}
-
-void Scheduler::key_wait_turn()
-{
-    constexpr int kOutsideKeyWaitMs = 50;
-    if (m_clock.mode() == MachineClock::Mode::virtual_time && m_script.finished() &&
-        !m_chips.keyboard.has_codes() && m_key_source.input_fd >= 0) {
-        pollfd fd{m_key_source.input_fd, POLLIN, 0};
-        ::poll(&fd, 1, kOutsideKeyWaitMs);
-    }
-    m_machine.pause();
 }
 
 void Scheduler::run_for(Picoseconds duration)
@@ -184,7 +122,7 @@ void Scheduler::run_for(Picoseconds duration)
     m_machine.sti();
     while (machine_time() < end) {
         advance_to(std::min(next_event(), end));
-        poll_key_source();
+        serve_outside_input();
         m_machine.deliver_interrupts();
     }
     run_chips_to(machine_time());

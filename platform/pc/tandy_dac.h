@@ -48,6 +48,9 @@ public:
 
     enum class Kind { T, S };
 
+    using Input = std::function<void(std::uint8_t*, std::size_t, double rate_hz)>;
+    using Output = std::function<void(const std::uint8_t*, std::size_t, const Cadence& times, std::uint64_t first)>;
+
     // How the DAC reaches the rest of the board.
     struct Lines {
         // Transfers the DMA channel can make now, to memory or from it.
@@ -55,12 +58,13 @@ public:
         std::function<std::size_t(const std::uint8_t*, std::size_t)> dma_write_to_memory;
         std::function<std::size_t(std::uint8_t*, std::size_t)> dma_read_from_memory;
         std::function<void(bool level)> interrupt;
-        // The analogue side: samples coming in; samples going out, sample i
-        // of a call converted at times.time_of(first + i); and the time up
-        // to which the output has held its last level since (the converter
+        // The analogue side: samples coming in (where nothing is connected,
+        // the converter reads 80h, silence); samples going out, sample i of
+        // a call converted at times.time_of(first + i); and the time up to
+        // which the output has held its last level since (the converter
         // holds it between conversions, and while it is idle or records).
-        std::function<void(std::uint8_t*, std::size_t, double rate_hz)> input;
-        std::function<void(const std::uint8_t*, std::size_t, const Cadence& times, std::uint64_t first)> output;
+        Input input;
+        Output output;
         std::function<void(Picoseconds)> output_held_to;
         // The converter starts to record (it was idle or playing), before it
         // takes the first sample of the recording.
@@ -69,6 +73,17 @@ public:
 
     TandyDac(Kind kind, double crystal_ppm);
     void connect(Lines lines) { m_lines = std::move(lines); }
+    // The analogue side alone, connected after the board's lines.
+    void connect_input(Input input, std::function<void()> recording_starts)
+    {
+        m_lines.input = std::move(input);
+        m_lines.recording_starts = std::move(recording_starts);
+    }
+    void connect_output(Output output, std::function<void(Picoseconds)> held_to)
+    {
+        m_lines.output = std::move(output);
+        m_lines.output_held_to = std::move(held_to);
+    }
 
     std::uint8_t read(std::uint8_t offset, Picoseconds now);
     void write(std::uint8_t offset, std::uint8_t value, Picoseconds now);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
-#include "platform/pc/scheduler.h"
+#include "platform/pc/key_feed.h"
 
 namespace run {
 

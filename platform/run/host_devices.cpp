@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/host/dac_io.h"
@@ -63,10 +63,9 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         [this](std::uint8_t* out, std::size_t count, double rate_hz) {
             if (!m_input_tried)
                 open_input();
-            if (m_input)
-                m_input->read(out, count, rate_hz);
-            else
-                std::memset(out, host::kSilentSample, count);
+            // An input that could not be opened refused the run at its start.
+            assert(m_input);
+            m_input->read(out, count, rate_hz);
             if (m_meter)
                 m_meter->samples(out, count, rate_hz);
         },
@@ -158,7 +157,7 @@ void HostDevices::console_reads(bool reading)
         open_terminal();
         m_terminal_for_console = m_terminal != nullptr;
     } else if (!reading && m_terminal_for_console) {
-        m_board.scheduler().set_key_source({});
+        m_board.keys().set_key_source({});
         m_terminal.reset();
         m_terminal_for_console = false;
     }
@@ -166,7 +165,7 @@ void HostDevices::console_reads(bool reading)
 
 void HostDevices::take_keys_from_terminal()
 {
-    pc::Scheduler::KeySource source;
+    pc::KeyFeed::KeySource source;
     source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
         // Continued in the foreground after a stop: the keys and the
@@ -180,7 +179,7 @@ void HostDevices::take_keys_from_terminal()
         }
         return codes;
     };
-    m_board.scheduler().set_key_source(std::move(source));
+    m_board.keys().set_key_source(std::move(source));
 }
 
 void HostDevices::close_terminal()

@@ -16,7 +16,6 @@
 #include "platform/pc/clock.h"
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
-#include "platform/run/memory_start_check.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
 #include "platform/run/timed_recording.h"
@@ -149,10 +148,6 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     const config::SettingsResult settings = config::read_process_settings();
     if (!settings.error.empty()) {
         std::fprintf(stderr, "%s\n", settings.error.c_str());
-        return kHostUsageExitCode;
-    }
-    if (const std::string error = memory_start_error(settings.settings); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
         return kHostUsageExitCode;
     }
     const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);

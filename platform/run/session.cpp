@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_interrupts.h"
 #include "platform/host/terminal.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 
 namespace run {
@@ -28,7 +29,7 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
     // DOS hands Ctrl-C to whatever int 23h holds now.
     dos.break_handler = [] {
         pc::Regs regs;
-        pc::int86(0x23, regs);
+        pc::int86(pc::kCtrlCVector, regs);
     };
     dos.files.on_transfer([this](std::size_t bytes) {
         host.stored_on_disk(bytes);
@@ -45,8 +46,8 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
         console->on_reading([this](bool reading) { host.console_reads(reading); });
     run_time.notes.listen([this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
     bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
-    board.scheduler().on_endless_wait([this] { end_requests.end_keyless_wait(); });
-    board.scheduler().on_outside_requests([this] {
+    board.keys().on_endless_wait([this] { end_requests.end_keyless_wait(); });
+    board.keys().on_outside_requests([this] {
         end_requests.serve_signals();
         dos::serve_break_while_console_reads();
         notices.program_waits();

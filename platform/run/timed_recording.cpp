@@ -28,14 +28,14 @@ HostOption duration_option()
 void press_keys_for_duration(Session& session, const std::string& seconds)
 {
     const pc::Picoseconds duration = pc::seconds_to_picoseconds(duration_seconds(seconds).value());
-    pc::Scheduler& scheduler = session.board.scheduler();
-    session.bios.on_keyboard_wait([&scheduler, duration, pressed = false]() mutable {
+    pc::Board& board = session.board;
+    session.bios.on_keyboard_wait([&board, duration, pressed = false]() mutable {
         if (pressed)
             return;
         pressed = true;
-        const pc::Picoseconds start = scheduler.now();
-        scheduler.script_key(start, pc::make_and_break(pc::kScanEnter));
-        scheduler.script_key(start + duration, pc::make_and_break(pc::kScanEnter));
+        const pc::Picoseconds start = board.scheduler().now();
+        board.keys().script_key(start, pc::make_and_break(pc::kScanEnter));
+        board.keys().script_key(start + duration, pc::make_and_break(pc::kScanEnter));
     });
 }
 

@@ -64,7 +64,6 @@ const std::string kSongNot =
     "Data for sample file song.sam\r\nActual pitch at C2:  C2 finetune +1\r\n\r\nTuning for ModEdit v.3.1:\r\n"
     "Set tuning to:  C2\r\nNo transposition.\r\n\r\nTuning for other editors:\r\nNo transposition.\r\n\r\n"
     "Sample is not looped.\r\n";
-const std::string kVeltronBanner = "\r\nVeltron - DeskMate .snd to Amiga .mod sample conversion program\r\n\r\n";
 
 std::string crlf_lines(const std::vector<std::string>& lines)
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace boundary_test {
@@ -49,7 +50,9 @@ extern const std::string kSongSam;
 extern const std::string kSongNot;
 
 // What the programs print on the paths the rows take.
-extern const std::string kVeltronBanner;
+using test_support::kMurlekComplete;
+using test_support::kMurlekUnadjusted;
+using test_support::kVeltronBanner;
 std::string crlf_lines(const std::vector<std::string>& lines);
 // VELTRON on song.snd, stopped by its create message for name in folder
 // (after writing song.sam where wrote_sam).

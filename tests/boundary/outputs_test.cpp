@@ -84,8 +84,7 @@ TEST(Outputs, DevNullTakesAProgramsOutput)
 {
     const std::vector<Row> rows = {
         {"murlek", link_to_null("null.wav") + "\"$MURLEK\" /N null", {{"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
-         "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nPress a key to begin recording.\r\n"
-         "Press a key to stop recording.\r\nRecording complete.\r\n", "", {}},
+         kMurlekComplete, "", {}},
         {"veltron", "mkdir out && " + link_to_null("out/song.sam") + "\"$VELTRON\" song.snd out", {}, 0,
          kVeltronBanner + crlf_lines({"Reading note information ...", "Reading sample data ...",
                                       "Writing to directory \"out\":", "  Writing file song.sam ...",
@@ -150,8 +149,7 @@ TEST(Outputs, MurlekDeletesOnlyAFileItMade)
     const std::vector<Row> rows = {
         {"a copy of /dev/null", "mknod null.wav c 1 3 && \"$MURLEK\" /N null; test -c null.wav && echo 'a device'",
          {{"VPC_DISK_FREE", "0"}}, 0,
-         "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nDisk error - recording deleted.\r\n"
-         "a device\n", "", {}},
+         kMurlekUnadjusted + "Disk error - recording deleted.\r\na device\n", "", {}},
     };
     run_rows(rows, standard_fixtures());
 }

@@ -81,9 +81,7 @@ TEST(FileSizes, MurlekEndsARecordingAtAHostFileSizeLimitWithATrueHeader)
                    {"VPC_KEYS", "0.1:x;60:x"}};
     const auto r = test_support::run_process("/bin/sh", options);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\n"
-                     "Press a key to begin recording.\r\nPress a key to stop recording.\r\n"
-                     "Disk full - recording halted.\r\n");
+    EXPECT_EQ(r.out, kMurlekUnadjusted + test_support::kMurlekPrompts + "Disk full - recording halted.\r\n");
     const std::string bytes = dir.read("take.wav");
     ASSERT_GT(bytes.size(), 44u + 11000u);
     EXPECT_EQ(u32_at(bytes, 4), bytes.size() - 8);

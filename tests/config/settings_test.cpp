@@ -70,6 +70,8 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
         {"VPC_DAC_PPM", "0x10"},
         {"VPC_MEMORY_START", "A000"},
         {"VPC_MEMORY_START", "0"},
+        {"VPC_MEMORY_START", "1"},
+        {"VPC_MEMORY_START", "7FF"},
         {"VPC_MEMORY_START", "xyz"},
         {"VPC_MEMORY_START", "0x1F00"},
         {"VPC_MEMORY_START", " 1F00"},
@@ -104,17 +106,38 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
     }
 }
 
+// The forms are written from the words and ranges that the readers take.
 TEST(Settings, TheRefusalListsTheAcceptedForms)
 {
-    EXPECT_EQ(settings_from({{"VPC_DISK_RATE", "1e-300"}}).error,
-              "bad value for VPC_DISK_RATE: \"1e-300\" (accepted: a decimal number of bytes per second from 1 to "
-              "1000000000)");
-    EXPECT_EQ(settings_from({{"VPC_CLOCK", "fast"}}).error,
-              "bad value for VPC_CLOCK: \"fast\" (accepted: real or virtual)");
-    EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "on"}}).error,
-              "bad value for VPC_DAC_FILTER: \"on\" (accepted: off or speaker)");
-    EXPECT_EQ(settings_from({{"VPC_DISK_CACHE", "yes"}}).error,
-              "bad value for VPC_DISK_CACHE: \"yes\" (accepted: on or off)");
+    const struct {
+        Row setting;
+        const char* forms;
+    } cases[] = {
+        {{"VPC_DISK_RATE", "1e-300"}, "a decimal number of bytes per second from 1 to 1000000000"},
+        {{"VPC_CLOCK", "fast"}, "real or virtual"},
+        {{"VPC_DAC_FILTER", "on"}, "off or speaker"},
+        {{"VPC_MODEL", "pcjr"}, "tl, sl, at or shim"},
+        {{"VPC_DAC_PPM", "-900001"}, "a decimal number from -900000 to 9000000"},
+        {{"VPC_MEMORY_START", "7FF"},
+         "a hexadecimal paragraph from 800 to 9FFF, above the vector table, the BIOS data and DOS and below video "
+         "memory"},
+        {{"VPC_DISK_FREE", "-1"}, "a whole number of bytes from 0 to 18446744073709551615"},
+        {{"VPC_DISK_CACHE", "yes"}, "on or off"},
+        {{"VPC_DAC_IN", "tone:0"},
+         "host, host:NAME, silence, tone:HZ or tone:HZ:PEAK (HZ a decimal number above 0 up to 1000000, PEAK 0 to "
+         "127), or wav:PATH"},
+        {{"VPC_DAC_OUT", "speaker"}, "host, host:NAME, null or wav:PATH"},
+        {{"VPC_KEYS", "x"},
+         "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters that "
+         "keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT"},
+        {{"VPC_DRIVE_Z", "z"}, "a host folder given from the root (beginning with /)"},
+        {{"VPC_SCREEN_DUMP", ""}, "the path of a file to create"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settings_from({{c.setting.name, c.setting.value}}).error,
+                  std::string("bad value for ") + c.setting.name + ": \"" + c.setting.value + "\" (accepted: " +
+                      c.forms + ")");
+    }
 }
 
 TEST(Settings, NumbersAtTheEndsOfTheirRangesAreTaken)
@@ -138,7 +161,7 @@ TEST(Settings, NumbersAtTheEndsOfTheirRangesAreTaken)
     EXPECT_EQ(ends.settings.dac_in.tone_peak, 0);
     ASSERT_EQ(ends.settings.keys.size(), 2u);
     EXPECT_EQ(ends.settings.keys[0].at_seconds, 9000000);
-    EXPECT_EQ(settings_from({{"VPC_MEMORY_START", "1"}}).settings.memory_start, 1);
+    EXPECT_EQ(settings_from({{"VPC_MEMORY_START", "800"}}).settings.memory_start, 0x800);
     EXPECT_EQ(settings_from({{"VPC_DISK_FREE", "0"}}).settings.disk_free_bytes, 0u);
 }
 

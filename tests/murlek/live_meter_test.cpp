@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,15 +81,16 @@ std::string without_statuses(const std::string& terminal)
     return rest;
 }
 
+// The recording runs from the first key to the second.
 ProcessResult record(const TempDir& dir, std::vector<std::string> args, const std::string& clock, bool on_terminal,
-                     bool stdout_on_terminal = false)
+                     bool stdout_on_terminal = false, const std::string& keys = "0.3:x;2.8:y")
 {
     ProcessOptions options;
     options.args = std::move(args);
     options.cwd = dir.path();
     // A tone of half full scale: its peak is -6 dBFS.
     options.env = {{"VPC_CLOCK", clock}, {"VPC_DAC_IN", "tone:440:64"}, {"VPC_DAC_OUT", "null"},
-                   {"VPC_KEYS", "0.3:x;2.8:y"}};
+                   {"VPC_KEYS", keys}};
     options.stderr_on_terminal = on_terminal;
     options.stdout_on_terminal = stdout_on_terminal;
     return test_support::run_process(MURLEK_BINARY, options);
@@ -138,29 +141,42 @@ TEST(MurlekLiveMeter, ShowsTimeBytesAndLevelOnATerminalAndClearsThemAway)
 
 // Standard output holds the same bytes with and without the meter; where
 // standard error is no terminal, or the clock is virtual, or --quiet is
-// given, no status is shown at all.
+// given, no status is shown at all. The recordings on the real clock run
+// side by side, each in a folder of its own, and last a second: the meter
+// shows five times a second.
 TEST(MurlekLiveMeter, LeavesStandardOutputAsItIsAndShowsNothingElsewhere)
 {
-    TempDir dir;
-    const ProcessResult shown = record(dir, {"/N", "take"}, "real", true);
-    ASSERT_EQ(shown.exit_code, 0) << shown.err;
-    ASSERT_FALSE(statuses(shown.terminal).empty());
     const struct {
         const char* name;
         std::vector<std::string> args;
         const char* clock;
         bool on_terminal;
     } cases[] = {
+        {"shown", {"/N", "take"}, "real", true},
         {"standard error redirected", {"/N", "take"}, "real", false},
         {"--quiet", {"--quiet", "/N", "take"}, "real", true},
         {"virtual clock", {"/N", "take"}, "virtual", true},
     };
-    for (const auto& c : cases) {
-        const ProcessResult r = record(dir, c.args, c.clock, c.on_terminal);
-        ASSERT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
-        EXPECT_EQ(r.out, shown.out) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
-        EXPECT_EQ(r.terminal, "") << c.name;
+    std::vector<TempDir> dirs(std::size(cases));
+    std::vector<std::future<ProcessResult>> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            return record(dirs[i], cases[i].args, cases[i].clock, cases[i].on_terminal, false, "0.2:x;1.2:y");
+        }));
+    }
+    std::vector<ProcessResult> results;
+    for (std::future<ProcessResult>& run : runs)
+        results.push_back(run.get());
+
+    const ProcessResult& shown = results[0];
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    ASSERT_FALSE(statuses(shown.terminal).empty());
+    for (std::size_t i = 1; i < std::size(cases); ++i) {
+        const ProcessResult& r = results[i];
+        ASSERT_EQ(r.exit_code, 0) << cases[i].name << ": " << r.err;
+        EXPECT_EQ(r.out, shown.out) << cases[i].name;
+        EXPECT_EQ(r.err, "") << cases[i].name;
+        EXPECT_EQ(r.terminal, "") << cases[i].name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/program_lines.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_header_reader.h"
@@ -34,8 +35,9 @@ wav::WavHeader header_of(const std::string& bytes)
     return test_support::decode_wav_header(raw);
 }
 
-const std::string kUnadjusted = "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\n";
-const std::string kPrompts = "Press a key to begin recording.\r\nPress a key to stop recording.\r\n";
+using test_support::kMurlekComplete;
+const std::string& kUnadjusted = test_support::kMurlekUnadjusted;
+const std::string& kPrompts = test_support::kMurlekPrompts;
 
 TEST(MurlekProgram, RefusesAndExplainsWithExitCode0)
 {
@@ -67,7 +69,7 @@ TEST(MurlekProgram, RecordsFromTheStartKeyToTheStopKey)
     dir.write("take.wav", std::string(200000, 'z'));
     const ProcessResult r = murlek(dir, {"/N", "c:take"}, {{"VPC_KEYS", "0.5:x;3.5:y"}});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, kUnadjusted + kPrompts + "Recording complete.\r\n");
+    EXPECT_EQ(r.out, kMurlekComplete);
     const std::string bytes = dir.read("take.wav");
     const wav::WavHeader header = header_of(bytes);
     EXPECT_EQ(header.data_size, bytes.size() - 44);
@@ -205,7 +207,7 @@ TEST(MurlekProgram, CtrlCAndCtrlBreakDoNotEndTheProgram)
     // any other: it stops the recording, which then ends as usual.
     const ProcessResult during = murlek(dir, {"/N", "take"}, {{"VPC_KEYS", "0.5:x;1.5:^Break;2.5:^C;9:y"}});
     ASSERT_EQ(during.exit_code, 0) << during.err;
-    EXPECT_EQ(during.out, kUnadjusted + kPrompts + "Recording complete.\r\n");
+    EXPECT_EQ(during.out, kMurlekComplete);
     EXPECT_NEAR(static_cast<double>(dir.read("take.wav").size() - 44), expected, expected * 0.002);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/program_lines.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_header_reader.h"
@@ -47,9 +48,8 @@ void expect_complete_file(const TempDir& dir)
     EXPECT_EQ(test_support::decode_wav_header(raw).riff_size, bytes.size() - 8);
 }
 
-const std::string kUnadjusted = "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\n";
-const std::string kComplete =
-    kUnadjusted + "Press a key to begin recording.\r\nPress a key to stop recording.\r\nRecording complete.\r\n";
+const std::string& kUnadjusted = test_support::kMurlekUnadjusted;
+const std::string& kComplete = test_support::kMurlekComplete;
 
 TEST(MurlekSignals, TermAndHangUpEndTheRecordingAsAKeyWould)
 {

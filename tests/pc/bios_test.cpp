@@ -7,6 +7,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 #include "platform/rtl/console.h"
 #include "platform/run/session.h"
 #include "tests/support/session_streams.h"
@@ -101,7 +103,7 @@ TEST(SoundBios, PlayGivesTheBufferBytesAtThePlayRate)
         });
     const std::uint32_t buffer = 0x30000;
     for (std::uint32_t i = 0; i < 300; ++i)
-        pc::poke(buffer + i, static_cast<std::uint8_t>(i * 7));
+        pc::machine().memory().write8(buffer + i, static_cast<std::uint8_t>(i * 7));
     CalloutWatch watch(session);
     const Picoseconds start = session.board.scheduler().now();
     sound_call(0x83, buffer, 300, 713, 7);
@@ -264,53 +266,13 @@ TEST(KeyboardBios, WaitForAKeyThatCannotComeEndsTheRunWithExitCode3)
     }
 }
 
-TEST(DosInterrupts, VectorsAndMemoryThroughInt21)
-{
-    config::Settings settings = virtual_settings();
-    settings.memory_start = 0x1000;
-    run::Session session(settings);
-    pc::Regs regs;
-    regs.ax = 0x2560;
-    regs.ds = 0x1234;
-    regs.dx = 0x5678;
-    pc::int86(0x21, regs);
-    regs.ax = 0x3560;
-    pc::int86(0x21, regs);
-    EXPECT_EQ(regs.es, 0x1234);
-    EXPECT_EQ(regs.bx, 0x5678);
-
-    regs = {};
-    regs.set_ah(0x48);
-    regs.bx = 0xFFFF;
-    pc::int86(0x21, regs);
-    EXPECT_TRUE(regs.carry);
-    EXPECT_EQ(regs.ax, 8);
-    EXPECT_EQ(regs.bx, 0xA000 - 0x1000);
-    regs.set_ah(0x48);
-    regs.bx = 0x1000;
-    pc::int86(0x21, regs);
-    EXPECT_FALSE(regs.carry);
-    EXPECT_EQ(regs.ax, 0x1000);
-    regs.es = regs.ax;
-    regs.set_ah(0x49);
-    pc::int86(0x21, regs);
-    EXPECT_FALSE(regs.carry);
-}
-
-TEST(DosInterrupts, FreeSpaceInClustersOfTheDiskBudget)
+TEST(DosFreeSpace, IsTheDiskBudgetOnAMappedDrive)
 {
     config::Settings settings = virtual_settings();
     settings.disk_free_bytes = 100 * 1024 * 1024;
     run::Session session(settings);
-    pc::Regs regs;
-    regs.set_ah(0x36);
-    regs.set_dl(0);
-    pc::int86(0x21, regs);
-    EXPECT_EQ(static_cast<std::uint64_t>(regs.ax) * regs.bx * regs.cx, 100u * 1024 * 1024);
-    regs.set_ah(0x36);
-    regs.set_dl(26);  // Z:, not mapped
-    pc::int86(0x21, regs);
-    EXPECT_EQ(regs.ax, 0xFFFF);
+    EXPECT_EQ(dos::disk_free(0), 100 * 1024 * 1024);
+    EXPECT_EQ(dos::disk_free(26), -1);  // Z:, not mapped
 }
 
 TEST(DosInterrupts, CtrlCGoesThroughInt23WhoseDefaultEndsWith255)
@@ -450,6 +412,19 @@ TEST(ProgramEndInAHandler, LeavesTheMachineDeliveringForTheCleanUp)
     while (session.board.scheduler().now() < pc::seconds_to_picoseconds(1.0))
         pc::pause();
     EXPECT_EQ(ticks, 18);
+}
+
+// Handler code fills its area 16 bytes at a time and never wraps onto the
+// code placed first: the programs' area ends below conventional memory.
+TEST(MachineDeathTest, AFullHandlerAreaStopsTheMachine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    run::Session session(virtual_settings());
+    const pc::FarPtr first = pc::install_handler([](pc::Regs&) {});
+    const std::uint32_t room = (pc::kProgramCodeEnd - first.physical()) / 0x10;
+    for (std::uint32_t i = 1; i < room; ++i)
+        EXPECT_LT(pc::install_handler([](pc::Regs&) {}).physical(), pc::kProgramCodeEnd);
+    EXPECT_DEATH(pc::install_handler([](pc::Regs&) {}), "virtual machine: the handler code area at 0600:0000 is full");
 }
 
 }  // namespace

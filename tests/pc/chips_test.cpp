@@ -296,6 +296,20 @@ TEST(TandyDac, RatesFollowTheDividerTheMachineKindAndTheCrystal)
     }
 }
 
+// The one place that says what an input with nothing connected reads.
+TEST(TandyDac, RecordsSilenceWhereNothingIsConnected)
+{
+    DacFixture f;
+    f.dac.connect_input({}, {});
+    f.set_divider(31);
+    f.room = 10;
+    f.dac.write(0, 0x06, 0);
+    const Picoseconds tc = f.dac.next_event();
+    f.dac.run_to(tc);
+    EXPECT_EQ(f.written, std::vector<std::uint8_t>(10, 0x80));
+    EXPECT_EQ(f.dac.read(1, tc), 0x80);
+}
+
 TEST(TandyDac, TerminalCountSetsTheFlagOnlyWhenArmedAndInterruptsOnlyWhenEnabled)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
 #include "platform/run/session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_header_reader.h"
@@ -50,7 +51,7 @@ TEST(DacSettings, PlaybackIntoAWavFileGivesTheBufferBytesAtThePlayRate)
         const std::uint16_t segment = dos::allocate(0x100).value();
         for (std::uint16_t i = 0; i < 1000; ++i) {
             const auto byte = static_cast<std::uint8_t>(i * 13);
-            pc::poke(pc::physical_address(segment, i), byte);
+            pc::machine().memory().write8(pc::physical_address(segment, i), byte);
             expected += static_cast<char>(byte);
         }
         transfer(0x83, segment, 1000, 713);

@@ -77,8 +77,8 @@ TEST_F(ConsoleTest, BackspaceErasesBackAcrossTheEndOfARow)
 TEST_F(ConsoleTest, WritingPastTheBottomLineScrollsInTheConsoleColours)
 {
     bios.row = 24;
-    pc::poke(FakeBios::cell(24, 0) + 1, 0x4E);
-    pc::poke(FakeBios::cell(0, 0), 'T');
+    pc::machine().memory().write8(FakeBios::cell(24, 0) + 1, 0x4E);
+    pc::machine().memory().write8(FakeBios::cell(0, 0), 'T');
     pellora::Console console = pellora::Console::open();
     console.write_line("first");
     console.write_line("second");

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "pellora/driver.h"
+#include "pellora/main_sequence.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
 #include "platform/run/session.h"
 #include "tests/support/machine_settings.h"
 
@@ -114,8 +115,8 @@ private:
     {
         for (int r = top; r <= bottom; ++r)
             for (int c = left; c <= right; ++c) {
-                pc::poke(cell(r, c), ' ');
-                pc::poke(cell(r, c) + 1, attribute);
+                pc::machine().memory().write8(cell(r, c), ' ');
+                pc::machine().memory().write8(cell(r, c) + 1, attribute);
             }
     }
 
@@ -142,8 +143,8 @@ private:
                 for (int x = r.cl(); x <= r.dl(); ++x) {
                     const int from = y + lines;
                     const bool inside = from <= r.dh();
-                    pc::poke(cell(y, x), inside ? pc::peek(cell(from, x)) : ' ');
-                    pc::poke(cell(y, x) + 1, inside ? pc::peek(cell(from, x) + 1) : r.bh());
+                    pc::machine().memory().write8(cell(y, x), inside ? pc::peek(cell(from, x)) : ' ');
+                    pc::machine().memory().write8(cell(y, x) + 1, inside ? pc::peek(cell(from, x) + 1) : r.bh());
                 }
             break;
         }
@@ -153,8 +154,8 @@ private:
             break;
         case 0x09:
             for (int i = 0; i < r.cx && column + i < 80; ++i) {
-                pc::poke(cell(row, column + i), r.al());
-                pc::poke(cell(row, column + i) + 1, r.bl());
+                pc::machine().memory().write8(cell(row, column + i), r.al());
+                pc::machine().memory().write8(cell(row, column + i) + 1, r.bl());
             }
             break;
         case 0x0F:
@@ -198,7 +199,7 @@ private:
             const auto recording = static_cast<std::uint8_t>(of_kind(0x82).size() + 1);
             for (std::uint32_t i = 0; i < t.length; ++i) {
                 if (t.function == 0x82)
-                    pc::poke(t.physical + i, static_cast<std::uint8_t>(recording * 16 + i * 7));
+                    pc::machine().memory().write8(t.physical + i, static_cast<std::uint8_t>(recording * 16 + i * 7));
                 t.bytes += static_cast<char>(pc::peek(t.physical + i));
             }
             transfers.push_back(t);

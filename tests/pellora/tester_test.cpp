@@ -49,7 +49,7 @@ TEST_F(Tester, DrawsTheMenuInTheColoursFoundUnderTheCursor)
     // Start on a screen with the cursor on a cell of white on blue.
     bios.row = 3;
     bios.column = 10;
-    pc::poke(FakeBios::cell(3, 10) + 1, 0x1F);
+    pc::machine().memory().write8(FakeBios::cell(3, 10) + 1, 0x1F);
     const dos::ProgramEnd end = run("");
     EXPECT_EQ(end.exit_code, pellora_test::kKeysRanOut);
 
@@ -168,7 +168,7 @@ TEST_F(Tester, TheBufferIsNeverCleared)
 {
     // What the memory held before the run is played before any recording.
     for (std::uint32_t a = 0x8000; a < 0x8000 + 0x20000; ++a)
-        pc::poke(a, static_cast<std::uint8_t>(a * 3));
+        pc::machine().memory().write8(a, static_cast<std::uint8_t>(a * 3));
     run("2\r1\r\r3\r100\r1\r\r3\r65526\r2\r");
     const auto records = bios.of_kind(0x82);
     const auto plays = bios.of_kind(0x83);

@@ -102,7 +102,7 @@ TEST(TransferCompleteHook, InstallsThroughDosAndRemovesOnlyOnce)
 }
 
 // A DAC whose transfer stays busy for a few status calls after each stop
-// and whose call-out comes only after the second stop.
+// and whose call-out comes only after every second stop.
 struct SlowStoppingBios : FakeSoundBios {
     int stops = 0;
     int busy_left = 0;
@@ -113,7 +113,7 @@ struct SlowStoppingBios : FakeSoundBios {
             if (r.ah() == 0x84) {
                 ++stops;
                 busy_left = 3;
-                if (stops == 2)
+                if (stops % 2 == 0)
                     soundbios_test::transfer_complete_call_out();
             } else if (r.ah() == 0x81) {
                 r.ax = 0x00C4;
@@ -147,19 +147,27 @@ TEST(WaitForDacIdle, StopsAndPollsUntilIdleAndTheCallOutHasCome)
     EXPECT_EQ(bios.calls[5].ah(), 0x84);
 }
 
-TEST(WaitForDacIdle, WithItsOwnHookHooksOnlyForTheWait)
+// A hook that is not installed hooks only for each wait, and its handler
+// code stays where it was placed: waits place none of their own.
+TEST(WaitForDacIdle, AHookNotInstalledHooksOnlyForTheWait)
 {
     run::Session session(test_support::quiet_machine_settings());
     PreviousHandler previous;
     previous.install();
     SlowStoppingBios bios;
     bios.install();
+    soundbios::TransferCompleteHook hook;
+    const pc::FarPtr before = pc::install_handler([](pc::Regs&) {});
 
-    soundbios::wait_for_dac_idle();
-
-    EXPECT_EQ(bios.stops, 2) << "the call-out reached the wait's own hook";
+    for (int wait = 1; wait <= 3; ++wait) {
+        soundbios::wait_for_dac_idle(hook);
+        EXPECT_EQ(bios.stops, 2 * wait) << "the call-out reached the hook";
+        EXPECT_FALSE(hook.installed());
+        EXPECT_EQ(pc::machine().vector(0x15), previous.address);
+    }
     EXPECT_TRUE(previous.calls.empty());
-    EXPECT_EQ(pc::machine().vector(0x15), previous.address);
+    const pc::FarPtr after = pc::install_handler([](pc::Regs&) {});
+    EXPECT_EQ(after.physical(), before.physical() + 0x10);
 }
 
 TEST(TransferCompleteHook, WaitForFlagLetsTheMachineRunUntilTheCallOut)

@@ -9,7 +9,7 @@
 #include "tests/support/session_streams.h"
 #include "tests/support/temp_dir.h"
 #include "tests/veltron/snd_builder.h"
-#include "veltron/driver.h"
+#include "veltron/main_sequence.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_lines.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,8 +22,7 @@ inline std::string lines(const std::vector<std::string>& texts)
     return joined;
 }
 
-inline const std::string kBanner =
-    lines({"", "Veltron - DeskMate .snd to Amiga .mod sample conversion program", ""});
+inline const std::string& kBanner = test_support::kVeltronBanner;
 
 class VeltronRun : public testing::Test {
 protected:

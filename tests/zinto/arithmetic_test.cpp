@@ -218,7 +218,6 @@ TEST(OutputHeader, FieldsFollowTheInputAndTheAnswers)
         EXPECT_EQ(h.byte_rate, c.byte_rate) << c.name;
         EXPECT_EQ(h.data_size, c.data_size) << c.name;
         EXPECT_EQ(h.riff_size, c.riff_size) << c.name;
-        EXPECT_EQ(out.out_is_wide, c.block_align / c.channels >= 2) << c.name;
     }
 }
 

@@ -1,7 +1,8 @@
-#include "platform/bios/bios_sound.h"
+#include "platform/bios/bios_sound_services.h"
 
 #include "platform/bios/bios_data.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 #include "platform/pc/ports.h"
 #include "platform/pc/tandy_dac.h"
@@ -15,7 +16,6 @@ constexpr std::uint8_t kUnmaskChannel1 = 0x01;
 constexpr std::uint8_t kModeWriteChannel1 = 0x45;  // single, increment, to memory
 constexpr std::uint8_t kModeReadChannel1 = 0x49;   // single, increment, from memory
 constexpr std::uint8_t kIrq7Mask = 0x80;
-constexpr std::uint8_t kSoundIrqVector = 0x0F;
 constexpr std::uint8_t kTransferBits =
     pc::TandyDac::kModeMask | pc::TandyDac::kDmaEnable | pc::TandyDac::kInterruptFlag | pc::TandyDac::kInterruptEnable;
 
@@ -81,8 +81,8 @@ void SoundBios::start(pc::Regs& regs, bool play)
 
     const bool enabled = pc::interrupts_enabled();
     pc::cli();
-    m_saved_irq_vector = m_board.machine().vector(kSoundIrqVector);
-    m_board.machine().set_vector(kSoundIrqVector, kSoundIrqEntry);
+    m_saved_irq_vector = m_board.machine().vector(pc::kDacIrqVector);
+    m_board.machine().set_vector(pc::kDacIrqVector, kSoundIrqEntry);
     pc::outb(pc::kPicMaskPort, static_cast<std::uint8_t>(pc::inb(pc::kPicMaskPort) & ~kIrq7Mask));
     program_piece(m_pieces[0]);
     const std::uint8_t amplitude = play ? static_cast<std::uint8_t>((regs.al() & 7) << 5) : 0;
@@ -114,7 +114,7 @@ void SoundBios::end_transfer()
     const std::uint8_t control = pc::inb(pc::kDacControlPort);
     pc::outb(pc::kDacControlPort, static_cast<std::uint8_t>(control & ~(pc::TandyDac::kDmaEnable | pc::TandyDac::kInterruptFlag)));
     pc::outb(pc::kDmaSingleMaskPort, kMaskChannel1);
-    m_board.machine().set_vector(kSoundIrqVector, m_saved_irq_vector);
+    m_board.machine().set_vector(pc::kDacIrqVector, m_saved_irq_vector);
     m_running = false;
 }
 
@@ -142,7 +142,7 @@ void SoundBios::callout()
 {
     pc::Regs regs;
     regs.ax = kTransferCompleteCallout;
-    pc::int86(0x15, regs);
+    pc::int86(pc::kSystemServicesVector, regs);
 }
 
 }  // namespace bios

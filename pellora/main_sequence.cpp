@@ -1,4 +1,4 @@
-#include "pellora/driver.h"
+#include "pellora/main_sequence.h"
 
 #include <memory>
 
@@ -8,18 +8,17 @@
 #include "pellora/settings.h"
 #include "pellora/sound_actions.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/exit_chain.h"
 #include "platform/rtl/host_notes.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 #include "soundbios/transfer_complete.h"
 
 namespace pellora {
 
 namespace {
 
-constexpr std::uint8_t kCtrlBreakVector = 0x1B;
-constexpr std::uint8_t kCtrlCVector = 0x23;
 
 enum MenuItem : std::uint16_t {
     kRecord = 1,
@@ -47,8 +46,8 @@ void exit_cleanup(Hooks& hooks)
     if (hooks.dac_present)
         soundbios::wait_for_dac_idle(hooks.transfer_complete);
     hooks.transfer_complete.remove();
-    dos::set_vector(kCtrlBreakVector, hooks.saved_ctrl_break);
-    dos::set_vector(kCtrlCVector, hooks.saved_ctrl_c);
+    dos::set_vector(pc::kCtrlBreakVector, hooks.saved_ctrl_break);
+    dos::set_vector(pc::kCtrlCVector, hooks.saved_ctrl_c);
 }
 
 [[noreturn]] void refuse(Console& console, std::string_view message)
@@ -126,12 +125,12 @@ void program_main(std::string_view command_tail)
     Console console = Console::open();
 
     const auto hooks = std::make_shared<Hooks>();
-    hooks->saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
-    hooks->saved_ctrl_c = dos::get_vector(kCtrlCVector);
+    hooks->saved_ctrl_break = dos::get_vector(pc::kCtrlBreakVector);
+    hooks->saved_ctrl_c = dos::get_vector(pc::kCtrlCVector);
     hooks->transfer_complete.install();
     const pc::FarPtr ignore_key = pc::install_handler([](pc::Regs&) {});
-    dos::set_vector(kCtrlBreakVector, ignore_key);
-    dos::set_vector(kCtrlCVector, ignore_key);
+    dos::set_vector(pc::kCtrlBreakVector, ignore_key);
+    dos::set_vector(pc::kCtrlCVector, ignore_key);
     rtl::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     if (!soundbios::dac_present()) {

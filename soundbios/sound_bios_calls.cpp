@@ -1,4 +1,4 @@
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 namespace soundbios {
 
@@ -12,7 +12,7 @@ void start_transfer(std::uint16_t call, pc::FarPtr buffer, std::uint16_t length_
     regs.bx = buffer.offset;
     regs.cx = length_bytes;
     regs.dx = divider;
-    pc::int86(kSoundBiosVector, regs);
+    pc::int86(pc::kSoundBiosVector, regs);
 }
 
 }  // namespace
@@ -22,11 +22,11 @@ bool dac_present()
     pc::Regs regs;
     regs.ax = kProbeCall;
     regs.cx = 0;
-    pc::int86(kSoundBiosVector, regs);
+    pc::int86(pc::kSoundBiosVector, regs);
     if (regs.cx == kProbeRefusal)
         return false;
     regs.ax = kStatusCall;
-    pc::int86(kSoundBiosVector, regs);
+    pc::int86(pc::kSoundBiosVector, regs);
     return regs.ax != kStatusCall;
 }
 
@@ -34,7 +34,7 @@ SoundStatus sound_status()
 {
     pc::Regs regs;
     regs.ax = kStatusCall;
-    pc::int86(kSoundBiosVector, regs);
+    pc::int86(pc::kSoundBiosVector, regs);
     return SoundStatus{regs.ax, regs.carry};
 }
 
@@ -52,7 +52,7 @@ void stop_sound()
 {
     pc::Regs regs;
     regs.ax = kStopCall;
-    pc::int86(kSoundBiosVector, regs);
+    pc::int86(pc::kSoundBiosVector, regs);
 }
 
 }  // namespace soundbios

@@ -1,47 +1,52 @@
-#include "murlek/driver.h"
+#include "murlek/main_sequence.h"
 
+#include <memory>
 #include <string>
 
 #include "murlek/capture_engine.h"
 #include "murlek/options.h"
 #include "murlek/rate_selection.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/console.h"
 #include "platform/rtl/exit_chain.h"
 #include "platform/rtl/host_notes.h"
 #include "platform/rtl/runtime_error.h"
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 #include "soundbios/transfer_complete.h"
 
 namespace murlek {
 
 namespace {
 
-inline constexpr std::uint8_t kCtrlBreakVector = 0x1B;
-inline constexpr std::uint8_t kCtrlCVector = 0x23;
-inline constexpr std::uint8_t kCriticalErrorVector = 0x24;
 // The critical-error answer that makes DOS fail the call.
 inline constexpr std::uint8_t kFailTheCall = 3;
 
-// The Ctrl-Break vector as found at start, put back by exit_cleanup.
-pc::FarPtr g_saved_ctrl_break;
+// What the clean-up needs: the Ctrl-Break vector as found at start, and
+// the transfer-complete hook that each wait for DAC idle installs for its
+// length. The clean-up runs after program_main has returned, so the exit
+// procedure owns them.
+struct Hooks {
+    pc::FarPtr saved_ctrl_break;
+    soundbios::TransferCompleteHook transfer_complete;
+};
 
 // Ctrl-Break and Ctrl-C return at once; a critical error fails the DOS
 // call that met it instead of asking the user. DOS itself puts back 23h
 // and 24h when the program ends.
-void install_harmless_handlers()
+void install_harmless_handlers(Hooks& hooks)
 {
-    g_saved_ctrl_break = dos::get_vector(kCtrlBreakVector);
+    hooks.saved_ctrl_break = dos::get_vector(pc::kCtrlBreakVector);
     const pc::FarPtr ignore = pc::install_handler([](pc::Regs&) {});
-    dos::set_vector(kCtrlBreakVector, ignore);
-    dos::set_vector(kCtrlCVector, ignore);
-    dos::set_vector(kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
+    dos::set_vector(pc::kCtrlBreakVector, ignore);
+    dos::set_vector(pc::kCtrlCVector, ignore);
+    dos::set_vector(pc::kCriticalErrorVector, pc::install_handler([](pc::Regs& regs) { regs.set_al(kFailTheCall); }));
 }
 
-void exit_cleanup()
+void exit_cleanup(Hooks& hooks)
 {
-    dos::set_vector(kCtrlBreakVector, g_saved_ctrl_break);
-    soundbios::wait_for_dac_idle();
+    dos::set_vector(pc::kCtrlBreakVector, hooks.saved_ctrl_break);
+    soundbios::wait_for_dac_idle(hooks.transfer_complete);
 }
 
 pc::FarPtr reserve_capture_buffer()
@@ -99,10 +104,11 @@ void program_main(std::string_view command_tail)
         rtl::report_failure(kNoDac);
         dos::terminate(0);
     }
-    install_harmless_handlers();
+    const auto hooks = std::make_shared<Hooks>();
+    install_harmless_handlers(*hooks);
     // The exit chain runs newest first, so the clean-up runs ahead of every
     // end step registered before it and then hands on to them.
-    rtl::add_exit_procedure(exit_cleanup);
+    rtl::add_exit_procedure([hooks] { exit_cleanup(*hooks); });
 
     RecorderOptions options = read_options(command_tail);
     options.drive = drive_of(options.output_name);
@@ -114,7 +120,7 @@ void program_main(std::string_view command_tail)
     CaptureBuffers capture_buffers;
     capture_buffers.buffer[0] = reserve_capture_buffer();
     capture_buffers.buffer[1] = reserve_capture_buffer();
-    soundbios::wait_for_dac_idle();
+    soundbios::wait_for_dac_idle(hooks->transfer_complete);
     print_result(
         record_to_file(options.divider, options.rate, capture_buffers, options.output_name, options.drive),
         options.output_name);

@@ -1,4 +1,4 @@
-#include "zinto/driver.h"
+#include "zinto/main_sequence.h"
 
 #include "zinto/command_line.h"
 #include "zinto/conversion.h"

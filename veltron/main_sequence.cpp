@@ -1,4 +1,4 @@
-#include "veltron/driver.h"
+#include "veltron/main_sequence.h"
 
 #include <cctype>
 #include <optional>

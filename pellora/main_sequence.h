@@ -1,4 +1,4 @@
-// The divider tester's driver: start-up with its two refusals, the menu
+// The divider tester's main sequence: start-up with its two refusals, the menu
 // loop and the clean-up that runs on every end.
 #pragma once
 

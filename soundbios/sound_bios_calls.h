@@ -18,10 +18,10 @@
 #include <cstdint>
 
 #include "platform/pc/cpu.h"
+#include "platform/pc/interrupt_vectors.h"
 
 namespace soundbios {
 
-inline constexpr std::uint8_t kSoundBiosVector = 0x1A;
 inline constexpr std::uint16_t kProbeCall = 0x8003;
 inline constexpr std::uint16_t kProbeRefusal = 0x5353;
 inline constexpr std::uint16_t kStatusCall = 0x8100;

@@ -1,4 +1,4 @@
-#include "soundbios/sound_bios.h"
+#include "soundbios/sound_bios_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,90 @@
+// What reaches the machine's keyboard, and when: the key script (VPC_KEYS
+// and the host's own scripted keys) at its machine times, the host's live
+// keys (the terminal) and the stop key that a signal asks for at every turn
+// of a wait, with the requests from outside the machine served first. It
+// also tells whether a key can still arrive, and on the virtual clock
+// judges a wait that no key will ever end.
+//
+// Scripted keys are typed as a person types: each one when the one before
+// it has been taken in and the key buffer (which the BIOS keeps) has room
+// for it, so that none is lost however many are scripted for one instant.
+// They are events of the scheduler's; everything else arrives at a turn.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/config/settings.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/key_script.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/scheduler.h"
+
+namespace pc {
+
+class KeyFeed {
+public:
+    KeyFeed(Machine& machine, Scheduler& scheduler, Keyboard& keyboard, const std::vector<config::ScriptedKeys>& keys);
+    KeyFeed(const KeyFeed&) = delete;
+    KeyFeed& operator=(const KeyFeed&) = delete;
+
+    // Something that may have keys to give, asked at every turn of a wait
+    // (the terminal): it gives their scan codes. Input on input_fd ends a
+    // sleep of the real clock early.
+    struct KeySource {
+        std::function<std::vector<std::uint8_t>()> poll;
+        int input_fd = -1;
+    };
+    void set_key_source(KeySource source);
+    // Whether the key buffer has room for one more key; without it the
+    // keyboard always has room.
+    void set_key_room(std::function<bool()> has_room) { m_key_room = std::move(has_room); }
+    // A key of the host's own, typed at machine time at as the scripted
+    // keys are, and counted among them.
+    void script_key(Picoseconds at, std::vector<std::uint8_t> codes) { m_script.add({at, std::move(codes)}); }
+    // Whether a key can still arrive: codes waiting, scripted keys left
+    // that the buffer has room for, or a live source of keys.
+    bool key_can_arrive() const;
+
+    // Served at every turn of a wait, before keys are polled: requests from
+    // outside the machine (the host's signals), which may press a key or end
+    // the run.
+    void on_outside_requests(std::function<void()> serve) { m_outside_requests = std::move(serve); }
+
+    // On the virtual clock, a program that goes on waiting for a whole hour
+    // of machine time after the last key could come (no scripted key left,
+    // no terminal) can only be waiting for a key that never comes, such as
+    // the stop key of a recording: the action, called once, ends the run or
+    // presses that stop key.
+    void on_endless_wait(std::function<void()> action) { m_endless_wait = std::move(action); }
+
+    // One turn of a wait for a key. On the virtual clock, once only an
+    // outside source (the terminal) can give one, the host waits a little
+    // for its input first, so that the wait does not spin through time.
+    void key_wait_turn();
+
+private:
+    bool script_key_has_room() const;
+    void receive_scan_codes(const std::vector<std::uint8_t>& codes);
+    void poll_key_source();
+    void check_endless_wait();
+
+    Machine& m_machine;
+    Scheduler& m_scheduler;
+    Keyboard& m_keyboard;
+    KeyScript m_script;
+    KeySource m_key_source;
+    std::function<bool()> m_key_room;
+    std::function<void()> m_outside_requests;
+    std::function<void()> m_endless_wait;
+    Picoseconds m_last_key_time = 0;
+    bool m_endless_wait_ended = false;
+};
+
+// From a signal handler: a key press (Enter) arrives at the next turn of
+// the machine, as a stop key would. Safe to call from a signal handler.
+void request_stop_key();
+
+}  // namespace pc
