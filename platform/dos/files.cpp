@@ -276,6 +276,10 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
 
+    // What another handle gathered for a file of that name reaches it
+    // before the create decides on it, as every write before a create has.
+    if (struct stat existing {}; stat(resolved.value().host.c_str(), &existing) == 0)
+        write_out_writers_of(host::FileIdentity::of(existing));
     // The file is emptied only once this handle holds it alone, so that a
     // file another program reads or writes is left as it is.
     const host::OutputFile output = m_run_files.open_output(resolved.value().host);

@@ -145,6 +145,20 @@ TEST_F(WriteBehindTest, ADeletedFileGetsItsBytesBeforeItGoes)
     EXPECT_EQ(on_host("link.bin"), "kept by a link");
 }
 
+// A create of a file that a handle writes is refused, with or without the
+// cache, and by then the file holds what was written before it.
+TEST_F(WriteBehindTest, ACreateOfAFileBeingWrittenFindsItsBytesThere)
+{
+    for (const bool cache : {true, false}) {
+        SCOPED_TRACE(cache ? "cache on" : "cache off");
+        files.emplace(*drives, disk, run_files, cache);
+        write(create("out.bin"), "written before");
+        EXPECT_EQ(files->create("D:\\out.bin").error(), dos::kAccessDenied);
+        EXPECT_EQ(on_host("out.bin"), "written before");
+        files->close_all();
+    }
+}
+
 TEST_F(WriteBehindTest, SpaceIsReservedAheadAndGivenBackAtTheEnd)
 {
     for (const bool closed_by_program : {true, false}) {
