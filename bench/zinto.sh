@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # zinto against the I/O limit: for every format of the benchmark (about
 # 100 MB each) and each answer set (mix, narrow, halve, all three), zinto's
-# time beside that of io_limit, which reads the same input in 128 KiB host
-# reads and writes an output of the same size in 128 KiB blocks, with the
-# output on a tmpfs and on the disk's own file system; the ratio of the two
-# against the goal of 1.3; sox's and ffmpeg's times for the same work
-# beside (on the tmpfs); and zinto's host reads and writes per MB of input.
-# Then the resident set for a 1 MB, a 10 MB and a 1 GB input.
+# time with the disk cache (the default) and without it (VPC_DISK_CACHE=off)
+# beside that of io_limit, which reads the same input in 128 KiB host reads
+# and writes an output of the same size in 128 KiB blocks, with the output
+# on a tmpfs and on the disk's own file system; the ratio of zinto with the
+# cache to io_limit against the goal of 1.3; sox's and ffmpeg's times for
+# the same work beside (on the tmpfs); and zinto's host calls per MB of
+# input: reads, writes with the cache and without, and the cache's space
+# reservations. Then the resident set for a 1 MB, a 10 MB and a 1 GB input.
 #
 # The inputs sit in the page cache (read once before timing). Each command
-# runs RUNS times (default 5), zinto and io_limit by turns; the fastest run
-# counts, memory is the largest resident set of any run.
+# runs RUNS times (default 5), zinto with and without the cache and io_limit
+# by turns; the fastest run counts, memory is the largest resident set of
+# any run.
 #
 # usage: bench/zinto.sh [zinto io_limit]   (default: a Release build made
 #        into build/bench)
@@ -54,22 +57,26 @@ timed() {  # answers-or-empty command...
   echo "$(((end - start) / 1000)) $(tail -n 1 "$work/rss")"
 }
 
-# zinto and io_limit by turns into the folder out: prints the fastest
-# microseconds of each and zinto's largest resident set.
+# zinto with the cache, zinto without it and io_limit by turns into the
+# folder out: prints the fastest microseconds of each and zinto's largest
+# resident set.
 zinto_and_limit() {  # input answers out
-  local input=$1 answers=$2 out=$3 best_z= best_l= peak=0 z l kb size
+  local input=$1 answers=$2 out=$3 best_z= best_o= best_l= peak=0 z o l kb size
   for _ in $(seq "$runs"); do
     rm -f "$out"/*
     read -r z kb < <(timed "$answers" "$zinto" "$input" "$out/z.wav")
     size=$(stat -c %s "$out/z.wav")
     rm -f "$out"/*
+    read -r o _ < <(timed "$answers" env VPC_DISK_CACHE=off "$zinto" "$input" "$out/o.wav")
+    rm -f "$out"/*
     read -r l _ < <(timed '' "$io_limit" "$input" "$out/l.wav" "$size")
     if [ -z "$best_z" ] || [ "$z" -lt "$best_z" ]; then best_z=$z; fi
+    if [ -z "$best_o" ] || [ "$o" -lt "$best_o" ]; then best_o=$o; fi
     if [ -z "$best_l" ] || [ "$l" -lt "$best_l" ]; then best_l=$l; fi
     if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
   done
   rm -f "$out"/*
-  echo "$best_z $best_l $peak"
+  echo "$best_z $best_o $best_l $peak"
 }
 
 # The fastest microseconds of an outside tool's run into the tmpfs.
@@ -84,17 +91,25 @@ fastest() {  # command...
   echo "$best"
 }
 
-# zinto's host reads and writes per MB of input, counted by strace.
+# zinto's host calls per MB of input, counted by strace: reads, writes with
+# the cache, writes without it, and the cache's reservations (fallocate).
 host_calls() {  # input answers
-  local input=$1 answers=$2 mb
+  local input=$1 answers=$2 mb cache
   mb=$(echo "scale=6; $(stat -c %s "$input") / 1000000" | bc)
-  printf "$answers" | strace -c -e trace=read,pread64,write,pwrite64 -o "$work/calls" "$zinto" "$input" \
-    "$tmpfs_out/z.wav" >/dev/null
-  rm -f "$tmpfs_out"/*
-  for call in read write; do
-    echo "scale=1; $(awk -v c=$call '$NF == c || $NF == "p" c "64" { n += $4 } END { print n + 0 }' "$work/calls") / $mb" | bc
-  done | tr '\n' ' '
-  echo
+  for cache in on off; do
+    printf "$answers" | VPC_DISK_CACHE=$cache strace -c -e trace=read,pread64,write,pwrite64,fallocate \
+      -o "$work/calls-$cache" "$zinto" "$input" "$tmpfs_out/z.wav" >/dev/null
+    rm -f "$tmpfs_out"/*
+  done
+  echo "$(per_mb "$work/calls-on" "$mb" read pread64) $(per_mb "$work/calls-on" "$mb" write pwrite64)" \
+    "$(per_mb "$work/calls-off" "$mb" write pwrite64) $(per_mb "$work/calls-on" "$mb" fallocate)"
+}
+
+# The calls named, of a count that strace -c wrote, per MB.
+per_mb() {  # file mb call...
+  local file=$1 mb=$2
+  shift 2
+  echo "scale=1; $(awk -v calls=" $* " 'index(calls, " " $NF " ") { n += $4 } END { print n + 0 }' "$file") / $mb" | bc
 }
 
 ms() { echo "scale=1; $1 / 1000" | bc; }
@@ -103,10 +118,10 @@ ratio() { echo "scale=2; $1 / $2" | bc; }
 met=0
 rows=0
 echo
-echo "Milliseconds (fastest of $runs); ratio = zinto / I/O limit, goal <= $goal on both file systems"
+echo "Milliseconds (fastest of $runs); ratio = zinto (with the cache) / I/O limit, goal <= $goal on both file systems"
 echo
-echo "| input | answers | zinto tmpfs | limit tmpfs | ratio | zinto disk | limit disk | ratio | sox | ffmpeg | reads/MB | writes/MB | memory | goal |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| input | answers | zinto tmpfs | cache off | limit tmpfs | ratio | zinto disk | cache off | limit disk | ratio | sox | ffmpeg | reads/MB | writes/MB | cache off | reservations/MB | memory | goal |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 while read -r name channels rate bits frames <&3; do
   in=$work/$name.wav
   half=$((rate / 2))
@@ -131,19 +146,19 @@ while read -r name channels rate bits frames <&3; do
       sox_line=(sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$tmpfs_out/s.wav" remix - downsample 2)
       ffmpeg_options=(-ac 1 -ar "$half" -c:a pcm_u8) ;;
     esac
-    read -r zt lt kb < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
-    read -r zd ld _ < <(zinto_and_limit "$in" "$answers" "$disk_out")
+    read -r zt ot lt kb < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
+    read -r zd od ld _ < <(zinto_and_limit "$in" "$answers" "$disk_out")
     st=$(fastest "${sox_line[@]}")
     ft=$(fastest ffmpeg -nostdin -v error -y -i "$in" "${ffmpeg_options[@]}" "$tmpfs_out/f.wav")
-    read -r reads writes < <(host_calls "$in" "$answers")
+    read -r reads writes writes_off reservations < <(host_calls "$in" "$answers")
     rt=$(ratio "$zt" "$lt")
     rd=$(ratio "$zd" "$ld")
     verdict="NOT met"
     if [ "$(echo "$rt <= $goal && $rd <= $goal" | bc)" = 1 ]; then verdict=met; met=$((met + 1)); fi
     rows=$((rows + 1))
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s KB | %s |\n' "$name" "$pass" \
-      "$(ms "$zt")" "$(ms "$lt")" "$rt" "$(ms "$zd")" "$(ms "$ld")" "$rd" "$(ms "$st")" "$(ms "$ft")" \
-      "$reads" "$writes" "$kb" "$verdict"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s KB | %s |\n' \
+      "$name" "$pass" "$(ms "$zt")" "$(ms "$ot")" "$(ms "$lt")" "$rt" "$(ms "$zd")" "$(ms "$od")" "$(ms "$ld")" "$rd" \
+      "$(ms "$st")" "$(ms "$ft")" "$reads" "$writes" "$writes_off" "$reservations" "$kb" "$verdict"
   done
 done 3< <(zinto_formats)
 echo

@@ -110,6 +110,8 @@ FrameLoop frame_loop_for(const FrameShape& shape)
         if (const FrameLoop loop = shuffle_frame_loop(shape))
             return loop;
     }
+    if (const FrameLoop loop = sse2_frame_loop(shape))
+        return loop;
     return portable_frame_loop(shape);
 }
 

@@ -80,6 +80,17 @@ constexpr auto gather_masks()
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
+// The 16 bytes of a gather step from at: each register's bytes put in
+// their places by its mask, the others' places left zero.
+template <unsigned kRegisters>
+[[gnu::target("ssse3")]] inline __m128i gathered(const std::uint8_t* at, const __m128i* masks)
+{
+    __m128i bytes = _mm_shuffle_epi8(load16(at), masks[0]);
+    for (unsigned r = 1; r < kRegisters; ++r)
+        bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(load16(at + 16 * r), masks[r]));
+    return bytes;
+}
+
 // Narrows, or keeps every other frame, and returns the output frames done.
 template <unsigned kChannels, unsigned kPasses>
 [[gnu::target("ssse3")]] unsigned gather_frames(unsigned frames)
@@ -98,13 +109,40 @@ template <unsigned kChannels, unsigned kPasses>
     std::size_t in_at = 0;
     std::size_t out_at = 0;
     while (out_at + 16 <= out_end && in_at + 16 * Step::registers <= kInputBufferSize) {
-        __m128i bytes = _mm_shuffle_epi8(load16(input_buffer + in_at), masks[0]);
-        for (unsigned r = 1; r < Step::registers; ++r)
-            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(load16(input_buffer + in_at + 16 * r), masks[r]));
+        const __m128i bytes = gathered<Step::registers>(input_buffer + in_at, masks);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + out_at), _mm_xor_si128(bytes, flip));
         done += Step::frames;
         in_at += Step::frames * Step::in_step;
         out_at += Step::out_bytes;
+    }
+    return done;
+}
+
+// Stereo mixed and narrowed: the narrowing's gather of both channels' top
+// bytes, eight frames a step, then each frame's floored mean of its two
+// flipped bytes in a 16-bit lane, as average_8bit takes it.
+template <unsigned kPasses>
+[[gnu::target("ssse3")]] unsigned narrowed_stereo_means(unsigned frames)
+{
+    constexpr unsigned kNarrowing = kPasses & ~kMixPass;
+    using Step = GatherStep<2, kNarrowing>;
+    static_assert(Step::narrows && Step::frames == 8);
+    static constexpr auto kMasks = gather_masks<2, kNarrowing>();
+    __m128i masks[Step::registers];
+    for (unsigned r = 0; r < Step::registers; ++r)
+        masks[r] = load16(kMasks[r].data());
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(kSignFlip));
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    while (done + Step::frames <= frames && in_at + 16 * Step::registers <= kInputBufferSize) {
+        const __m128i bytes = _mm_xor_si128(gathered<Step::registers>(input_buffer + in_at, masks), flip);
+        const __m128i sums = _mm_add_epi16(_mm_and_si128(bytes, low_bytes), _mm_srli_epi16(bytes, 8));
+        const __m128i means = _mm_packus_epi16(_mm_srli_epi16(sums, 1), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(output_buffer + done), means);
+        done += Step::frames;
+        in_at += Step::frames * Step::in_step;
     }
     return done;
 }
@@ -199,12 +237,20 @@ template <unsigned kChannels, unsigned kPasses>
             if constexpr (kChannels > 4)
                 lanes[l] = _mm_add_epi32(lanes[l], _mm_xor_si128(_mm_shuffle_epi8(loaded, high_mask), high_flip));
         }
-        // Lane f of the sums: all of frame f's lanes added.
+        // Lane f of the sums: all of frame f's lanes added, by unpacking
+        // and adding rather than by horizontal adds, which cost several
+        // operations each on some processors.
         __m128i sums;
-        if constexpr (Step::pairs)
-            sums = _mm_hadd_epi32(lanes[0], lanes[1]);
-        else
-            sums = _mm_hadd_epi32(_mm_hadd_epi32(lanes[0], lanes[1]), _mm_hadd_epi32(lanes[2], lanes[3]));
+        if constexpr (Step::pairs) {
+            const __m128 first = _mm_castsi128_ps(lanes[0]);
+            const __m128 second = _mm_castsi128_ps(lanes[1]);
+            sums = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+                                 _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+        } else {
+            const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(lanes[0], lanes[1]), _mm_unpackhi_epi32(lanes[0], lanes[1]));
+            const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(lanes[2], lanes[3]), _mm_unpackhi_epi32(lanes[2], lanes[3]));
+            sums = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+        }
         __m128i means;
         if constexpr (Step::power_of_two) {
             means = _mm_srli_epi32(sums, Step::shift);
@@ -234,8 +280,11 @@ template <unsigned kChannels, unsigned kPasses>
 template <unsigned kChannels, unsigned kPasses>
 [[gnu::target("ssse3")]] unsigned shuffle_block(unsigned frames, const FrameShape& shape)
 {
+    constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
     unsigned done = 0;
-    if constexpr ((kPasses & kMixPass) != 0 && kChannels > 1)
+    if constexpr (mixes && kChannels == 2 && (kPasses & kNarrowPass) != 0)
+        done = narrowed_stereo_means<kPasses>(frames);
+    else if constexpr (mixes)
         done = mean_frames<kChannels, kPasses>(frames);
     else
         done = gather_frames<kChannels, kPasses>(frames);

@@ -131,6 +131,7 @@ std::vector<SettingRow> all_rows()
     rows.push_back(decimal_row("VPC_DISK_RATE", "a decimal number of bytes per second", Sign::none, kLowestDiskRate,
                                kHighestDiskRate,
                                [](Settings& settings, double rate) { settings.disk_rate_bytes_per_second = rate; }));
+    rows.push_back(choice_row<bool>("VPC_DISK_CACHE", &Settings::disk_cache, {{"on", true}, {"off", false}}));
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::size_t drive = static_cast<std::size_t>(letter - 'A');
         rows.push_back({std::string("VPC_DRIVE_") + letter, "a host folder given from the root (beginning with /)",

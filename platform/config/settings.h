@@ -62,6 +62,10 @@ struct Settings {
     std::optional<std::uint16_t> memory_start;  // first free paragraph
     std::optional<std::uint64_t> disk_free_bytes;
     std::optional<double> disk_rate_bytes_per_second;
+    // Writes to disk files gather behind space reserved on the host, a full
+    // disk still met at the very write (VPC_DISK_CACHE=on); off, every write
+    // goes straight through.
+    bool disk_cache = true;
     std::array<std::optional<std::string>, 26> drive_folders;  // A: .. Z:
     std::string screen_dump_path;
 };

@@ -22,7 +22,7 @@ Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::Ru
     : memory(memory_),
       drives(settings.drive_folders),
       disk(settings.disk_free_bytes),
-      files(drives, disk, run_files),
+      files(drives, disk, run_files, settings.disk_cache),
       conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart)),
       break_handler(end_on_break)
 {
@@ -146,9 +146,8 @@ std::int32_t disk_free(std::uint8_t drive)
 
 void disk_reset()
 {
-    // Writes are not buffered: every write has reached the host's file
-    // system when it returns, and the read cache holds nothing to flush.
     poll_break();
+    current().files.write_out_all();
 }
 
 pc::FarPtr get_vector(std::uint8_t number)

@@ -83,6 +83,7 @@ Status change_directory(const std::string& path);
 // Free bytes of a drive (0 the current one, 1 A:, 3 C:), or -1 for an
 // invalid drive, as a signed 32-bit number.
 std::int32_t disk_free(std::uint8_t drive);
+// Hands what the disk cache gathered for every file to the host.
 void disk_reset();
 
 // Interrupt vectors (int 21h AH=35h and 25h).

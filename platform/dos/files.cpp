@@ -81,6 +81,14 @@ bool lock(int fd, int operation)
     return true;
 }
 
+// The host error of a write-out of the handle's gathered bytes, which the
+// next call on the handle that can fail reports.
+ErrorCode write_out_error(WriteBehind* behind)
+{
+    const int host_errno = behind != nullptr ? behind->take_error() : 0;
+    return host_errno == 0 ? kNoError : error_from_errno(host_errno);
+}
+
 ErrorCode create_error(const host::OutputFile& output)
 {
     switch (output.refusal) {
@@ -92,15 +100,7 @@ ErrorCode create_error(const host::OutputFile& output)
 
 }  // namespace
 
-FileTable::~FileTable()
-{
-    for (auto& file : m_files) {
-        if (file) {
-            m_run_files.release(file->hold);
-            ::close(file->fd);
-        }
-    }
-}
+FileTable::~FileTable() { close_all(); }
 
 void FileTable::set_device(Handle handle, std::unique_ptr<Device> device)
 {
@@ -120,42 +120,102 @@ FileTable::OpenFile* FileTable::find(Handle handle)
     return &*m_files[index];
 }
 
+namespace {
+
+// The file's length as the program sees it: with the bytes gathered for it.
+Result<std::uint64_t> length_with_gathered(int fd, const WriteBehind* behind)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return Result<std::uint64_t>::failure(error_from_errno(errno));
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    return behind != nullptr ? std::max(length, behind->gathered_end()) : length;
+}
+
+}  // namespace
+
 void FileTable::changed_through(const OpenFile& writer)
 {
     for (auto& file : m_files) {
         if (!file || &*file == &writer || !file->cache || file->identity != writer.identity)
             continue;
-        struct stat st {};
-        file->cache->drop(fstat(writer.fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0);
+        const Result<std::uint64_t> length = length_with_gathered(writer.fd, writer.behind.get());
+        file->cache->drop(length.ok() ? length.value() : 0);
     }
 }
 
-Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Share share)
+void FileTable::write_out_writers_of(const host::FileIdentity& identity)
 {
-    const host::FileUse use{access != Access::read, share == Share::deny_write};
-    OpenFile file{fd,
-                  host::FileIdentity::of(st),
-                  m_run_files.hold(st, host::FileHolder::program, use),
-                  access,
-                  share,
-                  S_ISREG(st.st_mode),
-                  0,
-                  std::nullopt};
-    if (access == Access::read && file.is_disk_file)
-        file.cache.emplace(static_cast<std::uint64_t>(st.st_size));
-    for (std::size_t i = 0; i < m_files.size(); ++i) {
-        if (!m_files[i]) {
-            m_files[i] = std::move(file);
-            return static_cast<Handle>(kFirstHandle + i);
-        }
+    for (auto& file : m_files) {
+        if (file && file->behind && file->identity == identity)
+            file->behind->write_out();
     }
-    if (m_files.size() == kMaxOpenFiles) {
-        m_run_files.release(file.hold);
+}
+
+void FileTable::write_out_all()
+{
+    for (auto& file : m_files) {
+        if (file && file->behind)
+            file->behind->write_out();
+    }
+}
+
+int FileTable::release(OpenFile& file)
+{
+    int host_errno = 0;
+    if (file.behind) {
+        file.behind->write_out();
+        file.behind->give_back();
+        host_errno = file.behind->take_error();
+        // Gone before the descriptor, which the end of the process must no
+        // longer write to.
+        file.behind.reset();
+    }
+    m_run_files.release(file.hold);
+    if (::close(file.fd) != 0 && host_errno == 0)
+        host_errno = errno;
+    return host_errno;
+}
+
+std::vector<UnwrittenFile> FileTable::close_all()
+{
+    std::vector<UnwrittenFile> unwritten;
+    for (auto& file : m_files) {
+        if (!file)
+            continue;
+        if (const int host_errno = release(*file); host_errno != 0)
+            unwritten.push_back({file->host_path, host_errno});
+        file.reset();
+    }
+    return unwritten;
+}
+
+Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Share share, std::string host_path)
+{
+    std::size_t index = 0;
+    while (index < m_files.size() && m_files[index])
+        ++index;
+    if (index == kMaxOpenFiles) {
         ::close(fd);
         return Result<Handle>::failure(kTooManyOpenFiles);
     }
-    m_files.emplace_back(std::move(file));
-    return static_cast<Handle>(kFirstHandle + m_files.size() - 1);
+    if (index == m_files.size())
+        m_files.emplace_back();
+
+    const host::FileUse use{access != Access::read, share == Share::deny_write};
+    OpenFile& file = m_files[index].emplace();
+    file.fd = fd;
+    file.identity = host::FileIdentity::of(st);
+    file.hold = m_run_files.hold(st, host::FileHolder::program, use);
+    file.access = access;
+    file.share = share;
+    file.is_disk_file = S_ISREG(st.st_mode);
+    file.host_path = std::move(host_path);
+    if (access == Access::read && file.is_disk_file)
+        file.cache.emplace(static_cast<std::uint64_t>(st.st_size));
+    if (access != Access::read && file.is_disk_file && m_write_behind)
+        file.behind = std::make_unique<WriteBehind>(fd);
+    return static_cast<Handle>(kFirstHandle + index);
 }
 
 Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share share)
@@ -170,6 +230,8 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     struct stat st {};
     if (stat(host.c_str(), &st) != 0)
         return Result<Handle>::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
+    // What another handle gathered for the file is part of it from now on.
+    write_out_writers_of(host::FileIdentity::of(st));
     if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
         return Result<Handle>::failure(kAccessDenied);
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxDosFileSize) {
@@ -203,7 +265,7 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
             return Result<Handle>::failure(access != Access::read ? kAccessDenied : kSharingViolation);
         }
     }
-    return adopt(fd, st, access, share);
+    return adopt(fd, st, access, share, host);
 }
 
 Result<Handle> FileTable::create(const std::string& dos_path)
@@ -214,6 +276,10 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
 
+    // What another handle gathered for a file of that name reaches it
+    // before the create decides on it, as every write before a create has.
+    if (struct stat existing {}; stat(resolved.value().host.c_str(), &existing) == 0)
+        write_out_writers_of(host::FileIdentity::of(existing));
     // The file is emptied only once this handle holds it alone, so that a
     // file another program reads or writes is left as it is.
     const host::OutputFile output = m_run_files.open_output(resolved.value().host);
@@ -224,7 +290,7 @@ Result<Handle> FileTable::create(const std::string& dos_path)
         ::close(output.fd);
         return Result<Handle>::failure(error_from_errno(saved));
     }
-    return adopt(output.fd, output.st, Access::read_write, Share::compatibility);
+    return adopt(output.fd, output.st, Access::read_write, Share::compatibility, resolved.value().host);
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -234,15 +300,23 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    write_out_writers_of(file->identity);
+    if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
+        return Result<std::uint16_t>::failure(error);
     if (file->cache) {
         const auto got = file->cache->read(file->fd, file->position, buffer, count);
         if (got.ok())
             file->position += got.value();
         return got;
     }
+    // A disk file is read at DOS's file pointer, which the host's follows
+    // only for a character device (/dev/zero).
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + done, count - done);
+        char* into = static_cast<char*>(buffer) + done;
+        const ssize_t n = file->is_disk_file
+                              ? ::pread(file->fd, into, count - done, static_cast<off_t>(file->position + done))
+                              : ::read(file->fd, into, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -262,29 +336,42 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
+        return Result<std::uint16_t>::failure(error);
 
     std::size_t allowed = count;
     if (file->is_disk_file)
         allowed = file->position >= kMaxDosFileSize
                       ? 0
                       : static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDosFileSize - file->position));
+    // Where the file may end at most: a DOS file's largest size, and what
+    // the disk's free space as set leaves it.
+    std::uint64_t limit_end = kMaxDosFileSize;
     std::uint64_t size = 0;
     if (m_disk.is_limited()) {
-        struct stat st {};
-        if (fstat(file->fd, &st) != 0)
-            return Result<std::uint16_t>::failure(error_from_errno(errno));
-        size = static_cast<std::uint64_t>(st.st_size);
+        const Result<std::uint64_t> length = length_with_gathered(file->fd, file->behind.get());
+        if (!length.ok())
+            return Result<std::uint16_t>::failure(length.error());
+        size = length.value();
         const std::uint64_t end = file->position + allowed;
         const std::uint64_t growth = end > size ? end - size : 0;
         allowed -= static_cast<std::size_t>(growth - m_disk.fitting_growth(growth));
+        limit_end = std::min(limit_end, size + std::min(m_disk.free_bytes(), kMaxDosFileSize));
     }
 
-    // A full host disk, and a host limit on file sizes, come back as a
-    // short write, as a full disk does on DOS.
-    const host::WriteOutcome outcome = host::write_all(file->fd, buffer, allowed);
-    if (!outcome.ok() && outcome.error != ENOSPC && outcome.error != EFBIG)
-        return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
-    const std::size_t done = outcome.written;
+    std::size_t done = allowed;
+    if (!file->behind || !file->behind->gather(file->position, buffer, allowed, limit_end)) {
+        if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
+            return Result<std::uint16_t>::failure(error);
+        // A full host disk, and a host limit on file sizes, come back as a
+        // short write, as a full disk does on DOS.
+        const host::WriteOutcome outcome = file->is_disk_file
+                                               ? host::write_all_at(file->fd, buffer, allowed, file->position)
+                                               : host::write_all(file->fd, buffer, allowed);
+        if (!outcome.ok() && outcome.error != ENOSPC && outcome.error != EFBIG)
+            return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
+        done = outcome.written;
+    }
     file->position += done;
     if (m_disk.is_limited())
         m_disk.consume(file->position > size ? file->position - size : 0);
@@ -300,6 +387,9 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    write_out_writers_of(file->identity);
+    if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
+        return Result<std::uint32_t>::failure(error);
     // DOS takes a start-relative position as an unsigned 32-bit number.
     std::int64_t target = static_cast<std::uint32_t>(offset);
     if (origin == SeekOrigin::current) {
@@ -312,18 +402,22 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     }
     if (target < 0)
         return Result<std::uint32_t>::failure(error_from_errno(EINVAL));
-    // Reads through the cache leave the host's position alone; every other
-    // handle reads and writes at the host's position.
-    if (!file->cache && lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0)
+    // A disk file is read and written at DOS's file pointer; a character
+    // device (/dev/null) at the host's position.
+    if (!file->is_disk_file && lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0)
         return Result<std::uint32_t>::failure(error_from_errno(errno));
     file->position = static_cast<std::uint64_t>(target);
     return static_cast<std::uint32_t>(target);
 }
+
 Result<std::uint32_t> FileTable::size(Handle handle)
 {
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    write_out_writers_of(file->identity);
+    if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
+        return Result<std::uint32_t>::failure(error);
     struct stat st {};
     if (fstat(file->fd, &st) != 0)
         return Result<std::uint32_t>::failure(error_from_errno(errno));
@@ -335,12 +429,10 @@ Status FileTable::close(Handle handle)
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Status::failure(kInvalidHandle);
-    m_run_files.release(file->hold);
-    const int result = ::close(file->fd);
-    const int saved = errno;
+    const int host_errno = release(*file);
     m_files[handle - kFirstHandle].reset();
-    if (result != 0)
-        return Status::failure(error_from_errno(saved));
+    if (host_errno != 0)
+        return Status::failure(error_from_errno(host_errno));
     return {};
 }
 
@@ -365,6 +457,7 @@ Status FileTable::remove(const std::string& dos_path)
         return Status::failure(kAccessDenied);
     if (!is_link && m_run_files.denier(host::FileIdentity::of(st)))
         return Status::failure(kSharingViolation);
+    write_out_writers_of(host::FileIdentity::of(is_link ? target : st));
     if (::unlink(host.c_str()) != 0)
         return Status::failure(error_from_errno(errno));
     return {};

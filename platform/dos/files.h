@@ -24,8 +24,14 @@
 // ends in a separator names no file.
 //
 // A file opened for reading only is read from the host in large blocks and
-// served from memory, as a disk cache would; writes go straight through, so
-// that a write meets its host error itself.
+// served from memory, as a disk cache would. Writes to a disk file gather
+// behind space reserved on the host (write_behind.h), so that a full disk
+// still comes back short at the very write that meets it; the gathered bytes
+// go to the host before the file is read, positioned, sized, closed or
+// deleted through any handle, before it is opened again, at a disk reset and
+// at the program's end. A host error of a write-out is the error of the
+// next call on that handle. Without the cache, and on devices, every write
+// goes straight through.
 //
 // Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes
 // there go to the device; the other calls know no device.
@@ -46,6 +52,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
+#include "platform/dos/write_behind.h"
 #include "platform/host/run_files.h"
 
 namespace dos {
@@ -79,10 +86,18 @@ private:
     std::optional<std::uint64_t> m_free;
 };
 
+// A file whose gathered writes the host refused at the program's end, when
+// no call was left to report it.
+struct UnwrittenFile {
+    std::string host_path;
+    int host_errno = 0;
+};
+
 class FileTable {
 public:
-    FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files)
-        : m_drives(drives), m_disk(disk), m_run_files(run_files)
+    // write_behind: writes to disk files gather behind reserved space.
+    FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files, bool write_behind = true)
+        : m_drives(drives), m_disk(disk), m_run_files(run_files), m_write_behind(write_behind)
     {
     }
     ~FileTable();
@@ -101,6 +116,11 @@ public:
     Result<std::uint32_t> size(Handle handle);
     Status close(Handle handle);
     Status remove(const std::string& dos_path);
+    // Hands every file's gathered writes to the host (a disk reset).
+    void write_out_all();
+    // Closes every file, as DOS does when a program ends, and names those
+    // whose last gathered writes failed unreported.
+    std::vector<UnwrittenFile> close_all();
 
     // Called after every write with the bytes that reached the disk, so that
     // the machine can let the time of a slow disk pass.
@@ -125,12 +145,19 @@ private:
         bool is_disk_file = false;
         std::uint64_t position = 0;  // DOS's file pointer
         std::optional<ReadCache> cache;
+        std::unique_ptr<WriteBehind> behind;
+        std::string host_path;
     };
 
     OpenFile* find(Handle handle);
-    Result<Handle> adopt(int fd, const struct ::stat& st, Access access, Share share);
+    Result<Handle> adopt(int fd, const struct ::stat& st, Access access, Share share, std::string host_path);
     // Another handle changed the file: what the others keep of it is stale.
     void changed_through(const OpenFile& writer);
+    // The gathered writes of every handle on the file go to the host.
+    void write_out_writers_of(const host::FileIdentity& identity);
+    // Closes the host file, its gathered writes handed over first; the
+    // host error of a write-out that went unreported, or 0.
+    int release(OpenFile& file);
 
     const Drives& m_drives;
     DiskSpace& m_disk;
@@ -138,6 +165,7 @@ private:
     // has read, so a converter whose output name comes out as its input's
     // cannot destroy the input it has read.
     host::RunFiles& m_run_files;
+    bool m_write_behind;
     std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::optional<OpenFile>> m_files;
     std::function<void(std::size_t)> m_on_transfer;

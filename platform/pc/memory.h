@@ -5,7 +5,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "platform/pc/memory_map.h"
 
@@ -18,7 +20,13 @@ inline constexpr std::uint32_t physical_address(std::uint16_t segment, std::uint
 
 class PhysicalMemory {
 public:
-    PhysicalMemory() : m_bytes(kMemorySize, 0) {}
+    // Taken zeroed from the host, which hands fresh memory out as zero
+    // pages: only the pages that the machine touches cost anything.
+    PhysicalMemory() : m_bytes(static_cast<std::uint8_t*>(std::calloc(kMemorySize, 1)))
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
 
     std::uint8_t read8(std::uint32_t address) const { return m_bytes[address & (kMemorySize - 1)]; }
     void write8(std::uint32_t address, std::uint8_t value) { m_bytes[address & (kMemorySize - 1)] = value; }
@@ -38,11 +46,14 @@ public:
     {
         assert(address + length <= kMemorySize);
         (void)length;
-        return m_bytes.data() + address;
+        return m_bytes.get() + address;
     }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> m_bytes;
 };
 
 }  // namespace pc

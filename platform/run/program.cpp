@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "platform/config/shown_text.h"
 #include "platform/dos/dos.h"
 #include "platform/host/stop_signals.h"
 #include "platform/host/terminal.h"
@@ -60,6 +62,20 @@ void report_runtime_error(int number)
 // The exit code of a program that ended on a refusal or an error with
 // --strict given, where it would have been 0.
 constexpr int kStrictFailureExitCode = 1;
+
+// The exit code of a run whose last writes to a file the host refused after
+// the program had made its last call on it, where it would have been 0.
+constexpr int kUnwrittenFileExitCode = 1;
+
+// DOS closes the program's files as it ends; one line for each whose last
+// writes the host refused with no call of the program left to say so.
+bool report_unwritten_files(const std::string& program_name, const std::vector<dos::UnwrittenFile>& files)
+{
+    for (const dos::UnwrittenFile& file : files)
+        std::fprintf(stderr, "%s: %s: its last writes did not reach the disk: %s\n", program_name.c_str(),
+                     config::shown_text(file.host_path).c_str(), std::strerror(file.host_errno));
+    return !files.empty();
+}
 
 std::string quiet_description(MeterPlace meter)
 {
@@ -167,6 +183,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{rtl::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.run_time.exit_chain.run(outcome));
+    if (report_unwritten_files(options.name, session.dos.files.close_all()) && outcome.exit_code == 0)
+        outcome.exit_code = kUnwrittenFileExitCode;
     session.notices.program_ends();
     if (strict && session.notices.failure_met() && outcome.exit_code == 0)
         outcome.exit_code = kStrictFailureExitCode;

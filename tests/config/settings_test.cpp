@@ -89,6 +89,8 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
         {"VPC_DISK_RATE", "0.5"},
         {"VPC_DISK_RATE", "1000000001"},
         {"VPC_DISK_RATE", "+25000"},
+        {"VPC_DISK_CACHE", "yes"},
+        {"VPC_DISK_CACHE", "OFF"},
         {"VPC_DRIVE_D", "relative/x"},
         {"VPC_DRIVE_D", ""},
         {"VPC_SCREEN_DUMP", ""},
@@ -120,6 +122,7 @@ TEST(Settings, TheRefusalListsTheAcceptedForms)
          "a hexadecimal paragraph from 800 to 9FFF, above the vector table, the BIOS data and DOS and below video "
          "memory"},
         {{"VPC_DISK_FREE", "-1"}, "a whole number of bytes from 0 to 18446744073709551615"},
+        {{"VPC_DISK_CACHE", "yes"}, "on or off"},
         {{"VPC_DAC_IN", "tone:0"},
          "host, host:NAME, silence, tone:HZ or tone:HZ:PEAK (HZ a decimal number above 0 up to 1000000, PEAK 0 to "
          "127), or wav:PATH"},
@@ -184,6 +187,9 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_EQ(s.dac_filter, config::DacFilter::speaker);
     EXPECT_EQ(settings_from({}).settings.dac_filter, config::DacFilter::off);
     EXPECT_EQ(settings_from({{"VPC_DAC_FILTER", "off"}}).settings.dac_filter, config::DacFilter::off);
+    EXPECT_TRUE(settings_from({}).settings.disk_cache);
+    EXPECT_TRUE(settings_from({{"VPC_DISK_CACHE", "on"}}).settings.disk_cache);
+    EXPECT_FALSE(settings_from({{"VPC_DISK_CACHE", "off"}}).settings.disk_cache);
     ASSERT_EQ(s.keys.size(), 5u);
     EXPECT_EQ(s.keys[0].text, "ab\r");
     EXPECT_EQ(s.keys[1].kind, config::ScriptedKeys::Kind::ctrl_c);

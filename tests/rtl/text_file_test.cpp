@@ -15,6 +15,8 @@ protected:
     {
         config::Settings settings;
         settings.disk_free_bytes = free_bytes;
+        // What the text file hands DOS then shows on the host at once.
+        settings.disk_cache = false;
         session.emplace(settings);
         const auto handle = dos::create(dir.file("T.TXT"));
         EXPECT_TRUE(handle.ok());

@@ -8,6 +8,8 @@ namespace test_support {
 class TempDir {
 public:
     TempDir();
+    // In the folder parent rather than in TMPDIR.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

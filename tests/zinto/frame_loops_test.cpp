@@ -1,7 +1,8 @@
 // The block loops one by one, against the plain frame-by-frame reading:
 // every frame shape the program accepts with every set of answers, through
-// the portable loops (which every processor can fall back on) and, where
-// the processor has SSSE3, the byte-shuffle loops of 3-byte samples.
+// the portable loops (which every processor can fall back on), the SSE2
+// loops that mix 16-bit and 32-bit samples and, where the processor has
+// SSSE3, the byte-shuffle loops of 3-byte samples.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,11 +24,15 @@ using wav_builder::Format;
 
 inline constexpr std::uint8_t kUntouched = 0xA5;
 
-std::string random_frames(std::size_t bytes, std::mt19937& random)
+// Random bytes, or bytes drawn from the ends of a sample's range only
+// (00h, 7Fh, 80h, FFh), so that many frames hold every sample at its
+// largest or its smallest.
+std::string random_frames(std::size_t bytes, std::mt19937& random, bool extremes)
 {
+    static constexpr char kEnds[] = {'\x00', '\x7F', '\x80', '\xFF'};
     std::string data(bytes, '\0');
     for (auto& c : data)
-        c = static_cast<char>(random());
+        c = extremes ? kEnds[random() % 4] : static_cast<char>(random());
     return data;
 }
 
@@ -62,6 +67,7 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     std::mt19937 random(4711);
     const bool shuffles = zinto::processor_has_byte_shuffle();
     unsigned shuffle_loops = 0;
+    unsigned sse2_loops = 0;
     for (unsigned width = 1; width <= 16; ++width) {
         for (unsigned channels = 1; width * channels <= 16; ++channels) {
             const Format format{static_cast<std::uint16_t>(channels), 48000, static_cast<std::uint16_t>(8 * width)};
@@ -69,21 +75,30 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
                 const bool narrow = passes & zinto::kNarrowPass, mix = passes & zinto::kMixPass,
                            halve = passes & zinto::kHalvePass;
                 const FrameShape shape = shape_of(width, channels, mix, narrow, halve);
-                // A full block, and short ones that end inside a step of
-                // the shuffle loops.
+                // A full block, short ones that end inside a step of the
+                // vector loops, and a full block of extremes.
                 const unsigned full = halve ? 2048 : 1024;
-                for (const unsigned input_frames : {full, 37u, 3u}) {
-                    const std::string data = random_frames(std::size_t{input_frames} * width * channels, random);
+                const struct {
+                    unsigned frames;
+                    bool extremes;
+                } data_sets[] = {{full, false}, {37, false}, {3, false}, {full, true}};
+                for (const auto& [frames, extremes] : data_sets) {
+                    const std::string data =
+                        random_frames(std::size_t{frames} * width * channels, random, extremes);
                     const std::string expected = zinto_test::expected_output(format, data, mix, narrow, halve);
                     const std::string where = std::to_string(channels) + " x " + std::to_string(width) +
                                               " bytes, answers " + std::to_string(passes) + ", " +
-                                              std::to_string(input_frames) + " frames";
-                    EXPECT_TRUE(run_loop(zinto::portable_frame_loop(shape), shape, data, input_frames) == expected)
+                                              std::to_string(frames) + (extremes ? " frames of extremes" : " frames");
+                    EXPECT_TRUE(run_loop(zinto::portable_frame_loop(shape), shape, data, frames) == expected)
                         << "portable, " << where;
+                    if (const FrameLoop sse2 = zinto::sse2_frame_loop(shape)) {
+                        ++sse2_loops;
+                        EXPECT_TRUE(run_loop(sse2, shape, data, frames) == expected) << "SSE2, " << where;
+                    }
                     const FrameLoop shuffle = zinto::shuffle_frame_loop(shape);
                     if (shuffle && shuffles) {
                         ++shuffle_loops;
-                        EXPECT_TRUE(run_loop(shuffle, shape, data, input_frames) == expected) << "shuffle, " << where;
+                        EXPECT_TRUE(run_loop(shuffle, shape, data, frames) == expected) << "shuffle, " << where;
                     }
                 }
             }
@@ -91,9 +106,14 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     }
     if (shuffles) {
         // Every answer set but the copies (nothing; mixing one channel)
-        // of 3-byte samples in 1 to 5 channels, three frame counts each.
-        EXPECT_EQ(shuffle_loops, 3u * (5 * 8 - 5 - 1));
+        // of 3-byte samples in 1 to 5 channels, four data sets each.
+        EXPECT_EQ(shuffle_loops, 4u * (5 * 8 - 5 - 1));
     }
+#if defined(__x86_64__)
+    // The four answer sets that mix, of 16-bit samples in 2, 4 and 8
+    // channels and of 32-bit stereo, four data sets each.
+    EXPECT_EQ(sse2_loops, 4u * 4 * 4);
+#endif
 }
 
 TEST(FrameLoops, OnlyThreeByteSamplesHaveShuffleLoops)

@@ -1,0 +1,95 @@
+// What a disk cache holds back of one file open for writing: the program's
+// writes gathered in one buffer and handed to the host in one call, behind
+// space that the host has reserved for them.
+//
+// A write is gathered only where all of its bytes lie in space already
+// reserved for the file (fallocate with FALLOC_FL_KEEP_SIZE, ahead of the
+// writes in steps that grow from 128 KiB to 1 MiB, so that a small file
+// takes little) and below every limit known by arithmetic: the
+// caller's (a DOS file's 4 GiB - 1, the disk's free space as set) and the
+// process's file size limit. Writing the buffer out later then cannot meet a
+// full disk. A write that cannot be gathered goes straight through after the
+// buffer has been written out, so that a full disk comes back short at the
+// very byte it would without the cache.
+//
+// Only file systems that keep a reservation for the writes into it reserve:
+// ext2/3/4, XFS and tmpfs. On the others every write goes through:
+// copy-on-write ones (btrfs and the like) allocate anew at every write, and
+// overlay, network and user-space ones hand the space to a file system that
+// may do the same.
+//
+// A write-out that fails keeps its host error, which the caller reports at
+// the program's next call on the file. Reserved space that was not used is
+// given back (the file cut to its own length) after a reservation that
+// failed and at close.
+//
+// When the process ends by a signal that it leaves at its default action, or
+// by a fatal one, every buffer is written out first (emergency_actions.h).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace dos {
+
+// Whether the file system of an open file keeps space reserved for it.
+bool file_system_keeps_reservations(int fd);
+
+class WriteBehind {
+public:
+    // 128 KiB: the same block as the read cache's, so that a host write
+    // moves as much as a host read.
+    static constexpr std::size_t kBufferBytes = std::size_t{128} << 10;
+    static constexpr std::uint64_t kFirstReservation = kBufferBytes;
+    static constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 20;
+
+    // fd: a regular file open for writing, which stays open while this
+    // lives. Gathers nothing where its file system keeps no reservations.
+    explicit WriteBehind(int fd);
+    // Does not write the buffer out: the owner does that first.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Takes the count bytes to be written at position where they lie below
+    // limit_end (at most 4 GiB - 1) and in reserved space, reserving more
+    // first where they do not. Where it does not take them, it has written
+    // the buffer out and the caller writes them itself.
+    bool gather(std::uint64_t position, const void* bytes, std::size_t count, std::uint64_t limit_end);
+    // Hands the gathered bytes to the host.
+    void write_out();
+    // Cuts the file to its own length, which frees what is reserved past it.
+    void give_back();
+
+    // Where the gathered bytes end in the file; 0 when none are gathered.
+    std::uint64_t gathered_end() const { return m_length == 0 ? 0 : m_start + m_length; }
+    // The host error of a write-out that failed since the last call, or 0.
+    int take_error();
+
+    // Writes the buffer out as the process ends, from a signal handler,
+    // perhaps on another thread than the program's.
+    void write_out_at_end() const;
+
+private:
+    bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
+
+    const int m_fd;
+    bool m_reserves;
+    std::uint64_t m_size_limit;  // the process's file size limit
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::uint64_t m_start = 0;
+    std::size_t m_length = 0;
+    // Reserved space known to lie ahead: [m_reserved_from, m_reserved_to).
+    std::uint64_t m_reserved_from = 0;
+    std::uint64_t m_reserved_to = 0;
+    std::uint64_t m_reservation_step = kFirstReservation;
+    int m_error = 0;
+    // m_start and m_length as one word for the end of the process: the
+    // start in the low 32 bits, the length in the high ones.
+    std::atomic<std::uint64_t> m_published{0};
+    int m_slot = -1;
+};
+
+}  // namespace dos

@@ -1,0 +1,227 @@
+// The disk cache of files open for writing, through the file table: what a
+// program writes reaches the host at each point where the file is looked at
+// again, reserved space goes back, and a host error of a write-out is the
+// error of the next call on the handle, or a file named at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/dos/files.h"
+#include "tests/support/reserving_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+
+
+class WriteBehindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::optional<std::string> parent = test_support::reserving_folder();
+        if (!parent)
+            GTEST_SKIP() << "neither TMPDIR nor /dev/shm lies on a file system that keeps reserved space";
+        dir.emplace(*parent);
+        std::array<std::optional<std::string>, 26> folders;
+        folders['D' - 'A'] = dir->path();
+        drives.emplace(folders);
+        files.emplace(*drives, disk, run_files);
+    }
+
+    dos::Handle create(const std::string& name)
+    {
+        const auto handle = files->create("D:\\" + name);
+        EXPECT_TRUE(handle.ok());
+        return handle.value();
+    }
+    void write(dos::Handle handle, const std::string& bytes)
+    {
+        const auto written = files->write(handle, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+        ASSERT_TRUE(written.ok());
+        ASSERT_EQ(written.value(), bytes.size());
+    }
+    std::string on_host(const std::string& name) const { return dir->exists(name) ? dir->read(name) : "(none)"; }
+    std::uint64_t allocated(const std::string& name) const
+    {
+        struct stat st {};
+        EXPECT_EQ(stat(dir->file(name).c_str(), &st), 0);
+        return static_cast<std::uint64_t>(st.st_blocks) * 512;
+    }
+    // The host descriptor of the program's file, for a test that breaks it.
+    int descriptor_of(const std::string& name) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(entry.path(), ignored) == dir->file(name))
+                return std::stoi(entry.path().filename().string());
+        }
+        return -1;
+    }
+    // From now on every write to the file's descriptor fails (a pipe takes
+    // no write at a position), as a host disk that fails would.
+    void break_descriptor(const std::string& name) const
+    {
+        const int fd = descriptor_of(name);
+        ASSERT_GE(fd, 0);
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        ASSERT_GE(dup2(pipe_ends[1], fd), 0);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+    }
+
+    std::optional<TempDir> dir;
+    std::optional<dos::Drives> drives;
+    dos::DiskSpace disk{std::nullopt};
+    host::RunFiles run_files;
+    std::optional<dos::FileTable> files;
+};
+
+// The bytes are held back until the file is looked at again, through the
+// writing handle or another one, or goes.
+TEST_F(WriteBehindTest, WrittenBytesReachTheHostWhereTheFileIsLookedAtAgain)
+{
+    // Each in a file of its own: a file that the run has opened for reading
+    // is never created anew.
+    const struct {
+        const char* point;
+        std::function<void(dos::FileTable&, dos::Handle, const std::string&)> look;
+    } points[] = {
+        {"size", [](dos::FileTable& f, dos::Handle h, const std::string&) { EXPECT_EQ(f.size(h).value(), 10u); }},
+        {"seek",
+         [](dos::FileTable& f, dos::Handle h, const std::string&) {
+             EXPECT_TRUE(f.seek(h, 2, dos::SeekOrigin::start).ok());
+         }},
+        {"read", [](dos::FileTable& f, dos::Handle h, const std::string&) { EXPECT_TRUE(f.read(h, nullptr, 0).ok()); }},
+        {"open",
+         [](dos::FileTable& f, dos::Handle, const std::string& name) {
+             EXPECT_TRUE(f.open("D:\\" + name, dos::Access::read).ok());
+         }},
+        {"disk reset", [](dos::FileTable& f, dos::Handle, const std::string&) { f.write_out_all(); }},
+        {"close", [](dos::FileTable& f, dos::Handle h, const std::string&) { EXPECT_TRUE(f.close(h).ok()); }},
+        {"program end",
+         [](dos::FileTable& f, dos::Handle, const std::string&) { EXPECT_TRUE(f.close_all().empty()); }},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.point);
+        const std::string name = std::string(point.point).substr(0, 4) + ".bin";
+        const dos::Handle out = create(name);
+        write(out, "0123456789");
+        EXPECT_EQ(on_host(name), "");
+        point.look(*files, out, name);
+        EXPECT_EQ(on_host(name), "0123456789");
+        files->close_all();
+    }
+}
+
+TEST_F(WriteBehindTest, AReaderOfTheFileReadsWhatWasWrittenSince)
+{
+    const dos::Handle out = create("out.bin");
+    write(out, "first ");
+    const auto reader = files->open("D:\\out.bin", dos::Access::read);
+    ASSERT_TRUE(reader.ok());
+    write(out, "second");
+    char bytes[16] = {};
+    const auto got = files->read(reader.value(), bytes, sizeof bytes);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(std::string(bytes, got.value()), "first second");
+}
+
+TEST_F(WriteBehindTest, ADeletedFileGetsItsBytesBeforeItGoes)
+{
+    const dos::Handle out = create("out.bin");
+    write(out, "kept by a link");
+    ASSERT_EQ(link(dir->file("out.bin").c_str(), dir->file("link.bin").c_str()), 0);
+    ASSERT_TRUE(files->remove("D:\\out.bin").ok());
+    EXPECT_EQ(on_host("link.bin"), "kept by a link");
+}
+
+// A create of a file that a handle writes is refused, with or without the
+// cache, and by then the file holds what was written before it.
+TEST_F(WriteBehindTest, ACreateOfAFileBeingWrittenFindsItsBytesThere)
+{
+    for (const bool cache : {true, false}) {
+        SCOPED_TRACE(cache ? "cache on" : "cache off");
+        files.emplace(*drives, disk, run_files, cache);
+        write(create("out.bin"), "written before");
+        EXPECT_EQ(files->create("D:\\out.bin").error(), dos::kAccessDenied);
+        EXPECT_EQ(on_host("out.bin"), "written before");
+        files->close_all();
+    }
+}
+
+TEST_F(WriteBehindTest, SpaceIsReservedAheadAndGivenBackAtTheEnd)
+{
+    for (const bool closed_by_program : {true, false}) {
+        SCOPED_TRACE(closed_by_program ? "closed by the program" : "closed at the program's end");
+        const dos::Handle out = create("out.bin");
+        write(out, std::string(100, 'x'));
+        EXPECT_GE(allocated("out.bin"), dos::WriteBehind::kFirstReservation);
+        if (closed_by_program)
+            EXPECT_TRUE(files->close(out).ok());
+        else
+            EXPECT_TRUE(files->close_all().empty());
+        EXPECT_EQ(on_host("out.bin"), std::string(100, 'x'));
+        EXPECT_LT(allocated("out.bin"), 64u << 10);
+    }
+}
+
+TEST_F(WriteBehindTest, WithoutTheCacheEveryWriteGoesStraightThrough)
+{
+    files.emplace(*drives, disk, run_files, false);
+    const dos::Handle out = create("out.bin");
+    write(out, "at once");
+    EXPECT_EQ(on_host("out.bin"), "at once");
+    EXPECT_LT(allocated("out.bin"), 64u << 10);
+}
+
+// A write-out that the host refuses fails the next call on the handle that
+// can fail, with the DOS error of the host's, once.
+TEST_F(WriteBehindTest, AFailedWriteOutIsTheErrorOfTheNextCallOnTheHandle)
+{
+    const struct {
+        const char* call;
+        std::function<dos::ErrorCode(dos::FileTable&, dos::Handle)> make;
+    } calls[] = {
+        {"write",
+         [](dos::FileTable& f, dos::Handle h) {
+             const std::string more(60000, 'c');
+             return f.write(h, more.data(), static_cast<std::uint16_t>(more.size())).error();
+         }},
+        {"seek", [](dos::FileTable& f, dos::Handle h) { return f.seek(h, 0, dos::SeekOrigin::start).error(); }},
+        {"size", [](dos::FileTable& f, dos::Handle h) { return f.size(h).error(); }},
+        {"close", [](dos::FileTable& f, dos::Handle h) { return f.close(h).error(); }},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.call);
+        const dos::Handle out = create("out.bin");
+        // Both are gathered; a third as long would no longer fit beside them.
+        write(out, std::string(60000, 'a'));
+        write(out, std::string(60000, 'b'));
+        break_descriptor("out.bin");
+        EXPECT_EQ(call.make(*files, out), dos::kGeneralFailure);
+        EXPECT_TRUE(files->close_all().empty()) << "reported once";
+    }
+}
+
+TEST_F(WriteBehindTest, AFailedWriteOutThatNoCallReportsNamesTheFileAtTheEnd)
+{
+    const dos::Handle out = create("out.bin");
+    write(out, "lost");
+    break_descriptor("out.bin");
+    const std::vector<dos::UnwrittenFile> unwritten = files->close_all();
+    ASSERT_EQ(unwritten.size(), 1u);
+    EXPECT_EQ(unwritten[0].host_path, dir->file("out.bin"));
+    EXPECT_EQ(unwritten[0].host_errno, ESPIPE);
+}
+
+}  // namespace
