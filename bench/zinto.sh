@@ -43,16 +43,15 @@ echo "outputs on $(df --output=fstype "$tmpfs_out" | tail -n 1) ($tmpfs_out) and
 echo "making inputs in $work"
 make_zinto_inputs "$work"
 
-# One timed run: prints its seconds and largest resident set (KB).
+# One timed run: prints its microseconds and largest resident set (KB).
+# The answers come from a file, written before the clock starts, so that
+# zinto and io_limit start alike: neither waits on a shell's pipeline.
 timed() {  # answers-or-empty command...
   local answers=$1 start end
   shift
+  printf "$answers" > "$work/answers"
   start=$(date +%s%N)
-  if [ -n "$answers" ]; then
-    printf "$answers" | /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null
-  else
-    /usr/bin/time -f %M -o "$work/rss" "$@" </dev/null >/dev/null
-  fi
+  /usr/bin/time -f %M -o "$work/rss" "$@" <"$work/answers" >/dev/null
   end=$(date +%s%N)
   echo "$(((end - start) / 1000)) $(tail -n 1 "$work/rss")"
 }
