@@ -44,9 +44,11 @@ bool processor_has_byte_shuffle();
 // on processors of another family. Only for a processor that has SSSE3.
 FrameLoop shuffle_frame_loop(const FrameShape& shape);
 
-// The loop that mixes 16-bit samples of 2, 4 or 8 channels, or 32-bit
-// stereo, with SSE2, which every x86-64 processor has, for a shape whose
-// answers mix; nullptr otherwise, and on processors of another family.
+// The loop with SSE2, which every x86-64 processor has, for a shape whose
+// answers mix 16-bit samples of 2, 4 or 8 channels or 32-bit stereo, or
+// narrow 16-bit or 32-bit samples without mixing (halving too where a
+// frame is 4, 8 or 16 bytes); nullptr otherwise, and on processors of
+// another family.
 FrameLoop sse2_frame_loop(const FrameShape& shape);
 
 // The shuffle loop where there is one and the processor has SSSE3, else the

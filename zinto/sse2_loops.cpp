@@ -1,6 +1,7 @@
-// Block loops that mix 16-bit samples of 2, 4 or 8 channels and 32-bit
-// stereo with SSE2, which every x86-64 processor has. A loop converts the
-// frames it can in steps of eight output frames and leaves the last few to
+// Block loops with SSE2, which every x86-64 processor has: means of 16-bit
+// samples in 2, 4 or 8 channels and of 32-bit stereo, and narrowing of
+// 16-bit and 32-bit samples without mixing. A loop converts the frames it
+// can in steps of 8 or 16 output bytes and leaves the last few frames to
 // the portable loop; the bytes are the same.
 #include "zinto/frame_loops.h"
 
@@ -157,6 +158,84 @@ unsigned sse2_block(unsigned frames, const FrameShape& shape)
     return frames * shape.block_align;
 }
 
+// 16 bytes of the samples of the kept frames from at: the next 16 bytes,
+// or when halving, the first frame of each pair in the next 32.
+template <unsigned kFrameBytes, bool kHalves>
+__m128i kept_samples(const std::uint8_t* at)
+{
+    if constexpr (!kHalves) {
+        return load16(at);
+    } else if constexpr (kFrameBytes == 4) {
+        const __m128 first = _mm_castsi128_ps(load16(at));
+        const __m128 second = _mm_castsi128_ps(load16(at + 16));
+        return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    } else if constexpr (kFrameBytes == 8) {
+        return _mm_unpacklo_epi64(load16(at), load16(at + 16));
+    } else {
+        static_assert(kFrameBytes == 16);
+        return load16(at);
+    }
+}
+
+// Narrows without mixing: each sample's top byte with its sign bit
+// flipped, as narrow_to_8bit takes it, 16 output bytes a step (16 samples
+// in a row, or of the kept frames when halving). Returns the output
+// frames done: those whose bytes the steps stored whole.
+template <unsigned kBytesPerSample, unsigned kFrameBytes, bool kHalves>
+unsigned narrowed_frames(unsigned frames, unsigned channels)
+{
+    static_assert(kBytesPerSample == 2 || kBytesPerSample == 4);
+    constexpr unsigned kLoads = kBytesPerSample;  // of 16 kept bytes each
+    constexpr std::size_t kLoadStep = kHalves ? 32 : 16;
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(kSignFlip));
+    const std::size_t out_end = std::size_t{frames} * channels;
+    std::size_t out_at = 0;
+    std::size_t in_at = 0;
+    while (out_at + 16 <= out_end && in_at + kLoads * kLoadStep <= kInputBufferSize) {
+        // The top bytes as signed numbers, which packing keeps as they are.
+        __m128i tops[kLoads];
+        for (unsigned l = 0; l < kLoads; ++l) {
+            const __m128i samples = kept_samples<kFrameBytes, kHalves>(input_buffer + in_at + l * kLoadStep);
+            tops[l] = kBytesPerSample == 2 ? _mm_srai_epi16(samples, 8) : _mm_srai_epi32(samples, 24);
+        }
+        __m128i bytes;
+        if constexpr (kBytesPerSample == 2)
+            bytes = _mm_packs_epi16(tops[0], tops[1]);
+        else
+            bytes = _mm_packs_epi16(_mm_packs_epi32(tops[0], tops[1]), _mm_packs_epi32(tops[2], tops[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output_buffer + out_at), _mm_xor_si128(bytes, flip));
+        out_at += 16;
+        in_at += kLoads * kLoadStep;
+    }
+    return static_cast<unsigned>(out_at / channels);
+}
+
+// kChannels 0 (any count) where the frames are not halved.
+template <unsigned kBytesPerSample, unsigned kChannels, unsigned kPasses>
+unsigned narrowing_block(unsigned frames, const FrameShape& shape)
+{
+    constexpr bool halves = (kPasses & kHalvePass) != 0;
+    static_assert(halves == (kChannels != 0));
+    const unsigned done = narrowed_frames<kBytesPerSample, kBytesPerSample * kChannels, halves>(frames, shape.channels);
+    convert_frames<kBytesPerSample, kChannels, kPasses>(done, frames - done, shape);
+    return frames * shape.block_align;
+}
+
+// Halving keeps frames of 4, 8 or 16 bytes.
+template <unsigned kBytesPerSample>
+FrameLoop narrowing_loop_for(const FrameShape& shape)
+{
+    if (shape.passes() == kNarrowPass)
+        return narrowing_block<kBytesPerSample, 0, kNarrowPass>;
+    constexpr unsigned kBoth = kNarrowPass | kHalvePass;
+    switch (shape.channels * kBytesPerSample) {
+    case 4: return narrowing_block<kBytesPerSample, 4 / kBytesPerSample, kBoth>;
+    case 8: return narrowing_block<kBytesPerSample, 8 / kBytesPerSample, kBoth>;
+    case 16: return narrowing_block<kBytesPerSample, 16 / kBytesPerSample, kBoth>;
+    default: return nullptr;
+    }
+}
+
 template <unsigned kBytesPerSample, unsigned kChannels>
 FrameLoop sse2_loop_for(const FrameShape& shape)
 {
@@ -173,6 +252,11 @@ FrameLoop sse2_loop_for(const FrameShape& shape)
 
 FrameLoop sse2_frame_loop(const FrameShape& shape)
 {
+    if (shape.passes() == kNarrowPass || shape.passes() == (kNarrowPass | kHalvePass)) {
+        if (shape.bytes_per_sample == 2)
+            return narrowing_loop_for<2>(shape);
+        return shape.bytes_per_sample == 4 ? narrowing_loop_for<4>(shape) : nullptr;
+    }
     if (shape.bytes_per_sample == 4)
         return shape.channels == 2 ? sse2_loop_for<4, 2>(shape) : nullptr;
     if (shape.bytes_per_sample != 2)

@@ -1,7 +1,7 @@
 // The block loops one by one, against the plain frame-by-frame reading:
 // every frame shape the program accepts with every set of answers, through
 // the portable loops (which every processor can fall back on), the SSE2
-// loops that mix 16-bit and 32-bit samples and, where the processor has
+// loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
 // SSSE3, the byte-shuffle loops of 3-byte samples.
 #include <gtest/gtest.h>
 
@@ -110,9 +110,12 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
         EXPECT_EQ(shuffle_loops, 4u * (5 * 8 - 5 - 1));
     }
 #if defined(__x86_64__)
-    // The four answer sets that mix, of 16-bit samples in 2, 4 and 8
-    // channels and of 32-bit stereo, four data sets each.
-    EXPECT_EQ(sse2_loops, 4u * 4 * 4);
+    // Four data sets each: the four answer sets that mix, of 16-bit
+    // samples in 2, 4 and 8 channels and of 32-bit stereo; narrowing alone
+    // of 16-bit samples in 1 to 8 channels and of 32-bit ones in 1 to 4;
+    // narrowing and halving of frames of 4, 8 and 16 bytes (16-bit samples
+    // in 2, 4 and 8 channels, 32-bit ones in 1, 2 and 4).
+    EXPECT_EQ(sse2_loops, 4u * (4 * 4 + 8 + 4 + 3 + 3));
 #endif
 }
 
