@@ -44,6 +44,15 @@ bool processor_has_byte_shuffle();
 // on processors of another family. Only for a processor that has SSSE3.
 FrameLoop shuffle_frame_loop(const FrameShape& shape);
 
+// Whether this processor has AVX2, whose registers hold 32 bytes.
+bool processor_has_wide_vectors();
+
+// The byte-shuffle loop whose mean takes eight frames a step with AVX2,
+// for a shape of 3-byte samples that mixes 3 to 5 channels, or stereo
+// halved and not narrowed; nullptr otherwise, and on processors of another
+// family. Only for a processor that has AVX2.
+FrameLoop wide_shuffle_frame_loop(const FrameShape& shape);
+
 // The loop with SSE2, which every x86-64 processor has, for a shape whose
 // answers mix 16-bit samples of 2, 4 or 8 channels or 32-bit stereo, or
 // narrow 16-bit or 32-bit samples without mixing (halving too where a
@@ -51,8 +60,9 @@ FrameLoop shuffle_frame_loop(const FrameShape& shape);
 // another family.
 FrameLoop sse2_frame_loop(const FrameShape& shape);
 
-// The shuffle loop where there is one and the processor has SSSE3, else the
-// SSE2 loop where there is one, else the portable one.
+// The wide shuffle loop where there is one and the processor has AVX2,
+// else the shuffle loop where there is one and the processor has SSSE3,
+// else the SSE2 loop where there is one, else the portable one.
 FrameLoop frame_loop_for(const FrameShape& shape);
 
 }  // namespace zinto

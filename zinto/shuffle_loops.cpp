@@ -1,7 +1,9 @@
 // Block loops for 3-byte samples on processors with SSSE3, whose byte
-// shuffle takes any bytes of a 16-byte register to any places of another.
-// A loop converts the frames it can in steps of whole frames and leaves
-// the last few to the portable loop; the bytes are the same.
+// shuffle takes any bytes of a 16-byte register to any places of another,
+// and with AVX2, whose 32-byte registers shuffle each 16-byte half so. A
+// loop converts the frames it can in steps of whole frames and leaves the
+// last few to the narrower loop and then the portable one; the bytes are
+// the same.
 #include "zinto/frame_loops.h"
 
 #include <array>
@@ -13,7 +15,7 @@
 #include "zinto/storage.h"
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zinto {
@@ -209,9 +211,10 @@ constexpr Bytes16 pack_lanes()
     return mask;
 }
 
-// Mixes, narrowed or not, and returns the output frames done.
+// Mixes, narrowed or not, from output frame start on, and returns the
+// output frames done.
 template <unsigned kChannels, unsigned kPasses>
-[[gnu::target("ssse3")]] unsigned mean_frames(unsigned frames)
+[[gnu::target("ssse3")]] unsigned mean_frames(unsigned start, unsigned frames)
 {
     using Step = MeanStep<kChannels, kPasses>;
     static constexpr auto kLow = lane_shuffle<kChannels, kPasses>(0);
@@ -227,8 +230,8 @@ template <unsigned kChannels, unsigned kPasses>
     const __m128i out_flip = _mm_set1_epi32(Step::narrows ? 0 : static_cast<int>(Step::lane_flip));
     const std::size_t load_step = Step::frames_per_load * Step::in_step;
 
-    unsigned done = 0;
-    std::size_t in_at = 0;
+    unsigned done = start;
+    std::size_t in_at = std::size_t{start} * Step::in_step;
     while (done + 4 <= frames && in_at + (Step::loads - 1) * load_step + 16 <= kInputBufferSize) {
         __m128i lanes[Step::loads];
         for (unsigned l = 0; l < Step::loads; ++l) {
@@ -277,61 +280,160 @@ template <unsigned kChannels, unsigned kPasses>
     return done;
 }
 
+// Whether the answers mix with mean_frames, one frame a load: 3 to 5
+// channels, or stereo that is halved and not narrowed.
 template <unsigned kChannels, unsigned kPasses>
+constexpr bool means_frame_by_load()
+{
+    constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
+    constexpr bool narrowed_stereo = kChannels == 2 && (kPasses & kNarrowPass) != 0;
+    return mixes && !narrowed_stereo && !MeanStep<kChannels, kPasses>::pairs;
+}
+
+[[gnu::target("avx2")]] inline __m256i broadcast16(const Bytes16& bytes)
+{
+    return _mm256_broadcastsi128_si256(load16(bytes.data()));
+}
+
+// mean_frames with AVX2: eight frames a step, each 128-bit half of a
+// register doing for frames 0 to 3 and 4 to 7 what mean_frames does for
+// four. Returns the output frames done.
+template <unsigned kChannels, unsigned kPasses>
+[[gnu::target("avx2")]] unsigned wide_mean_frames(unsigned frames)
+{
+    using Step = MeanStep<kChannels, kPasses>;
+    static_assert(means_frame_by_load<kChannels, kPasses>());
+    static constexpr auto kLow = lane_shuffle<kChannels, kPasses>(0);
+    static constexpr auto kHigh = lane_shuffle<kChannels, kPasses>(4);
+    static constexpr Bytes16 kPack = pack_lanes<kChannels, kPasses>();
+    const __m256i low_mask = broadcast16(kLow.first);
+    const __m256i low_flip = broadcast16(kLow.second);
+    const __m256i high_mask = broadcast16(kHigh.first);
+    const __m256i high_flip = broadcast16(kHigh.second);
+    const __m256i pack = broadcast16(kPack);
+    const __m256i reciprocal = _mm256_set1_epi32(static_cast<int>(Step::reciprocal));
+    const __m256i odd_lanes = _mm256_set_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
+    const __m256i out_flip = _mm256_set1_epi32(Step::narrows ? 0 : static_cast<int>(Step::lane_flip));
+    constexpr std::size_t kFrame = Step::in_step;
+
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    while (done + 8 <= frames && in_at + 7 * kFrame + 16 <= kInputBufferSize) {
+        // Register l holds frame l in its low half and frame l + 4 in its
+        // high half.
+        __m256i lanes[4];
+        for (unsigned l = 0; l < 4; ++l) {
+            const std::uint8_t* at = input_buffer + in_at + l * kFrame;
+            const __m256i loaded = _mm256_inserti128_si256(_mm256_castsi128_si256(load16(at)), load16(at + 4 * kFrame), 1);
+            lanes[l] = _mm256_xor_si256(_mm256_shuffle_epi8(loaded, low_mask), low_flip);
+            if constexpr (kChannels > 4)
+                lanes[l] = _mm256_add_epi32(lanes[l], _mm256_xor_si256(_mm256_shuffle_epi8(loaded, high_mask), high_flip));
+        }
+        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[0], lanes[1]), _mm256_unpackhi_epi32(lanes[0], lanes[1]));
+        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[2], lanes[3]), _mm256_unpackhi_epi32(lanes[2], lanes[3]));
+        const __m256i sums = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+        __m256i means;
+        if constexpr (Step::power_of_two) {
+            means = _mm256_srli_epi32(sums, Step::shift);
+        } else {
+            const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(sums, reciprocal), 32);
+            const __m256i odd = _mm256_and_si256(_mm256_mul_epu32(_mm256_srli_epi64(sums, 32), reciprocal), odd_lanes);
+            means = _mm256_or_si256(even, odd);
+        }
+        means = _mm256_shuffle_epi8(_mm256_xor_si256(means, out_flip), pack);
+
+        // Each half's first 4 x out_sample bytes are its four frames'.
+        std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
+        const __m128i halves[2] = {_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1)};
+        for (unsigned h = 0; h < 2; ++h) {
+            std::uint8_t* into = out + h * 4 * Step::out_sample;
+            if constexpr (Step::narrows) {
+                const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves[h]));
+                std::memcpy(into, &four, 4);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(into), halves[h]);
+                const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves[h], 8)));
+                std::memcpy(into + 8, &last, 4);
+            }
+        }
+        done += 8;
+        in_at += 8 * kFrame;
+    }
+    return done;
+}
+
+// kWide: the mean's steps of eight frames with AVX2 first.
+template <unsigned kChannels, unsigned kPasses, bool kWide>
 [[gnu::target("ssse3")]] unsigned shuffle_block(unsigned frames, const FrameShape& shape)
 {
     constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
     unsigned done = 0;
-    if constexpr (mixes && kChannels == 2 && (kPasses & kNarrowPass) != 0)
+    if constexpr (mixes && kChannels == 2 && (kPasses & kNarrowPass) != 0) {
         done = narrowed_stereo_means<kPasses>(frames);
-    else if constexpr (mixes)
-        done = mean_frames<kChannels, kPasses>(frames);
-    else
+    } else if constexpr (mixes) {
+        if constexpr (kWide)
+            done = wide_mean_frames<kChannels, kPasses>(frames);
+        done = mean_frames<kChannels, kPasses>(done, frames);
+    } else {
         done = gather_frames<kChannels, kPasses>(frames);
+    }
     convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
     return frames * shape.block_align;
 }
 
-// No loop of its own where the answers leave the frames as they are.
-template <unsigned kChannels, unsigned kPasses>
+// No loop of its own where the answers leave the frames as they are; a
+// wide one only where the mean takes a frame a load.
+template <unsigned kChannels, unsigned kPasses, bool kWide>
 constexpr FrameLoop shuffle_loop()
 {
     constexpr bool changes = (kPasses & (kNarrowPass | kHalvePass)) != 0 || ((kPasses & kMixPass) != 0 && kChannels > 1);
-    if constexpr (changes)
-        return shuffle_block<kChannels, kPasses>;
+    if constexpr (kWide ? means_frame_by_load<kChannels, kPasses>() : changes)
+        return shuffle_block<kChannels, kPasses, kWide>;
     else
         return nullptr;
 }
 
-template <unsigned kChannels, unsigned... kPasses>
+template <bool kWide, unsigned kChannels, unsigned... kPasses>
 constexpr std::array<FrameLoop, sizeof...(kPasses)> shuffle_loops_for(std::integer_sequence<unsigned, kPasses...>)
 {
-    return {shuffle_loop<kChannels, kPasses>()...};
+    return {shuffle_loop<kChannels, kPasses, kWide>()...};
 }
 
-template <unsigned... kOffsets>
+template <bool kWide, unsigned... kOffsets>
 constexpr auto shuffle_table(std::integer_sequence<unsigned, kOffsets...>)
 {
-    return std::array{shuffle_loops_for<kOffsets + 1>(std::make_integer_sequence<unsigned, kAllPasses + 1>{})...};
+    return std::array{
+        shuffle_loops_for<kWide, kOffsets + 1>(std::make_integer_sequence<unsigned, kAllPasses + 1>{})...};
+}
+
+template <bool kWide>
+FrameLoop shuffle_loop_for(const FrameShape& shape)
+{
+    static constexpr auto loops = shuffle_table<kWide>(std::make_integer_sequence<unsigned, kMostChannels>{});
+    if (shape.bytes_per_sample != kSampleBytes)
+        return nullptr;
+    return loops[shape.channels - 1][shape.passes()];
 }
 
 }  // namespace
 
 bool processor_has_byte_shuffle() { return __builtin_cpu_supports("ssse3"); }
 
-FrameLoop shuffle_frame_loop(const FrameShape& shape)
-{
-    static constexpr auto loops = shuffle_table(std::make_integer_sequence<unsigned, kMostChannels>{});
-    if (shape.bytes_per_sample != kSampleBytes)
-        return nullptr;
-    return loops[shape.channels - 1][shape.passes()];
-}
+bool processor_has_wide_vectors() { return __builtin_cpu_supports("avx2"); }
+
+FrameLoop shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<false>(shape); }
+
+FrameLoop wide_shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<true>(shape); }
 
 #else
 
 bool processor_has_byte_shuffle() { return false; }
 
+bool processor_has_wide_vectors() { return false; }
+
 FrameLoop shuffle_frame_loop(const FrameShape&) { return nullptr; }
+
+FrameLoop wide_shuffle_frame_loop(const FrameShape&) { return nullptr; }
 
 #endif
 

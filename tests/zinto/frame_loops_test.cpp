@@ -2,7 +2,8 @@
 // every frame shape the program accepts with every set of answers, through
 // the portable loops (which every processor can fall back on), the SSE2
 // loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
-// SSSE3, the byte-shuffle loops of 3-byte samples.
+// SSSE3, the byte-shuffle loops of 3-byte samples (with AVX2, their wide
+// means too).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,7 +67,9 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
 {
     std::mt19937 random(4711);
     const bool shuffles = zinto::processor_has_byte_shuffle();
+    const bool wide = zinto::processor_has_wide_vectors();
     unsigned shuffle_loops = 0;
+    unsigned wide_loops = 0;
     unsigned sse2_loops = 0;
     for (unsigned width = 1; width <= 16; ++width) {
         for (unsigned channels = 1; width * channels <= 16; ++channels) {
@@ -100,6 +103,11 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
                         ++shuffle_loops;
                         EXPECT_TRUE(run_loop(shuffle, shape, data, frames) == expected) << "shuffle, " << where;
                     }
+                    const FrameLoop wide_shuffle = zinto::wide_shuffle_frame_loop(shape);
+                    if (wide_shuffle && wide) {
+                        ++wide_loops;
+                        EXPECT_TRUE(run_loop(wide_shuffle, shape, data, frames) == expected) << "wide, " << where;
+                    }
                 }
             }
         }
@@ -108,6 +116,11 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
         // Every answer set but the copies (nothing; mixing one channel)
         // of 3-byte samples in 1 to 5 channels, four data sets each.
         EXPECT_EQ(shuffle_loops, 4u * (5 * 8 - 5 - 1));
+    }
+    if (wide) {
+        // The four answer sets that mix 3-byte samples of 3, 4 and 5
+        // channels, and halved stereo mixed alone, four data sets each.
+        EXPECT_EQ(wide_loops, 4u * (3 * 4 + 1));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
