@@ -211,6 +211,21 @@ constexpr Bytes16 pack_lanes()
     return mask;
 }
 
+// Stores the four means that a pack left at the start of packed: a byte
+// each when narrowing, else three.
+template <bool kNarrows>
+inline void store_four_means(std::uint8_t* out, __m128i packed)
+{
+    if constexpr (kNarrows) {
+        const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+        std::memcpy(out, &four, 4);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+        const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+        std::memcpy(out + 8, &last, 4);
+    }
+}
+
 // Mixes, narrowed or not, from output frame start on, and returns the
 // output frames done.
 template <unsigned kChannels, unsigned kPasses>
@@ -265,15 +280,7 @@ template <unsigned kChannels, unsigned kPasses>
         }
         means = _mm_shuffle_epi8(_mm_xor_si128(means, out_flip), pack);
 
-        std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
-        if constexpr (Step::narrows) {
-            const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(means));
-            std::memcpy(out, &four, 4);
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), means);
-            const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(means, 8)));
-            std::memcpy(out + 8, &last, 4);
-        }
+        store_four_means<Step::narrows>(output_buffer + std::size_t{done} * Step::out_sample, means);
         done += 4;
         in_at += 4 * Step::in_step;
     }
@@ -342,20 +349,10 @@ template <unsigned kChannels, unsigned kPasses>
         }
         means = _mm256_shuffle_epi8(_mm256_xor_si256(means, out_flip), pack);
 
-        // Each half's first 4 x out_sample bytes are its four frames'.
+        // Each half holds four frames' means.
         std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
-        const __m128i halves[2] = {_mm256_castsi256_si128(means), _mm256_extracti128_si256(means, 1)};
-        for (unsigned h = 0; h < 2; ++h) {
-            std::uint8_t* into = out + h * 4 * Step::out_sample;
-            if constexpr (Step::narrows) {
-                const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves[h]));
-                std::memcpy(into, &four, 4);
-            } else {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(into), halves[h]);
-                const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves[h], 8)));
-                std::memcpy(into + 8, &last, 4);
-            }
-        }
+        store_four_means<Step::narrows>(out, _mm256_castsi256_si128(means));
+        store_four_means<Step::narrows>(out + 4 * Step::out_sample, _mm256_extracti128_si256(means, 1));
         done += 8;
         in_at += 8 * kFrame;
     }
