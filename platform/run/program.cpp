@@ -12,12 +12,12 @@
 #include "platform/dos/dos.h"
 #include "platform/host/signals/stop_signals.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/pc/clock.h"
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
-#include "platform/run/standard_handles.h"
 #include "platform/run/timed_recording.h"
 
 namespace run {
@@ -128,7 +128,7 @@ std::string command_tail(const std::vector<std::string>& words)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
-    if (!fill_closed_standard_handles())
+    if (!host::fill_closed_standard_streams())
         return kHostUsageExitCode;
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
