@@ -163,7 +163,7 @@ int FileTable::release(OpenFile& file)
         file.behind->write_out();
         file.behind->give_back();
         host_errno = file.behind->take_error();
-        // Gone before the descriptor, which the end of the process must no
+        // Gone before the file, which the end of the process must no
         // longer write to.
         file.behind.reset();
     }

@@ -3,7 +3,7 @@
 // numbers, real share modes and the disk's free space.
 //
 // Share modes are real: while a handle holds a file open with writing
-// denied, no path that reaches the same file (same device and inode: the
+// denied, no path that reaches the same file (the same identity: the
 // same name, a hard link, a symbolic link) can be created, truncated or
 // opened for writing. Between processes the same holds through host file
 // locks: a file held with writing denied is locked shared, a file open for

@@ -16,8 +16,6 @@ namespace host {
 
 namespace {
 
-Written written_of(const WriteOutcome& outcome) { return Written{outcome.written, Error{outcome.error, {}}}; }
-
 // read_once(into, size, done) makes one read call for the bytes that follow
 // the first done ones.
 template <class ReadOnce>
@@ -54,7 +52,7 @@ Result<std::size_t> LinuxFile::read_at(void* bytes, std::size_t count, std::uint
 
 Written LinuxFile::write_at(const void* bytes, std::size_t count, std::uint64_t offset)
 {
-    return written_of(write_all_at(m_fd, bytes, count, offset));
+    return write_all_at(m_fd, bytes, count, offset);
 }
 
 Result<std::size_t> LinuxFile::read(void* bytes, std::size_t count)
@@ -62,7 +60,7 @@ Result<std::size_t> LinuxFile::read(void* bytes, std::size_t count)
     return read_loop(bytes, count, [this](char* into, std::size_t size, std::size_t) { return ::read(m_fd, into, size); });
 }
 
-Written LinuxFile::write(const void* bytes, std::size_t count) { return written_of(write_all(m_fd, bytes, count)); }
+Written LinuxFile::write(const void* bytes, std::size_t count) { return write_all(m_fd, bytes, count); }
 
 Status LinuxFile::seek(std::uint64_t position)
 {

@@ -1,7 +1,7 @@
 // The files of one run, whoever opens them: what the run reads (the DOS
 // program's inputs, the DAC's WAV input) and what it holds for writing (the
 // program's files, the DAC's WAV output, the screen dump). A file is known
-// by its device and inode, so every path to it (another spelling, a hard
+// by its identity (file.h), so every path to it (another spelling, a hard
 // link, a symbolic link) counts as the same file. Only regular files are
 // kept: a character device such as /dev/null may be shared by anyone.
 //
