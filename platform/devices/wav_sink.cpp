@@ -145,7 +145,7 @@ void WavFileSink::finish()
             fail(flushed.error());
     }
     m_run_files.release(m_hold);
-    (void)m_file->close();
+    m_file->close();
 }
 
 // Runs from a signal handler or exit(): only positional writes. Writing the
