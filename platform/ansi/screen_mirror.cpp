@@ -112,6 +112,7 @@ ScreenMirror::ScreenMirror(int rows, int columns)
 
 std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
+    // The window follows the cursor alone; which rows are in use only places the status row.
     const int top_row = lay_out(m_terminal_rows, m_top_row, cursor_row, {}).top_row;
     const bool first = m_shown.empty() || top_row != m_top_row;
     std::string out;
