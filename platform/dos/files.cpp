@@ -64,12 +64,33 @@ host::FileAccess host_access(Access access)
     return host::FileAccess::read;
 }
 
+// A full host disk, a full quota and a host limit on file sizes: what a
+// DOS write meets as a full disk.
+bool is_full_disk(int host_errno) { return host_errno == ENOSPC || host_errno == EDQUOT || host_errno == EFBIG; }
+
 // The host error of a write-out of the handle's gathered bytes, which the
-// next call on the handle that can fail reports.
+// next call on the handle that can fail reports. A full disk is left for
+// the next write, which it makes short (full_disk_at_write_out).
 ErrorCode write_out_error(WriteBehind* behind)
 {
-    const int host_errno = behind != nullptr ? behind->take_error() : 0;
+    if (behind == nullptr || is_full_disk(behind->error()))
+        return kNoError;
+    const int host_errno = behind->take_error();
     return host_errno == 0 ? kNoError : error_from_errno(host_errno);
+}
+
+// Whether a write-out met a full disk since the handle's last write. The
+// write then comes back short at the first byte the disk did not take, as
+// it would have without the cache: it stores nothing, and the handle's
+// position goes back to where the stored bytes end, so that what the
+// program writes next follows them without a gap.
+bool full_disk_at_write_out(WriteBehind* behind, std::uint64_t& position)
+{
+    if (behind == nullptr || !is_full_disk(behind->error()))
+        return false;
+    behind->take_error();
+    position = std::min(position, behind->failed_at());
+    return true;
 }
 
 ErrorCode create_error(const host::OutputFile& output)
@@ -320,6 +341,8 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (full_disk_at_write_out(file->behind.get(), file->position))
+        return std::uint16_t{0};
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint16_t>::failure(error);
 
@@ -345,14 +368,16 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
 
     std::size_t done = allowed;
     if (!file->behind || !file->behind->gather(file->position, buffer, allowed, limit_end)) {
+        if (full_disk_at_write_out(file->behind.get(), file->position))
+            return std::uint16_t{0};
         if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
             return Result<std::uint16_t>::failure(error);
-        // A full host disk, and a host limit on file sizes, come back as a
-        // short write, as a full disk does on DOS.
+        // A full host disk or quota, and a host limit on file sizes, come
+        // back as a short write, as a full disk does on DOS.
         const host::Written written = file->is_disk_file ? file->file->write_at(buffer, allowed, file->position)
                                                          : file->file->write(buffer, allowed);
         const int host_errno = written.error.number;
-        if (!written.ok() && host_errno != ENOSPC && host_errno != EFBIG)
+        if (!written.ok() && !is_full_disk(host_errno))
             return Result<std::uint16_t>::failure(error_from_errno(host_errno));
         done = written.bytes;
     }

@@ -31,7 +31,8 @@
 // go to the host before the file is read, positioned, sized, closed or
 // deleted through any handle, before it is opened again, at a disk reset and
 // at the program's end. A host error of a write-out is the error of the
-// next call on that handle. Without the cache, and on devices, every write
+// next call on that handle; a full disk met there (ENOSPC, EDQUOT, EFBIG)
+// makes the handle's next write short, as one met at the write does. Without the cache, and on devices, every write
 // goes straight through.
 //
 // Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes

@@ -142,8 +142,10 @@ void WriteBehind::write_out()
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
-    if (!written.ok() && m_error == 0)
+    if (!written.ok() && m_error == 0) {
         m_error = written.error.number;
+        m_failed_at = m_start + written.bytes;
+    }
 }
 
 void WriteBehind::give_back()

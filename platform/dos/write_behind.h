@@ -16,7 +16,7 @@
 // (host::File::keeps_reservations); on the others every write goes through.
 //
 // A write-out that fails keeps its host error, which the caller reports at
-// the program's next call on the file. Reserved space that was not used is
+// the program's next call on the file, and where the bytes it stored end. Reserved space that was not used is
 // given back (the file cut to its own length) after a reservation that
 // failed and at close.
 //
@@ -64,8 +64,12 @@ public:
 
     // Where the gathered bytes end in the file; 0 when none are gathered.
     std::uint64_t gathered_end() const { return m_length == 0 ? 0 : m_start + m_length; }
-    // The host error of a write-out that failed since the last call, or 0.
+    // The host error of a write-out that failed since the last call, or 0;
+    // error() looks without taking it.
+    int error() const { return m_error; }
     int take_error();
+    // Where the bytes that the failed write-out stored end in the file.
+    std::uint64_t failed_at() const { return m_failed_at; }
 
     // Writes the buffer out as the process ends, from a signal handler,
     // perhaps on another thread than the program's.
@@ -85,6 +89,7 @@ private:
     std::uint64_t m_reserved_to = 0;
     std::uint64_t m_reservation_step = kFirstReservation;
     int m_error = 0;
+    std::uint64_t m_failed_at = 0;
     // m_start and m_length as one word for the end of the process: the
     // start in the low 32 bits, the length in the high ones.
     std::atomic<std::uint64_t> m_published{0};

@@ -2,6 +2,8 @@
 // the file table decides, whatever stands behind a drive.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -118,6 +120,54 @@ TEST_F(MemoryDiskTest, AFullDiskGivesAShortWrite)
     EXPECT_EQ(program.files.write(out.value(), bytes.data(), 100).value(), 10u);
     EXPECT_EQ(program.files.write(out.value(), bytes.data(), 100).value(), 0u);
     EXPECT_EQ(disk.bytes_of("/disk/OUT.BIN"), std::string(10, 'n'));
+}
+
+// A full disk met where gathered writes go to the host is a full disk to
+// the program, as one met at a write: the handle's next write comes back
+// short, storing nothing, and what it writes after that follows the bytes
+// the disk took. Other calls meanwhile do not fail for it.
+TEST_F(MemoryDiskTest, AFullDiskAtAWriteOutGivesTheNextWriteShort)
+{
+    const std::string gathered = std::string(60000, 'a') + std::string(60000, 'b');
+    const struct {
+        const char* what;
+        std::function<void(test_support::MemoryFileSystem&)> fill;
+        bool at_size_query;  // else at the write that no longer fits beside them
+        std::size_t taken;   // of the gathered bytes
+    } cases[] = {
+        {"ENOSPC at a write", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, false, 100000},
+        {"ENOSPC at a size query", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, true, 100000},
+        {"EDQUOT", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(EDQUOT); }, false, 0},
+        {"EFBIG", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(EFBIG); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        files.keep_reservations();
+        Program program(files);
+        const auto out = program.files.create("D:\\OUT.BIN");
+        ASSERT_TRUE(out.ok());
+        const dos::Handle h = out.value();
+        ASSERT_EQ(program.files.write(h, gathered.data(), 60000).value(), 60000u);
+        ASSERT_EQ(program.files.write(h, gathered.data() + 60000, 60000).value(), 60000u);
+        EXPECT_EQ(files.bytes_of("/disk/OUT.BIN"), "") << "gathered";
+        c.fill(files);
+        if (c.at_size_query) {
+            EXPECT_EQ(program.files.size(h).value(), c.taken);
+        }
+        const std::string more(60000, 'c');
+        const auto short_write = program.files.write(h, more.data(), 60000);
+        ASSERT_TRUE(short_write.ok());
+        EXPECT_EQ(short_write.value(), 0u);
+        EXPECT_EQ(program.files.seek(h, 0, dos::SeekOrigin::current).value(), c.taken);
+
+        files.set_capacity(UINT64_MAX);
+        files.fail_writes_with(0);
+        EXPECT_EQ(program.files.write(h, "after", 5).value(), 5u);
+        EXPECT_TRUE(program.files.close(h).ok());
+        EXPECT_EQ(files.bytes_of("/disk/OUT.BIN"), gathered.substr(0, c.taken) + "after");
+    }
 }
 
 // A medium that takes no writes (a disk image) is write-protected to DOS:
