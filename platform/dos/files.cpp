@@ -26,6 +26,10 @@ struct FileTable::OpenFile {
     std::optional<ReadCache> cache;
     std::unique_ptr<WriteBehind> behind;
     std::string host_path;
+    // A create found the file there: it is emptied only when the program
+    // first writes it, asks its size or positions from its end, so that a
+    // program that ends before then leaves it as it was.
+    bool emptying_due = false;
 };
 
 namespace {
@@ -169,6 +173,24 @@ void FileTable::write_out_writers_of(const host::FileIdentity& identity)
     }
 }
 
+Status FileTable::empty_if_due(OpenFile& file)
+{
+    if (!file.emptying_due)
+        return {};
+    file.emptying_due = false;
+    if (const host::Status emptied = file.file->truncate(0); !emptied.ok())
+        return Status::failure(error_from_errno(emptied.error_number()));
+    return {};
+}
+
+void FileTable::empty_creates_of(const host::FileIdentity& identity)
+{
+    for (auto& file : m_files) {
+        if (file && file->emptying_due && file->identity == identity)
+            empty_if_due(*file);
+    }
+}
+
 void FileTable::write_out_all()
 {
     for (auto& file : m_files) {
@@ -249,7 +271,9 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     if (!found.ok())
         return Result<Handle>::failure(lookup_error(files, host, found.error_number()));
     const host::FileStatus& st = found.value();
-    // What another handle gathered for the file is part of it from now on.
+    // What another handle gathered for the file is part of it from now on,
+    // and a file that one created is empty for it.
+    empty_creates_of(st.identity);
     write_out_writers_of(st.identity);
     if (st.kind != host::FileKind::regular && st.kind != host::FileKind::character_device)
         return Result<Handle>::failure(kAccessDenied);
@@ -296,16 +320,19 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     // before the create decides on it, as every write before a create has.
     if (const host::Result<host::FileStatus> existing = files.status(host); existing.ok())
         write_out_writers_of(existing.value().identity);
-    // The file is emptied only once this handle holds it alone, so that a
-    // file another program reads or writes is left as it is.
+    // The file is held from here on, with its host lock, but emptied only
+    // when the program first needs it empty (empty_if_due), so that a file
+    // another program reads or writes, and one that this program never
+    // writes, is left as it is.
     host::OutputFile output = m_run_files.open_output(files, host);
     if (!output.ok())
         return Result<Handle>::failure(create_error(output));
-    if (output.is_regular()) {
-        if (const host::Status emptied = output.file->truncate(0); !emptied.ok())
-            return Result<Handle>::failure(error_from_errno(emptied.error_number()));
-    }
-    return adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);
+    const bool emptying_due = output.is_regular() && output.status.size_bytes > 0;
+    const Result<Handle> handle =
+        adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);
+    if (handle.ok())
+        find(handle.value())->emptying_due = emptying_due;
+    return handle;
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -315,6 +342,8 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint16_t>::failure(emptied.error());
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint16_t>::failure(error);
@@ -341,6 +370,8 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint16_t>::failure(emptied.error());
     if (full_disk_at_write_out(file->behind.get(), file->position))
         return std::uint16_t{0};
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
@@ -396,6 +427,10 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    if (origin == SeekOrigin::end) {
+        if (const Status emptied = empty_if_due(*file); !emptied.ok())
+            return Result<std::uint32_t>::failure(emptied.error());
+    }
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint32_t>::failure(error);
@@ -426,6 +461,8 @@ Result<std::uint32_t> FileTable::size(Handle handle)
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint32_t>::failure(emptied.error());
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint32_t>::failure(error);

@@ -57,8 +57,60 @@ TEST_F(MemoryDiskTest, AFileHeldWithWritingDeniedIsCreatedByNoProgram)
     EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "input");
 
     ASSERT_TRUE(reader.files.close(input.value()).ok());
-    EXPECT_TRUE(other.files.create("D:\\in.wav").ok());
-    EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "");
+    const auto created = other.files.create("D:\\in.wav");
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(other.files.write(created.value(), "new", 3).value(), 3u);
+    EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "new");
+}
+
+// A create over a file that is there holds it at once (no other program
+// takes it) but empties it only where the program first needs it empty:
+// a program that never writes it, asks its size or reads it leaves it as
+// it was; new files are there at once.
+TEST_F(MemoryDiskTest, ACreatedFileIsEmptiedOnlyWhenFirstUsed)
+{
+    const struct {
+        const char* use;
+        std::function<void(dos::FileTable&, dos::Handle)> use_it;  // null: closed unused
+        std::string after;
+    } uses[] = {
+        {"closed unused", nullptr, "old bytes"},
+        {"positioned from its start", [](dos::FileTable& f, dos::Handle h) { f.seek(h, 4, dos::SeekOrigin::start); },
+         "old bytes"},
+        {"written", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.write(h, "new", 3).value(), 3u); }, "new"},
+        {"written with nothing", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.write(h, "", 0).value(), 0u); },
+         ""},
+        {"sized", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.size(h).value(), 0u); }, ""},
+        {"positioned from its end",
+         [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.seek(h, 0, dos::SeekOrigin::end).value(), 0u); }, ""},
+        {"read", [](dos::FileTable& f, dos::Handle h) {
+             char byte = 0;
+             EXPECT_EQ(f.read(h, &byte, 1).value(), 0u);
+         }, ""},
+        {"opened again", [](dos::FileTable& f, dos::Handle) {
+             const auto again = f.open("D:\\KEEP.BIN", dos::Access::read);
+             ASSERT_TRUE(again.ok());
+             EXPECT_EQ(f.size(again.value()).value(), 0u);
+         }, ""},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.use);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        files.add_file("/disk/KEEP.BIN", "old bytes");
+        Program program(files);
+        Program other(files);
+        const auto created = program.files.create("D:\\KEEP.BIN");
+        ASSERT_TRUE(created.ok());
+        EXPECT_EQ(other.files.create("D:\\KEEP.BIN").error(), dos::kAccessDenied) << "held from the create on";
+        if (use.use_it)
+            use.use_it(program.files, created.value());
+        program.files.close_all();
+        EXPECT_EQ(files.bytes_of("/disk/KEEP.BIN"), use.after);
+    }
+    Program program(disk);
+    ASSERT_TRUE(program.files.create("D:\\NEW.BIN").ok());
+    EXPECT_EQ(disk.bytes_of("/disk/NEW.BIN"), "");
 }
 
 // A missing file in a folder that is there is "file not found"; a missing
