@@ -57,6 +57,7 @@ std::string holder_name(FileHolder holder)
     case FileHolder::dac_input: return "VPC_DAC_IN";
     case FileHolder::dac_output: return "VPC_DAC_OUT";
     case FileHolder::screen_dump: return "VPC_SCREEN_DUMP";
+    case FileHolder::standard_input: return "standard input";
     }
     return "";
 }
@@ -69,7 +70,10 @@ std::string refusal_reason(const OutputFile& output)
     case OutputRefusal::not_a_file:
         return "it is " + kind_name(output.kind) + ", and only a file or a character device takes an output";
     case OutputRefusal::read_only: return "it is read-only";
-    case OutputRefusal::read_by_run: return "it is the file that " + holder + " reads";
+    case OutputRefusal::read_by_run:
+        if (output.holder == FileHolder::standard_input)
+            return "it is the run's standard input";
+        return "it is the file that " + holder + " reads";
     case OutputRefusal::held_by_run: return "it is the file that " + holder + " writes";
     case OutputRefusal::held_elsewhere: return "another program has it open for reading or writing";
     case OutputRefusal::no_folder: return std::strerror(ENOENT);

@@ -33,7 +33,7 @@
 namespace host {
 
 // Who in the run has a file.
-enum class FileHolder { program, dac_input, dac_output, screen_dump };
+enum class FileHolder { program, dac_input, dac_output, screen_dump, standard_input };
 
 struct FileUse {
     bool writes = false;
@@ -66,7 +66,8 @@ struct OutputFile {
     bool is_regular() const { return status.is_regular(); }
 };
 
-// The setting behind a holder of the host ("VPC_DAC_OUT"), or "the program".
+// The setting behind a holder of the host ("VPC_DAC_OUT"), "the program"
+// or "standard input".
 std::string holder_name(FileHolder holder);
 // The end of a host line that refuses an output: "it is a socket, ...".
 std::string refusal_reason(const OutputFile& output);

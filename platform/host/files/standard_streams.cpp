@@ -1,11 +1,22 @@
 #include "platform/host/files/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/host/files/linux_file_system.h"
+
 namespace host {
+
+Result<FileStatus> standard_stream_status(int stream)
+{
+    struct stat st {};
+    if (fstat(stream, &st) != 0)
+        return Result<FileStatus>::failure(errno);
+    return status_of(st);
+}
 
 bool fill_closed_standard_streams()
 {

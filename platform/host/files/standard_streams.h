@@ -4,9 +4,17 @@
 // would take the free descriptor, and console output would land in it.
 #pragma once
 
+#include "platform/host/files/file.h"
+#include "platform/host/host_result.h"
+
 namespace host {
 
 // Returns false when a closed one cannot be filled (no /dev/null).
 bool fill_closed_standard_streams();
+
+// What an open standard stream (0, 1 or 2, or a descriptor standing in for
+// one) leads to: its kind and, for a file, its identity, whatever path the
+// shell opened it by.
+Result<FileStatus> standard_stream_status(int stream);
 
 }  // namespace host
