@@ -324,7 +324,7 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     // when the program first needs it empty (empty_if_due), so that a file
     // another program reads or writes, and one that this program never
     // writes, is left as it is.
-    host::OutputFile output = m_run_files.open_output(files, host);
+    host::OutputFile output = m_run_files.open_output(files, host, host::FileHolder::program);
     if (!output.ok())
         return Result<Handle>::failure(create_error(output));
     const bool emptying_due = output.is_regular() && output.status.size_bytes > 0;

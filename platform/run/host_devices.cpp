@@ -56,6 +56,9 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         open_output();
     if (m_start_error.empty() && !settings.screen_dump_path.empty())
         open_screen_dump();
+    // Only once every output has been found good is a new one created.
+    if (m_start_error.empty() && m_output)
+        m_start_error = m_output->create_host_files();
     m_bios.on_keyboard_wait([this] { show_screen(); });
     if (!m_board.has_dac())
         return;
@@ -141,7 +144,10 @@ void HostDevices::open_screen_dump()
         m_start_error = "VPC_SCREEN_DUMP: " + why;
         return;
     }
-    m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
+    m_bios.on_keyboard_wait([this] {
+        if (m_bios.video().used())
+            m_screen_dump->record(m_bios.video().screen_text());
+    });
 }
 
 void HostDevices::open_terminal()

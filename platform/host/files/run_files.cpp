@@ -132,7 +132,14 @@ std::optional<FileHolder> RunFiles::denier(FileIdentity identity) const
     return std::nullopt;
 }
 
-OutputFile RunFiles::open_output(FileSystem& files, const std::string& path) const
+void RunFiles::plan(const std::string& new_path, FileHolder holder) { m_planned.emplace_back(new_path, holder); }
+
+void RunFiles::drop_plan(FileHolder holder)
+{
+    std::erase_if(m_planned, [holder](const auto& planned) { return planned.second == holder; });
+}
+
+OutputFile RunFiles::open_output(FileSystem& files, const std::string& path, FileHolder opener, bool create_now) const
 {
     // What is at the path is judged before it is opened: opening a FIFO
     // could wait for its other end, or be that other end.
@@ -148,6 +155,20 @@ OutputFile RunFiles::open_output(FileSystem& files, const std::string& path) con
             return refused(OutputRefusal::no_folder);
         if (!folder.value().has_write_bits)
             return refused(OutputRefusal::read_only);
+        const Result<std::string> real_folder = files.real_path(folder_of(path));
+        if (!real_folder.ok())
+            return host_error(real_folder.error());
+        const std::string new_path = real_folder.value() + "/" + path.substr(path.find_last_of('/') + 1);
+        for (const auto& [planned, planner] : m_planned) {
+            if (planned == new_path && planner != opener)
+                return refused_as(OutputRefusal::held_by_run, planner);
+        }
+        if (!create_now) {
+            OutputFile output;
+            output.created = true;
+            output.new_path = new_path;
+            return output;
+        }
         created = true;
     } else {
         return host_error(found.error());
