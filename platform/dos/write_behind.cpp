@@ -168,6 +168,11 @@ void WriteBehind::write_out_at_end() const
     const std::size_t length = static_cast<std::size_t>(published >> 32);
     if (length > 0)
         m_file.write_at(m_buffer.get(), length, published & UINT32_MAX);
+    // Then the space reserved past the file's end goes back, as at a close:
+    // the file is cut to its own length (fstat and ftruncate are safe in a
+    // signal handler).
+    if (const host::Result<host::FileStatus> status = m_file.status(); status.ok())
+        m_file.truncate(status.value().size_bytes);
 }
 
 }  // namespace dos

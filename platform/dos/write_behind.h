@@ -21,7 +21,10 @@
 // failed and at close.
 //
 // When the process ends by a signal that it leaves at its default action, or
-// by a fatal one, every buffer is written out first (emergency_actions.h).
+// by a fatal one, every buffer is written out first and what is reserved
+// past the file's end given back (emergency_actions.h); only SIGKILL, which
+// no process can catch, can leave the last buffer unwritten and the space
+// reserved.
 #pragma once
 
 #include <atomic>
@@ -72,7 +75,8 @@ public:
     std::uint64_t failed_at() const { return m_failed_at; }
 
     // Writes the buffer out as the process ends, from a signal handler,
-    // perhaps on another thread than the program's.
+    // perhaps on another thread than the program's, and gives back what is
+    // reserved past the file's end.
     void write_out_at_end() const;
 
 private:

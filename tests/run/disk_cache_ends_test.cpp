@@ -4,6 +4,7 @@
 // is one line on standard error and exit status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -78,6 +79,11 @@ TEST(DiskCacheEnds, AConversionEndedBySignalLeavesEveryBlockItWrote)
         EXPECT_LT(out.size(), input.size() / 2);
         EXPECT_EQ((out.size() - 44) % kBlockBytes, 0u) << out.size();
         EXPECT_EQ(out.substr(44), input.substr(44, out.size() - 44));
+        // The space reserved ahead of the writes went back with them.
+        struct stat st {};
+        ASSERT_EQ(stat(dir.file("out.wav").c_str(), &st), 0);
+        const auto block = static_cast<std::uint64_t>(st.st_blksize);
+        EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (out.size() + block - 1) / block * block);
     }
 }
 
