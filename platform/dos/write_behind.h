@@ -92,6 +92,8 @@ private:
     std::uint64_t m_reserved_from = 0;
     std::uint64_t m_reserved_to = 0;
     std::uint64_t m_reservation_step = kFirstReservation;
+    // Whether space is reserved now, for the end of the process.
+    std::atomic<bool> m_holds_reservation{false};
     int m_error = 0;
     std::uint64_t m_failed_at = 0;
     // m_start and m_length as one word for the end of the process: the
