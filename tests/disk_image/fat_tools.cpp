@@ -49,11 +49,15 @@ std::string ToolImage::fsck_output() const
 bool ToolImage::is_clean() const { return !fsck_output().empty(); }
 
 // The last line of fsck.fat's report ends "N files, USED/TOTAL clusters".
-std::uint32_t ToolImage::fsck_cluster_count() const
+ToolImage::ClusterCounts ToolImage::fsck_clusters() const
 {
     const std::string out = fsck_output();
     const std::size_t slash = out.rfind('/');
-    return slash == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(slash + 1)));
+    const std::size_t space = out.rfind(' ', slash);
+    if (slash == std::string::npos || space == std::string::npos)
+        return {};
+    return {static_cast<std::uint32_t>(std::stoul(out.substr(space + 1))),
+            static_cast<std::uint32_t>(std::stoul(out.substr(slash + 1)))};
 }
 
 void ToolImage::run(const std::string& tool, const std::vector<std::string>& args) const

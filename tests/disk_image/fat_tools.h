@@ -38,8 +38,13 @@ public:
     std::string take(const std::string& path) const;
     // fsck.fat -n finds nothing wrong.
     bool is_clean() const;
-    // The clusters of the data area as fsck.fat counts them.
-    std::uint32_t fsck_cluster_count() const;
+    // The clusters of the data area as fsck.fat counts them: those in use
+    // and all.
+    struct ClusterCounts {
+        std::uint32_t used = 0;
+        std::uint32_t total = 0;
+    };
+    ClusterCounts fsck_clusters() const;
 
     const std::string& path() const { return m_path; }
     std::string bytes() const { return test_support::read_file(m_path); }

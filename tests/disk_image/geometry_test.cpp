@@ -82,7 +82,9 @@ TEST_P(Geometries, TheLayoutIsFsckFatsAndEveryFileReadsAsMcopyTakesItOut)
     EXPECT_TRUE(layout.from_parameter_block);
     EXPECT_EQ(layout.kind, format.kind);
     EXPECT_EQ(layout.cluster_bytes(), format.cluster_bytes);
-    EXPECT_EQ(layout.cluster_count, tool.fsck_cluster_count());
+    const ToolImage::ClusterCounts clusters = tool.fsck_clusters();
+    EXPECT_EQ(layout.cluster_count, clusters.total);
+    EXPECT_EQ(opening.image->free_clusters(), clusters.total - clusters.used);
     for (const auto& [path, bytes] : files) {
         const auto entry = opening.image->find(fat_tools::parts(path));
         ASSERT_TRUE(entry.ok()) << path;
@@ -113,7 +115,7 @@ TEST_P(OldestGeometries, ReadByTheirMediaByteOnceTheParameterBlockIsBlanked)
     const disk_image::ImageOpening opening = fat_tools::open_bytes(bytes);
     ASSERT_TRUE(opening.ok()) << opening.refusal;
     EXPECT_FALSE(opening.image->layout().from_parameter_block);
-    EXPECT_EQ(opening.image->layout().cluster_count, tool.fsck_cluster_count());
+    EXPECT_EQ(opening.image->layout().cluster_count, tool.fsck_clusters().total);
     for (const auto& [path, content] : files) {
         const auto entry = opening.image->find(fat_tools::parts(path));
         ASSERT_TRUE(entry.ok()) << path;
