@@ -39,7 +39,8 @@ std::string complete(Layout& layout)
     const std::uint64_t entries = clusters + 2;
     const std::uint64_t fat_bytes = layout.kind == FatKind::fat12 ? (entries * 3 + 1) / 2 : entries * 2;
     if (fat_bytes > std::uint64_t{layout.sectors_per_fat} * layout.bytes_per_sector)
-        return "its FAT of " + std::to_string(layout.sectors_per_fat) + " sectors is too small for " +
+        return "its FAT of " + std::to_string(layout.sectors_per_fat) +
+               (layout.sectors_per_fat == 1 ? " sector" : " sectors") + " is too small for " +
                std::to_string(clusters) + " clusters";
     return {};
 }

@@ -142,7 +142,8 @@ bool TreeReader::add_file(Entry& entry, const std::string& path)
     const std::uint64_t chain_bytes = chain->clusters * cluster_bytes;
     if (entry.size > chain_bytes)
         return refuse(path + " is " + std::to_string(entry.size) + " bytes long, longer than its chain of " +
-                      std::to_string(chain->clusters) + " clusters (" + std::to_string(chain_bytes) + " bytes)");
+                      std::to_string(chain->clusters) + (chain->clusters == 1 ? " cluster (" : " clusters (") +
+                      std::to_string(chain_bytes) + " bytes)");
 
     entry.first_extent = static_cast<std::uint32_t>(m_tree.extents.size());
     std::uint64_t placed = 0;
