@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/host/signals/stop_signals.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/files/file_system.h"
 #include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/pc/clock.h"
@@ -150,7 +151,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return kHostUsageExitCode;
     }
-    const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);
+    const dos::HostDirectory directory =
+        dos::place_host_directory(settings.settings.drive_folders, host::host_file_system());
     if (!directory.parts) {
         std::fprintf(stderr, "%s\n", directory.error.c_str());
         return kHostUsageExitCode;

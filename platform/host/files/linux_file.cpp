@@ -16,8 +16,6 @@ namespace host {
 
 namespace {
 
-Written written_of(const WriteOutcome& outcome) { return Written{outcome.written, Error{outcome.error, {}}}; }
-
 // read_once(into, size, done) makes one read call for the bytes that follow
 // the first done ones.
 template <class ReadOnce>
@@ -54,7 +52,7 @@ Result<std::size_t> LinuxFile::read_at(void* bytes, std::size_t count, std::uint
 
 Written LinuxFile::write_at(const void* bytes, std::size_t count, std::uint64_t offset)
 {
-    return written_of(write_all_at(m_fd, bytes, count, offset));
+    return write_all_at(m_fd, bytes, count, offset);
 }
 
 Result<std::size_t> LinuxFile::read(void* bytes, std::size_t count)
@@ -62,7 +60,7 @@ Result<std::size_t> LinuxFile::read(void* bytes, std::size_t count)
     return read_loop(bytes, count, [this](char* into, std::size_t size, std::size_t) { return ::read(m_fd, into, size); });
 }
 
-Written LinuxFile::write(const void* bytes, std::size_t count) { return written_of(write_all(m_fd, bytes, count)); }
+Written LinuxFile::write(const void* bytes, std::size_t count) { return write_all(m_fd, bytes, count); }
 
 Status LinuxFile::seek(std::uint64_t position)
 {
@@ -94,19 +92,23 @@ Status LinuxFile::truncate(std::uint64_t size_bytes)
 // space to a file system that may do the same.
 bool LinuxFile::keeps_reservations() const
 {
-    struct statfs fs {};
-    if (fstatfs(m_fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-    case XFS_SUPER_MAGIC:
-    case TMPFS_MAGIC: return true;
-    default: return false;
+    if (!m_keeps_reservations) {
+        struct statfs fs {};
+        const bool known = fstatfs(m_fd, &fs) == 0;
+        switch (known ? static_cast<unsigned long>(fs.f_type) : 0) {
+        case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC: m_keeps_reservations = true; break;
+        default: m_keeps_reservations = false; break;
+        }
     }
+    return *m_keeps_reservations;
 }
 
 Status LinuxFile::reserve(std::uint64_t offset, std::uint64_t length)
 {
+    if (!keeps_reservations())
+        return Status::failure(EOPNOTSUPP);
     while (fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length)) != 0) {
         if (errno == EINTR)
             continue;

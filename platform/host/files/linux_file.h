@@ -1,6 +1,8 @@
 // A file of the Linux host: one open descriptor, closed with the file.
 #pragma once
 
+#include <optional>
+
 #include "platform/host/files/file.h"
 
 namespace host {
@@ -27,6 +29,8 @@ public:
 
 private:
     int m_fd;
+    // What the file system said when first asked: it does not change.
+    mutable std::optional<bool> m_keeps_reservations;
 };
 
 }  // namespace host
