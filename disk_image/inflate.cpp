@@ -1,5 +1,6 @@
 #include "disk_image/inflate.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -10,6 +11,7 @@ constexpr unsigned kMaxCodeBits = 15;
 constexpr std::size_t kLiteralCodes = 288;  // 286 in use, 2 more in the fixed code
 constexpr std::size_t kDistanceCodes = 32;  // 30 in use
 constexpr unsigned kEndOfBlock = 256;
+constexpr std::size_t kMostBytesPerInputByte = 1032;
 
 constexpr std::array<std::uint16_t, 29> kLengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -51,6 +53,7 @@ public:
         return value;
     }
     void to_byte_boundary() { drop(m_count % 8); }
+    std::size_t input_size() const { return m_input.size(); }
 
 private:
     void refill()
@@ -130,8 +133,11 @@ public:
 
     std::string run()
     {
+        // A byte of input brings at most 1032 bytes of output (two 1-bit
+        // codes for a copy of 258), so a stream cannot give more than that
+        // whatever its entry says, and no more is reserved.
         m_out.clear();
-        m_out.reserve(m_expected);
+        m_out.reserve(std::min(m_expected, m_reader.input_size() * kMostBytesPerInputByte + 258));
         bool final_block = false;
         while (!final_block) {
             const std::optional<std::uint32_t> header = m_reader.take(3);
@@ -287,8 +293,10 @@ std::string Inflater::codes(const PrefixCode& literals, const PrefixCode& distan
         if (m_out.size() + length > m_expected)
             return kPastSize;
         const std::size_t from = m_out.size() - distance;
-        for (std::size_t i = 0; i < length; ++i)
-            m_out.push_back(m_out[from + i]);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t byte = m_out[from + i];
+            m_out.push_back(byte);
+        }
     }
 }
 

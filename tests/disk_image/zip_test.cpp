@@ -62,6 +62,15 @@ TEST(ZippedImages, AStoredImageReadsAsTheRawImageDoes)
               "drum");
 }
 
+TEST(ZippedImages, AnImageDeflatedWithTheFixedCodeReadsAsTheRawImageDoes)
+{
+    const disk_image::ImageOpening zipped = open_zip(zip_builder::archive({zip_builder::deflated("DISK.IMG", small_image())}));
+    ASSERT_TRUE(zipped.ok()) << zipped.refusal;
+    const disk_image::ImageOpening raw = fat_tools::open_bytes(small_image());
+    ASSERT_TRUE(raw.ok()) << raw.refusal;
+    expect_same_files(*zipped.image, *raw.image, "");
+}
+
 TEST(ZippedImages, FoldersAndACommentBesideTheOneImageAreTakenIn)
 {
     Member folder = zip_builder::stored("DISKS/", "");
