@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "disk_image/bit_reader.h"
+
 namespace disk_image {
 namespace {
 
@@ -24,51 +26,6 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3
                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block gives the lengths of the code-length code.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-
-// Bits in the order deflate packs them: from the least significant bit of
-// each byte on. Past the input's end the bits read as 0, but taking them
-// fails.
-class BitReader {
-public:
-    explicit BitReader(std::span<const std::uint8_t> input) : m_input(input) {}
-
-    std::uint32_t peek(unsigned count)
-    {
-        refill();
-        return static_cast<std::uint32_t>(m_bits & ((std::uint64_t{1} << count) - 1));
-    }
-    bool drop(unsigned count)
-    {
-        if (count > m_count)
-            return false;
-        m_bits >>= count;
-        m_count -= count;
-        return true;
-    }
-    std::optional<std::uint32_t> take(unsigned count)
-    {
-        const std::uint32_t value = peek(count);
-        if (!drop(count))
-            return std::nullopt;
-        return value;
-    }
-    void to_byte_boundary() { drop(m_count % 8); }
-    std::size_t input_size() const { return m_input.size(); }
-
-private:
-    void refill()
-    {
-        while (m_count <= 56 && m_position < m_input.size()) {
-            m_bits |= std::uint64_t{m_input[m_position++]} << m_count;
-            m_count += 8;
-        }
-    }
-
-    std::span<const std::uint8_t> m_input;
-    std::size_t m_position = 0;
-    std::uint64_t m_bits = 0;
-    unsigned m_count = 0;
-};
 
 // A canonical prefix code, decoded through one table indexed by as many
 // bits as its longest code has: each entry holds a symbol and the length of
