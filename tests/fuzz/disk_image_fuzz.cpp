@@ -42,8 +42,12 @@ void walk(const disk_image::FatImage& image)
         if (!listing.ok())
             continue;
         for (const disk_image::Entry& entry : listing.value()) {
-            if (entry.name == "." || entry.name == "..")
+            if (entry.name == "." || entry.name == "..") {
+                std::uint8_t byte;
+                if (!image.read(entry, 0, &byte, 1).ok())
+                    std::abort();
                 continue;
+            }
             std::vector<std::string> path = folder;
             path.push_back(entry.name);
             image.find(path);
