@@ -81,6 +81,17 @@ std::string read_parameter_block(const std::uint8_t* boot, Layout& layout)
     return complete(layout);
 }
 
+// A hard disk's master boot record in place of a boot sector: the 55h AAh
+// signature at its end and a first partition entry with a boot flag of 00h
+// or 80h and a partition type.
+bool holds_partition_table(const std::uint8_t* boot)
+{
+    constexpr std::size_t kFirstPartition = 0x1BE;
+    const std::uint8_t boot_flag = boot[kFirstPartition];
+    const std::uint8_t type = boot[kFirstPartition + 4];
+    return boot[510] == 0x55 && boot[511] == 0xAA && (boot_flag == 0x00 || boot_flag == 0x80) && type != 0;
+}
+
 const FloppyFormat* format_of_size(std::uint64_t image_size)
 {
     for (const FloppyFormat& format : kFloppyFormats)
@@ -126,6 +137,8 @@ LayoutReading read_layout(std::span<const std::uint8_t> head, std::uint64_t imag
     if (block_fault.empty())
         return {std::nullopt, "it is " + std::to_string(image_size) + " bytes long, shorter than the " +
                                   std::to_string(layout.volume_bytes()) + " bytes its parameter block gives"};
+    if (holds_partition_table(head.data()))
+        return {std::nullopt, "it starts with a partition table, and an image drive reads a volume without one"};
     const std::string no_block = "its boot sector holds no valid parameter block (" + block_fault + ")";
     if (format == nullptr || head.size() <= kBootSectorBytes)
         return {std::nullopt, "its size, " + std::to_string(image_size) + " bytes, matches no floppy geometry and " +

@@ -77,6 +77,15 @@ std::string display_name(const ShortName& name)
     return text;
 }
 
+std::string shown_name(const std::string& name)
+{
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
+
 std::string label_text(const ShortName& name) { return trimmed(name.data(), name.size()); }
 
 std::optional<ShortName> short_name_of(std::string_view part)

@@ -54,6 +54,8 @@ StoredEntry decode_entry(const std::uint8_t* bytes);
 // "PIANO.SND": the name without its blanks, and the extension behind a dot
 // where there is one.
 std::string display_name(const ShortName& name);
+// A name as a one-line message can show it: control bytes become '?'.
+std::string shown_name(const std::string& name);
 // A volume label: the eleven bytes without the blanks that end them.
 std::string label_text(const ShortName& name);
 

@@ -125,7 +125,9 @@ Result<std::span<const Entry>> FatImage::list(std::span<const std::string> parts
 
 Result<std::size_t> FatImage::read(const Entry& file, std::uint64_t offset, std::uint8_t* out, std::size_t count) const
 {
-    if (offset >= file.size || file.is_folder())
+    // A folder, and "." or ".." whatever their attributes say, have no bytes
+    // to read.
+    if (offset >= file.size || file.is_folder() || file.extent_count == 0)
         return std::size_t{0};
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, file.size - offset));
     const auto first = m_tree.extents.begin() + file.first_extent;

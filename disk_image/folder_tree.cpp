@@ -116,7 +116,7 @@ bool TreeReader::add_entries(std::uint32_t folder, const std::vector<std::uint8_
         entry.first_cluster = stored.first_cluster;
         entry.id = is_root ? fixed_offset + at
                            : cluster_offsets[at / m_layout.cluster_bytes()] + at % m_layout.cluster_bytes();
-        const std::string path = m_folder_paths[folder] + entry.name;
+        const std::string path = m_folder_paths[folder] + shown_name(entry.name);
         if (stored.kind == EntryKind::dot)
             entry.folder = folder;
         else if (stored.kind == EntryKind::dot_dot)

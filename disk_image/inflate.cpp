@@ -1,7 +1,10 @@
 #include "disk_image/inflate.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+
+#include "disk_image/bit_reader.h"
 
 namespace disk_image {
 namespace {
@@ -10,6 +13,7 @@ constexpr unsigned kMaxCodeBits = 15;
 constexpr std::size_t kLiteralCodes = 288;  // 286 in use, 2 more in the fixed code
 constexpr std::size_t kDistanceCodes = 32;  // 30 in use
 constexpr unsigned kEndOfBlock = 256;
+constexpr std::size_t kMostBytesPerInputByte = 1032;
 
 constexpr std::array<std::uint16_t, 29> kLengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -22,50 +26,6 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3
                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block gives the lengths of the code-length code.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-
-// Bits in the order deflate packs them: from the least significant bit of
-// each byte on. Past the input's end the bits read as 0, but taking them
-// fails.
-class BitReader {
-public:
-    explicit BitReader(std::span<const std::uint8_t> input) : m_input(input) {}
-
-    std::uint32_t peek(unsigned count)
-    {
-        refill();
-        return static_cast<std::uint32_t>(m_bits & ((std::uint64_t{1} << count) - 1));
-    }
-    bool drop(unsigned count)
-    {
-        if (count > m_count)
-            return false;
-        m_bits >>= count;
-        m_count -= count;
-        return true;
-    }
-    std::optional<std::uint32_t> take(unsigned count)
-    {
-        const std::uint32_t value = peek(count);
-        if (!drop(count))
-            return std::nullopt;
-        return value;
-    }
-    void to_byte_boundary() { drop(m_count % 8); }
-
-private:
-    void refill()
-    {
-        while (m_count <= 56 && m_position < m_input.size()) {
-            m_bits |= std::uint64_t{m_input[m_position++]} << m_count;
-            m_count += 8;
-        }
-    }
-
-    std::span<const std::uint8_t> m_input;
-    std::size_t m_position = 0;
-    std::uint64_t m_bits = 0;
-    unsigned m_count = 0;
-};
 
 // A canonical prefix code, decoded through one table indexed by as many
 // bits as its longest code has: each entry holds a symbol and the length of
@@ -130,8 +90,11 @@ public:
 
     std::string run()
     {
+        // A byte of input brings at most 1032 bytes of output (two 1-bit
+        // codes for a copy of 258), so a stream cannot give more than that
+        // whatever its entry says, and no more is reserved.
         m_out.clear();
-        m_out.reserve(m_expected);
+        m_out.reserve(std::min(m_expected, m_reader.input_size() * kMostBytesPerInputByte + 258));
         bool final_block = false;
         while (!final_block) {
             const std::optional<std::uint32_t> header = m_reader.take(3);
@@ -287,8 +250,10 @@ std::string Inflater::codes(const PrefixCode& literals, const PrefixCode& distan
         if (m_out.size() + length > m_expected)
             return kPastSize;
         const std::size_t from = m_out.size() - distance;
-        for (std::size_t i = 0; i < length; ++i)
-            m_out.push_back(m_out[from + i]);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t byte = m_out[from + i];
+            m_out.push_back(byte);
+        }
     }
 }
 

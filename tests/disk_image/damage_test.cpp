@@ -108,6 +108,13 @@ const DamageCase kCases[] = {
      [](const Specimen&) { return "(its FAT of 1 sector is too small for "; }, false},
     {"no sectors at all", 1000, {}, [](Specimen& s) { set_u16(s, 0x13, 0); set_u32(s, 0x20, 0); },
      [](const Specimen&) { return no_block_of_size_1000k("it gives no sectors"); }},
+    {"a partition table in place of the boot sector", 1000, {},
+     [](Specimen& s) {
+         std::fill(s.bytes.begin() + 0x0B, s.bytes.begin() + 0x24, '\0');
+         s.bytes[0x1BE] = '\x80';
+         s.bytes[0x1C2] = '\x06';
+     },
+     [](const Specimen&) { return "it starts with a partition table, and an image drive reads a volume without one"; }},
     {"more sectors than the image holds", 1000, {}, [](Specimen& s) { set_u16(s, 0x13, 2100); },
      [](const Specimen&) { return "it is 1024000 bytes long, shorter than the 1075200 bytes its parameter block gives"; }},
     {"the parameter block and the media byte of a 1.44M disk both damaged", 1440, {},
