@@ -31,8 +31,11 @@ bool is_printable(const ChunkId& id)
 
 std::string shown_id(const ChunkId& id)
 {
-    if (is_printable(id))
-        return "'" + std::string(id.begin(), id.end()) + "'";
+    if (is_printable(id)) {
+        std::string quoted = "'";
+        quoted.append(id.begin(), id.end());
+        return quoted + "'";
+    }
     std::string bytes = "bytes";
     for (std::uint8_t byte : id) {
         char hex[4];
