@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/level_meter.h"
+#include "platform/sound/level_meter.h"
 
 namespace run {
 
@@ -66,7 +66,7 @@ private:
     double m_next_show_seconds = 0;
     std::uint64_t m_samples = 0;
     std::uint64_t m_bytes_stored = 0;
-    host::PeakLevel m_peak;
+    sound::PeakLevel m_peak;
 };
 
 }  // namespace run

@@ -1,4 +1,4 @@
-#include "platform/host/screen_mirror.h"
+#include "platform/ansi/screen_mirror.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kCells = host::kTextColumns * host::kTextRows;
+constexpr std::size_t kCells = ansi::kTextColumns * ansi::kTextRows;
 
 std::vector<std::uint8_t> blank_screen(std::uint8_t attribute)
 {
@@ -21,21 +21,21 @@ std::vector<std::uint8_t> blank_screen(std::uint8_t attribute)
 
 void put(std::vector<std::uint8_t>& cells, int row, int column, std::uint8_t character, std::uint8_t attribute)
 {
-    const auto at = 2 * static_cast<std::size_t>(row * host::kTextColumns + column);
+    const auto at = 2 * static_cast<std::size_t>(row * ansi::kTextColumns + column);
     cells[at] = character;
     cells[at + 1] = attribute;
 }
 
 TEST(ScreenMirror, CodePage437GlyphsAsUtf8)
 {
-    EXPECT_EQ(host::cp437_to_utf8('A'), "A");
-    EXPECT_EQ(host::cp437_to_utf8(0x00), " ");
-    EXPECT_EQ(host::cp437_to_utf8(0x01), "\u263A");
-    EXPECT_EQ(host::cp437_to_utf8(0x7F), "\u2302");
-    EXPECT_EQ(host::cp437_to_utf8(0x80), "\u00C7");
-    EXPECT_EQ(host::cp437_to_utf8(0xB3), "\u2502");
-    EXPECT_EQ(host::cp437_to_utf8(0xDB), "\u2588");
-    EXPECT_EQ(host::cp437_to_utf8(0xFF), "\u00A0");
+    EXPECT_EQ(ansi::cp437_to_utf8('A'), "A");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x00), " ");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x01), "\u263A");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x7F), "\u2302");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x80), "\u00C7");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xB3), "\u2502");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xDB), "\u2588");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xFF), "\u00A0");
 }
 
 TEST(ScreenMirror, AttributesToAnsiColours)
@@ -52,12 +52,12 @@ TEST(ScreenMirror, AttributesToAnsiColours)
         {0xF0, "\x1b[0;30;47;5m"}, // blinking black on light grey
     };
     for (const auto& c : cases)
-        EXPECT_EQ(host::ansi_attribute(c.attribute), c.sgr) << int{c.attribute};
+        EXPECT_EQ(ansi::ansi_attribute(c.attribute), c.sgr) << int{c.attribute};
 }
 
 TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
 {
-    host::ScreenMirror mirror;
+    ansi::ScreenMirror mirror;
     std::vector<std::uint8_t> cells = blank_screen(0x07);
     const std::string first = mirror.update(cells.data(), 0, 0);
     // Every cell once, the attribute once, the last cell at 25;80.
@@ -82,9 +82,9 @@ TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
 // the cursor leaves it.
 TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
 {
-    EXPECT_FALSE(host::ScreenMirror().cut());
-    EXPECT_FALSE(host::ScreenMirror(30, 100).cut());
-    host::ScreenMirror mirror(10, 40);
+    EXPECT_FALSE(ansi::ScreenMirror().cut());
+    EXPECT_FALSE(ansi::ScreenMirror(30, 100).cut());
+    ansi::ScreenMirror mirror(10, 40);
     EXPECT_TRUE(mirror.cut());
     std::vector<std::uint8_t> cells = blank_screen(0x07);
     put(cells, 14, 0, 'P', 0x07);
@@ -111,8 +111,8 @@ TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
 // cursor, with the screen's colours, where the screen had it.
 TEST(ScreenMirror, StatusRowBelowTheScreen)
 {
-    EXPECT_EQ(host::status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
-    EXPECT_EQ(host::status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+    EXPECT_EQ(ansi::status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
+    EXPECT_EQ(ansi::status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
 }
 
 }  // namespace

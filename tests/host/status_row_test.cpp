@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 #include "tests/support/terminal_run.h"
 
 namespace {
@@ -21,7 +21,7 @@ std::string status_rows_on(int rows, std::string& output)
         [] {
             std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
             std::string answers = terminal->show_status_row("BEFORE") ? "1" : "0";
-            std::vector<std::uint8_t> cells(2 * host::kTextColumns * host::kTextRows, 0x07);
+            std::vector<std::uint8_t> cells(2 * ansi::kTextColumns * ansi::kTextRows, 0x07);
             terminal->show_text_screen(cells.data(), 0, 0);
             answers += terminal->show_status_row("DURING") ? "1" : "0";
             terminal.reset();
