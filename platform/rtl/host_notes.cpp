@@ -25,12 +25,12 @@ void report_failure(std::string_view message) { current().notes.hand(HostNotes::
 
 void report_file_failure(std::string_view file, std::string_view message)
 {
-    current().notes.hand(HostNotes::Kind::failure, config::shown_text(file) + ": " + message_line(message));
+    current().notes.hand(HostNotes::Kind::failure, facts::shown_text(file) + ": " + message_line(message));
 }
 
 void file_hint(std::string_view file, std::string_view text)
 {
-    current().notes.hand(HostNotes::Kind::hint, config::shown_text(file) + ": " + std::string(text));
+    current().notes.hand(HostNotes::Kind::hint, facts::shown_text(file) + ": " + std::string(text));
 }
 
 std::string message_line(std::string_view message)
