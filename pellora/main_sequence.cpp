@@ -119,9 +119,9 @@ void program_main(std::string_view command_tail)
     if (first != std::string_view::npos) {
         const std::size_t last = command_tail.find_last_not_of(" \t");
         const std::string_view words = command_tail.substr(first, last + 1 - first);
-        // A word a Linux user means as a host option, after the arguments.
-        const bool late_host_option = words.find("--") == 0 || words.find(" --") != std::string_view::npos ||
-                                      words.find("\t--") != std::string_view::npos;
+        // A word a Linux user means as a host option, after the first word.
+        const bool late_host_option =
+            words.find(" --") != std::string_view::npos || words.find("\t--") != std::string_view::npos;
         if (late_host_option)
             rtl::hint("host options go before the program's arguments: {} is ignored, as pellora takes no arguments",
                       words);

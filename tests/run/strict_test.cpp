@@ -43,6 +43,13 @@ void write_fixtures(const TempDir& dir)
     wav_builder::Format packed;
     packed.format_tag = 2;
     dir.write("adpcm.wav", wav_builder::pcm_wav(packed, wav_builder::samples({1, -1}, 2)));
+    // 24-bit stereo in the extensible form, as sox writes it by default.
+    wav_builder::Format extensible{.channels = 2, .sample_rate = 48000, .bits_per_sample = 24, .format_tag = 0xFFFE};
+    dir.write("s24.wav", wav_builder::riff({wav_builder::chunk("fmt ", wav_builder::fmt_body(extensible) +
+                                                                          wav_builder::u16(22) + wav_builder::u16(24) +
+                                                                          wav_builder::u32(3) + wav_builder::u16(1) +
+                                                                          std::string(14, '\x11')),
+                                            wav_builder::chunk("data", wav_builder::samples({1, -1}, 3))}));
     ::mkdir(dir.file("blocked").c_str(), 0755);
     ::mkdir(dir.file("blocked/TESTSND.UB").c_str(), 0755);
 }
@@ -143,6 +150,11 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
          "Microsoft ADPCM); sox IN -t wavpcm -e signed-integer OUT makes a file that zinto takes)\n",
          "zinto: adpcm.wav: compressed samples (format tag 2, Microsoft ADPCM); sox IN -t wavpcm -e signed-integer "
          "OUT makes a file that zinto takes\n"},
+        {"zinto, an extensible file", ZINTO_BINARY, {"s24.wav", "out.wav"}, {}, "", ".", 1,
+         "zinto: s24.wav: Input .wav file invalid or unsupported type. (WAVE_FORMAT_EXTENSIBLE with sub-format 1 "
+         "(PCM) in a 'fmt ' chunk of 40 bytes; sox IN -t wavpcm OUT makes a file that zinto takes)\n",
+         "zinto: s24.wav: WAVE_FORMAT_EXTENSIBLE with sub-format 1 (PCM) in a 'fmt ' chunk of 40 bytes; sox IN -t "
+         "wavpcm OUT makes a file that zinto takes\n"},
         {"zinto converting", ZINTO_BINARY, {"in.wav", "out.wav"}, {}, "y\ny\ny\n", ".", 0, ""},
     };
     for (const Case& c : cases) {
