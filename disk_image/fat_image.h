@@ -52,6 +52,8 @@ public:
     // as stored: {"SOUNDS", "PIANO.SND"} for {"sounds", ".", "piano.snd"}.
     Result<std::vector<std::string>> spelled_path(std::span<const std::string> parts) const;
     // The entries of the folder at the path, valid as long as the image.
+    // The span lives in the result: keep the result in a variable before a
+    // range-for over its value.
     Result<std::span<const Entry>> list(std::span<const std::string> parts) const;
     // Up to count bytes of a file found in this image, from offset: fewer
     // only at its end, none from there on. A read fault where the source
