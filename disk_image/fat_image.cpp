@@ -67,60 +67,63 @@ const Entry* FatImage::entry_in(std::uint32_t folder, const std::string& part) c
     return found == entries.end() ? nullptr : &*found;
 }
 
-// The folder the parts name, each a folder.
-Result<std::uint32_t> FatImage::folder_at(std::span<const std::string> parts) const
+const Entry* FatImage::own_entry(std::uint32_t folder) const
 {
-    std::uint32_t folder = 0;
-    for (const std::string& part : parts) {
-        if (part == ".")
+    if (folder == 0)
+        return nullptr;
+    const Folder& own = m_tree.folders[folder];
+    return &m_tree.folders[own.parent].entries[own.entry_index];
+}
+
+Result<FatImage::Walk> FatImage::walk(std::span<const std::string> parts) const
+{
+    Walk walk;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Failure missing = i + 1 == parts.size() ? Failure::file_not_found : Failure::path_not_found;
+        if (walk.entry != nullptr && !walk.entry->is_folder())
+            return Result<Walk>::failure(Failure::path_not_found);
+        if (parts[i] == ".")
             continue;
-        if (part == "..") {
-            if (folder == 0)
-                return Result<std::uint32_t>::failure(Failure::path_not_found);
-            folder = m_tree.folders[folder].parent;
+        if (parts[i] == "..") {
+            if (walk.folder == 0)
+                return Result<Walk>::failure(missing);
+            walk.folder = m_tree.folders[walk.folder].parent;
+            walk.entry = own_entry(walk.folder);
+            walk.spelled.pop_back();
             continue;
         }
-        const Entry* entry = entry_in(folder, part);
-        if (entry == nullptr || !entry->is_folder())
-            return Result<std::uint32_t>::failure(Failure::path_not_found);
-        folder = entry->folder;
+        walk.entry = entry_in(walk.folder, parts[i]);
+        if (walk.entry == nullptr)
+            return Result<Walk>::failure(missing);
+        walk.spelled.push_back(walk.entry->name);
+        if (walk.entry->is_folder())
+            walk.folder = walk.entry->folder;
     }
-    return folder;
+    return walk;
 }
 
 Result<Entry> FatImage::find(std::span<const std::string> parts) const
 {
-    if (parts.empty())
-        return root_entry();
-    const Result<std::uint32_t> folder = folder_at(parts.first(parts.size() - 1));
-    if (!folder.ok())
-        return Result<Entry>::failure(folder.failure());
-    const std::string& last = parts.back();
-    if (last == "." || last == "..") {
-        const Result<std::uint32_t> named = folder_at(parts);
-        if (!named.ok())
-            return Result<Entry>::failure(Failure::file_not_found);
-        if (named.value() == 0)
-            return root_entry();
-        // The folder's own entry, in its parent.
-        const std::vector<Entry>& siblings = m_tree.folders[m_tree.folders[named.value()].parent].entries;
-        for (const Entry& entry : siblings)
-            if (entry.is_folder() && entry.folder == named.value() && entry.name != "." && entry.name != "..")
-                return entry;
-        return Result<Entry>::failure(Failure::file_not_found);
-    }
-    const Entry* entry = entry_in(folder.value(), last);
-    if (entry == nullptr)
-        return Result<Entry>::failure(Failure::file_not_found);
-    return *entry;
+    const Result<Walk> found = walk(parts);
+    if (!found.ok())
+        return Result<Entry>::failure(found.failure());
+    return found.value().entry != nullptr ? *found.value().entry : root_entry();
+}
+
+Result<std::vector<std::string>> FatImage::spelled_path(std::span<const std::string> parts) const
+{
+    const Result<Walk> found = walk(parts);
+    if (!found.ok())
+        return Result<std::vector<std::string>>::failure(found.failure());
+    return found.value().spelled;
 }
 
 Result<std::span<const Entry>> FatImage::list(std::span<const std::string> parts) const
 {
-    const Result<std::uint32_t> folder = folder_at(parts);
-    if (!folder.ok())
-        return Result<std::span<const Entry>>::failure(folder.failure());
-    return std::span<const Entry>(m_tree.folders[folder.value()].entries);
+    const Result<Walk> found = walk(parts);
+    if (!found.ok() || (found.value().entry != nullptr && !found.value().entry->is_folder()))
+        return Result<std::span<const Entry>>::failure(Failure::path_not_found);
+    return std::span<const Entry>(m_tree.folders[found.value().folder].entries);
 }
 
 Result<std::size_t> FatImage::read(const Entry& file, std::uint64_t offset, std::uint8_t* out, std::size_t count) const

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "disk_image/boot_sector.h"
 #include "disk_image/byte_source.h"
@@ -47,7 +48,12 @@ public:
     // The file or folder at the path; the root itself for no parts, as a
     // folder entry of no name and id 0.
     Result<Entry> find(std::span<const std::string> parts) const;
+    // The same path as the image spells it, "." and ".." gone and each name
+    // as stored: {"SOUNDS", "PIANO.SND"} for {"sounds", ".", "piano.snd"}.
+    Result<std::vector<std::string>> spelled_path(std::span<const std::string> parts) const;
     // The entries of the folder at the path, valid as long as the image.
+    // The span lives in the result: keep the result in a variable before a
+    // range-for over its value.
     Result<std::span<const Entry>> list(std::span<const std::string> parts) const;
     // Up to count bytes of a file found in this image, from offset: fewer
     // only at its end, none from there on. A read fault where the source
@@ -60,8 +66,16 @@ private:
     {
     }
 
-    Result<std::uint32_t> folder_at(std::span<const std::string> parts) const;
+    // Where a path leads: the folder it ends in or that holds the file it
+    // ends in, the entry (none for the root) and the names as stored.
+    struct Walk {
+        std::uint32_t folder = 0;
+        const Entry* entry = nullptr;
+        std::vector<std::string> spelled;
+    };
+    Result<Walk> walk(std::span<const std::string> parts) const;
     const Entry* entry_in(std::uint32_t folder, const std::string& part) const;
+    const Entry* own_entry(std::uint32_t folder) const;
     Entry root_entry() const;
 
     std::unique_ptr<ByteSource> m_source;

@@ -174,7 +174,7 @@ bool TreeReader::add_subfolder(Entry& entry, std::uint32_t parent, const std::st
         for (std::uint32_t i = 0; i < run.count; ++i)
             pending.cluster_offsets.push_back(m_layout.cluster_offset(run.first + i));
     entry.folder = pending.index;
-    m_tree.folders.push_back({parent, {}});
+    m_tree.folders.push_back({parent, static_cast<std::uint32_t>(m_tree.folders[parent].entries.size()), {}});
     m_folder_paths.push_back(path + "\\");
     m_pending.push_back(std::move(pending));
     return true;

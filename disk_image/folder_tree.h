@@ -45,6 +45,7 @@ struct Entry {
 
 struct Folder {
     std::uint32_t parent = 0;  // the root is its own parent
+    std::uint32_t entry_index = 0;  // where the parent lists it; 0 for the root, which no folder lists
     std::vector<Entry> entries;
 };
 

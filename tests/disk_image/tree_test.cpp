@@ -126,6 +126,18 @@ TEST_F(ImageTree, DotsNameTheFolderItselfAndItsParent)
     EXPECT_EQ(names_in(image, "SOUNDS/PIANO/../.."), names_in(image, ""));
 }
 
+TEST_F(ImageTree, PathsAreSpelledAsTheImageStoresThemWithoutDots)
+{
+    const FatImage& image = open();
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(image.spelled_path(parts("sounds/./piano/../drum.snd")).value(), (Names{"SOUNDS", "DRUM.SND"}));
+    EXPECT_EQ(image.spelled_path(parts("lower.snd")).value(), (Names{"LOWER.SND"}));
+    EXPECT_EQ(image.spelled_path(parts("Sounds/Piano")).value(), (Names{"SOUNDS", "PIANO"}));
+    EXPECT_EQ(image.spelled_path(parts("SOUNDS/..")).value(), Names{});
+    EXPECT_EQ(image.spelled_path(parts("SOUNDS/NOPE.SND")).failure(), Failure::file_not_found);
+    EXPECT_EQ(image.spelled_path(parts("NOPE/..")).failure(), Failure::path_not_found);
+}
+
 TEST_F(ImageTree, EachEntryHasTheOffsetOfItsFolderEntryAsItsNumber)
 {
     const std::string bytes = m_tool->bytes();

@@ -51,6 +51,7 @@ void walk(const disk_image::FatImage& image)
             std::vector<std::string> path = folder;
             path.push_back(entry.name);
             image.find(path);
+            image.spelled_path(path);
             if (entry.is_folder())
                 folders.push_back(std::move(path));
             else
