@@ -158,22 +158,11 @@ host::Result<std::vector<std::string>> ImageFileSystem::list(const std::string& 
 
 host::Result<std::string> ImageFileSystem::real_path(const std::string& path)
 {
-    const auto entry = find(path);
-    if (!entry.ok())
-        return host::Result<std::string>::failure(entry.error());
-    std::vector<std::string> resolved;
-    for (std::string& part : path_parts(path)) {
-        if (part == ".")
-            continue;
-        if (part == "..") {
-            if (!resolved.empty())
-                resolved.pop_back();
-            continue;
-        }
-        resolved.push_back(std::move(part));
-    }
+    const auto spelled = m_image->spelled_path(path_parts(path));
+    if (!spelled.ok())
+        return host::Result<std::string>::failure(errno_of(spelled.failure()));
     std::string text;
-    for (const std::string& part : resolved)
+    for (const std::string& part : spelled.value())
         text += "/" + part;
     return text.empty() ? std::string("/") : text;
 }
