@@ -15,12 +15,12 @@ using namespace boundary_test;
 
 const std::string kOld = "an old take\n";
 
-// Stereo 24-bit samples in the extensible layout, which ZINTO refuses.
+// Stereo 24-bit PCM in the extensible layout, which ZINTO refuses.
 std::string extensible_24_bit()
 {
     using namespace wav_builder;
     const std::string format = u16(0xFFFE) + u16(2) + u32(44100) + u32(44100 * 6) + u16(6) + u16(24) + u16(22) +
-                               u16(24) + u32(3) + std::string(16, '\x01');
+                               u16(24) + u32(3) + u32(1) + std::string("\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
     return riff({chunk("fmt ", format), chunk("data", std::string(600, '\0'))});
 }
 
@@ -33,7 +33,10 @@ TEST(KeptFiles, ARunThatNeverWritesItsOutputLeavesTheOldFile)
     };
     const std::vector<Row> rows = {
         {"zinto refusing its input", "\"$ZINTO\" s24.wav keep.wav </dev/null", {}, 1,
-         "Input .wav file invalid or unsupported type.\r\n", "", {{"keep.wav", kOld}}, old_at("keep.wav")},
+         "Input .wav file invalid or unsupported type.\r\n",
+         "zinto: s24.wav: WAVE_FORMAT_EXTENSIBLE with sub-format 1 (PCM) in a 'fmt ' chunk of 40 bytes; sox IN -t "
+         "wavpcm OUT makes a file that zinto takes\n",
+         {{"keep.wav", kOld}}, old_at("keep.wav")},
         {"zinto converting", "\"$ZINTO\" in.wav keep.wav </dev/null >/dev/null", {}, 0, "", "", {{"keep.wav", kWav}},
          old_at("keep.wav")},
     };

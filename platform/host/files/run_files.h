@@ -36,7 +36,7 @@
 namespace host {
 
 // Who in the run has a file.
-enum class FileHolder { program, dac_input, dac_output, screen_dump, standard_input };
+enum class FileHolder { program, dac_input, dac_output, screen_dump, drive_image, standard_input };
 
 struct FileUse {
     bool writes = false;
