@@ -174,6 +174,23 @@ TEST_F(MemoryDiskTest, AFullDiskGivesAShortWrite)
     EXPECT_EQ(disk.bytes_of("/disk/OUT.BIN"), std::string(10, 'n'));
 }
 
+// A full quota and a host limit on file sizes are a full disk too.
+TEST_F(MemoryDiskTest, EveryKindOfFullDiskGivesAShortWrite)
+{
+    for (const int host_errno : {ENOSPC, EDQUOT, EFBIG}) {
+        SCOPED_TRACE(host_errno);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        Program program(files);
+        const auto out = program.files.create("D:\\OUT.BIN");
+        ASSERT_TRUE(out.ok());
+        files.fail_writes_with(host_errno);
+        const auto written = program.files.write(out.value(), "bytes", 5);
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(written.value(), 0u);
+    }
+}
+
 // A full disk met where gathered writes go to the host is a full disk to
 // the program, as one met at a write: the handle's next write comes back
 // short, storing nothing, and what it writes after that follows the bytes
