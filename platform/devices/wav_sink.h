@@ -12,9 +12,9 @@
 // to finish(): a new file, created by create_host_files() once every output
 // of the run has been checked, starts as an empty recording that says
 // 8000 Hz; an existing one is emptied only when the first samples come, so
-// a run that plays nothing leaves it as it was. It lies on the host's own file
-// system. A write that fails, and a file that reaches 4 GiB, are told once
-// through the late notice, and the rest of the sound is not written.
+// a run that plays nothing leaves it as it was. It lies on the host's own
+// file system. A write that fails, and a file that reaches 4 GiB, are told
+// once through the late notice, and the rest of the sound is not written.
 #pragma once
 
 #include <cstdint>

@@ -27,8 +27,9 @@ struct FileTable::OpenFile {
     std::unique_ptr<WriteBehind> behind;
     std::string host_path;
     // A create found the file there: it is emptied only when the program
-    // first writes it, asks its size or positions from its end, so that a
-    // program that ends before then leaves it as it was.
+    // first writes or reads it, asks its size, positions from its end or
+    // opens it again, so that a program that ends before then leaves it as
+    // it was.
     bool emptying_due = false;
 };
 

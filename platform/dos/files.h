@@ -32,8 +32,8 @@
 // deleted through any handle, before it is opened again, at a disk reset and
 // at the program's end. A host error of a write-out is the error of the
 // next call on that handle; a full disk met there (ENOSPC, EDQUOT, EFBIG)
-// makes the handle's next write short, as one met at the write does. Without the cache, and on devices, every write
-// goes straight through.
+// makes the handle's next write short, as one met at the write does.
+// Without the cache, and on devices, every write goes straight through.
 //
 // Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes
 // there go to the device; the other calls know no device.

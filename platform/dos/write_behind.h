@@ -16,9 +16,9 @@
 // (host::File::keeps_reservations); on the others every write goes through.
 //
 // A write-out that fails keeps its host error, which the caller reports at
-// the program's next call on the file, and where the bytes it stored end. Reserved space that was not used is
-// given back (the file cut to its own length) after a reservation that
-// failed and at close.
+// the program's next call on the file, and where the bytes it stored end.
+// Reserved space that was not used is given back (the file cut to its own
+// length) after a reservation that failed and at close.
 //
 // When the process ends by a signal that it leaves at its default action, or
 // by a fatal one, every buffer is written out first and what is reserved
