@@ -1,7 +1,5 @@
 #include "platform/pc/key_feed.h"
 
-#include <poll.h>
-
 #include <atomic>
 
 #include "platform/pc/scan_codes.h"
@@ -13,7 +11,7 @@ namespace {
 std::atomic<bool> g_stop_key_requested{false};
 
 constexpr Picoseconds kLongestKeylessWait = 3600 * kPicosecondsPerSecond;
-constexpr int kOutsideKeyWaitMs = 50;
+constexpr std::int64_t kOutsideKeyWaitNs = 50'000'000;
 
 }  // namespace
 
@@ -42,7 +40,7 @@ KeyFeed::KeyFeed(Machine& machine, Scheduler& scheduler, Keyboard& keyboard,
 void KeyFeed::set_key_source(KeySource source)
 {
     m_key_source = std::move(source);
-    m_scheduler.set_wake_fd(m_key_source.input_fd);
+    m_scheduler.set_keys_wake(m_key_source.poll != nullptr);
 }
 
 bool KeyFeed::script_key_has_room() const { return !m_keyboard.has_codes() && (!m_key_room || m_key_room()); }
@@ -83,9 +81,9 @@ void KeyFeed::check_endless_wait()
 void KeyFeed::key_wait_turn()
 {
     if (m_scheduler.clock().mode() == MachineClock::Mode::virtual_time && m_script.finished() &&
-        !m_keyboard.has_codes() && m_key_source.input_fd >= 0) {
-        pollfd fd{m_key_source.input_fd, POLLIN, 0};
-        ::poll(&fd, 1, kOutsideKeyWaitMs);
+        !m_keyboard.has_codes() && m_key_source.poll) {
+        HostTime& host_time = m_scheduler.clock().host_time();
+        host_time.sleep_until(host_time.now_ns() + kOutsideKeyWaitNs, true);
     }
     m_machine.pause();
 }

@@ -31,11 +31,10 @@ public:
     KeyFeed& operator=(const KeyFeed&) = delete;
 
     // Something that may have keys to give, asked at every turn of a wait
-    // (the terminal): it gives their scan codes. Input on input_fd ends a
-    // sleep of the real clock early.
+    // (the terminal): it gives their scan codes. While there is one, the
+    // host's input for the keyboard ends a sleep of the real clock early.
     struct KeySource {
         std::function<std::vector<std::uint8_t>()> poll;
-        int input_fd = -1;
     };
     void set_key_source(KeySource source);
     // Whether the key buffer has room for one more key; without it the

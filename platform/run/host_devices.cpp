@@ -166,7 +166,6 @@ void HostDevices::console_reads(bool reading)
 void HostDevices::take_keys_from_terminal()
 {
     pc::KeyFeed::KeySource source;
-    source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
         // Continued in the foreground after a stop: the keys and the
         // screen come back at once.

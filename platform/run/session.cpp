@@ -16,7 +16,7 @@ dos::StandardStreams process_streams()
 }
 
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
-    : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
+    : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings, host_time),
       bios(board, settings.model), host(settings, board, bios, run_files),
       notices([this](const std::string& line) { host.notice(line); })
 {

@@ -1,24 +1,24 @@
 #include "platform/host/terminal/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
-#include "platform/host/signals/emergency_actions.h"
 #include "platform/ansi/key_decoder.h"
-#include "platform/host/signals/stop_signals.h"
 #include "platform/host/files/write_all.h"
+#include "platform/host/signals/emergency_actions.h"
+#include "platform/host/signals/signal_dispositions.h"
+#include "platform/host/signals/stop_signals.h"
+#include "platform/host/time/waits.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kEscapeWaitMilliseconds = 50;
+constexpr std::int64_t kEscapeWaitNs = 50'000'000;
 // Alternate screen on, automatic wrap off (the last column of the last row
 // must not scroll), then clear it.
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
@@ -27,12 +27,6 @@ constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kCutNotice[] =
     "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
-
-// Set when the terminal's size changes: what it shows is then unknown, and
-// the next screen is drawn whole.
-std::atomic<bool> g_resized{false};
-
-void on_resize(int) { g_resized.store(true); }
 
 termios raw_mode(termios mode)
 {
@@ -67,18 +61,15 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
     m_emergency_slot = add_emergency_action(on_emergency, this);
     m_continues_seen = continues();
     m_stop_slot = add_stop_action(on_stop, this);
-    struct sigaction action {};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, &m_previous_resize_action);
+    // From now on a change of the terminal's size is counted: what it shows
+    // is then unknown, and the next screen is drawn whole.
+    resized();
 }
 
 Terminal::~Terminal()
 {
     remove_stop_action(m_stop_slot);
     remove_emergency_action(m_emergency_slot);
-    sigaction(SIGWINCH, &m_previous_resize_action, nullptr);
     restore();
     if (m_owns_output)
         ::close(m_output_fd);
@@ -209,8 +200,7 @@ std::vector<ansi::TerminalKey> Terminal::read_keys()
     if (decoded.consumed < m_pending.size()) {
         // An ESC at the end: the rest of a sequence comes at once, a lone Esc
         // key has nothing behind it.
-        pollfd wait {m_input_fd, POLLIN, 0};
-        const bool more = poll(&wait, 1, kEscapeWaitMilliseconds) > 0 && read_available();
+        const bool more = wait_for_input(m_input_fd, kEscapeWaitNs) == WaitEnd::ready && read_available();
         decoded = ansi::decode_keys(m_pending, more);
     }
     m_pending.erase(0, decoded.consumed);
@@ -225,10 +215,10 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     std::string out;
     if (!m_on_alternate_screen.load()) {
         m_on_alternate_screen.store(true);
-        g_resized.store(false);
+        resized();
         m_mirror = mirror_for_size();
         out = kEnterScreen;
-    } else if (g_resized.exchange(false) || std::exchange(m_redraw, false)) {
+    } else if (resized() || std::exchange(m_redraw, false)) {
         m_mirror = mirror_for_size();
         out = kClearScreen;
     }

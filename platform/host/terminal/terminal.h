@@ -15,7 +15,6 @@
 // the foreground again, after it was continued.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
 #include <atomic>
@@ -37,7 +36,7 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // To wait on with poll().
+    // To wait on (waits.h).
     int input_fd() const { return m_input_fd; }
 
     // Once the program has been continued after a stop, and where it is in
@@ -118,7 +117,6 @@ private:
     bool m_redraw = false;  // the next screen is drawn whole
     int m_emergency_slot = -1;
     int m_stop_slot = -1;
-    struct sigaction m_previous_resize_action {};
 };
 
 }  // namespace host
