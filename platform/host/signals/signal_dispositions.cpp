@@ -30,7 +30,7 @@ std::array<bool, NSIG> g_ignored_at_start{};
 alignas(16) char g_alt_stack[kAltStackBytes];
 
 std::atomic<InterruptAction> g_interrupt_action{nullptr};
-// The last end request that came and is not yet handed out; the handler
+// The first end request that came and is not yet handed out; the handler
 // only stores it.
 std::atomic<int> g_end_request{0};
 std::atomic<bool> g_resized{false};
@@ -63,7 +63,13 @@ void on_interrupt(int, siginfo_t* info, void*)
         action(info != nullptr && info->si_code == SI_KERNEL);
 }
 
-void on_end_request(int signal_number) { g_end_request.store(signal_number); }
+// A later one waits behind it: the run ends by the first, as it would where
+// no request is taken.
+void on_end_request(int signal_number)
+{
+    int none = 0;
+    g_end_request.compare_exchange_strong(none, signal_number);
+}
 
 void on_resize(int) { g_resized.store(true); }
 

@@ -49,8 +49,9 @@ struct EndRequest {
     explicit operator bool() const { return signal_number != 0; }
 };
 
-// The last request that came and was not handed out yet; none (false)
-// where no request came. At every turn of the program.
+// The first request that came and was not handed out yet (others that
+// came meanwhile are dropped); none (false) where no request came. At every
+// turn of the program.
 EndRequest take_end_request();
 
 // From now on SIGPIPE and SIGXFSZ are ignored.
