@@ -28,11 +28,16 @@ constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kCutNotice[] =
     "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
 
+// A read blocks until a byte comes (VMIN 1), as in the shell's own modes:
+// a process stopped where it cannot give the terminal back first (SIGSTOP)
+// leaves the shell a terminal whose reads wait for keys, not one whose
+// reads come back empty at once, which a shell takes for the end of its
+// input. The terminal is read only where a wait has found input.
 termios raw_mode(termios mode)
 {
     mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return mode;
 }
@@ -179,7 +184,8 @@ bool Terminal::read_available()
 {
     bool got = false;
     char bytes[256];
-    for (;;) {
+    // With VMIN 1 a read that finds nothing would wait for the next key.
+    while (wait_for_input(m_input_fd, 0) == WaitEnd::ready) {
         const ssize_t n = ::read(m_input_fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR)
             continue;
@@ -188,6 +194,7 @@ bool Terminal::read_available()
         m_pending.append(bytes, static_cast<std::size_t>(n));
         got = true;
     }
+    return got;
 }
 
 std::vector<ansi::TerminalKey> Terminal::read_keys()
