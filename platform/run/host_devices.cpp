@@ -171,12 +171,10 @@ void HostDevices::take_keys_from_terminal()
         // screen come back at once.
         if (m_terminal->take_back())
             show_screen();
-        std::vector<std::uint8_t> codes;
-        for (const ansi::TerminalKey& key : m_terminal->read_keys()) {
-            const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
-            codes.insert(codes.end(), key_codes.begin(), key_codes.end());
-        }
-        return codes;
+        std::vector<std::vector<std::uint8_t>> keys;
+        for (const ansi::TerminalKey& key : m_terminal->read_keys())
+            keys.push_back(scan_codes_for_key(key));
+        return keys;
     };
     m_board.keys().set_key_source(std::move(source));
 }
