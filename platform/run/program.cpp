@@ -9,6 +9,8 @@
 
 #include "facts/shown_text.h"
 #include "platform/dos/dos.h"
+#include "platform/host/files/file_system.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/host/signals/signal_dispositions.h"
 #include "platform/host/signals/stop_signals.h"
@@ -16,7 +18,6 @@
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
-#include "platform/run/standard_handles.h"
 #include "platform/run/timed_recording.h"
 
 namespace run {
@@ -124,7 +125,7 @@ std::string command_tail(const std::vector<std::string>& words)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
-    if (!fill_closed_standard_handles())
+    if (!host::fill_closed_standard_streams())
         return kHostUsageExitCode;
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
@@ -144,12 +145,18 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return kHostUsageExitCode;
     }
-    const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);
+    const dos::HostDirectory directory =
+        dos::place_host_directory(settings.settings.drive_folders, host::host_file_system());
     if (!directory.parts) {
         std::fprintf(stderr, "%s\n", directory.error.c_str());
         return kHostUsageExitCode;
     }
-    Session session(settings.settings);
+    ImageDrives images(settings.settings.drive_images, host::host_file_system());
+    if (!images.error().empty()) {
+        std::fprintf(stderr, "%s\n", images.error().c_str());
+        return kHostUsageExitCode;
+    }
+    Session session(settings.settings, process_streams(), std::move(images));
     if (!session.host.start_error().empty()) {
         std::fprintf(stderr, "%s\n", session.host.start_error().c_str());
         return kHostUsageExitCode;

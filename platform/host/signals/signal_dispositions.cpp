@@ -33,8 +33,8 @@ std::atomic<InterruptAction> g_interrupt_action{nullptr};
 // The first end request that came and is not yet handed out; the handler
 // only stores it.
 std::atomic<int> g_end_request{0};
-std::atomic<bool> g_resized{false};
-std::atomic<bool> g_resizes_watched{false};
+std::atomic<unsigned> g_resizes{0};
+std::atomic<bool> g_resizes_counted{false};
 static_assert(std::atomic<InterruptAction>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -71,7 +71,7 @@ void on_end_request(int signal_number)
     g_end_request.compare_exchange_strong(none, signal_number);
 }
 
-void on_resize(int) { g_resized.store(true); }
+void on_resize(int) { g_resizes.fetch_add(1); }
 
 // A signal's action follows only from what has been asked of it and from
 // whether it was ignored at the start.
@@ -202,11 +202,12 @@ void ignore_broken_pipes() { ask(SIGPIPE, Asked::ignored); }
 
 void ignore_file_size_limit() { ask(SIGXFSZ, Asked::ignored); }
 
-bool resized()
+void count_resizes()
 {
-    if (!g_resizes_watched.exchange(true))
+    if (!g_resizes_counted.exchange(true))
         ask(SIGWINCH, Asked::resizes);
-    return g_resized.exchange(false);
 }
+
+unsigned resizes() { return g_resizes.load(); }
 
 }  // namespace host

@@ -16,7 +16,7 @@
 //   pipe or past the host's file-size limit comes back failed or short;
 //   otherwise ending signals.
 // - SIGTSTP, SIGTTIN, SIGTTOU and SIGCONT: stop_signals.h.
-// - SIGWINCH: counted for resized().
+// - SIGWINCH: counted by resizes(), once asked for.
 // - every other signal that ends a process by default, and the fatal ones:
 //   the emergency actions, then the end (emergency_actions.h).
 //
@@ -58,8 +58,9 @@ EndRequest take_end_request();
 void ignore_broken_pipes();
 void ignore_file_size_limit();
 
-// Whether the terminal was resized since the last call (the first call
-// after the start: since then).
-bool resized();
+// From now on every change of the terminal's size is counted.
+void count_resizes();
+// How many times the terminal's size has changed since count_resizes.
+unsigned resizes();
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/ansi/key_decoder.h"
@@ -66,9 +67,9 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
     m_emergency_slot = add_emergency_action(on_emergency, this);
     m_continues_seen = continues();
     m_stop_slot = add_stop_action(on_stop, this);
-    // From now on a change of the terminal's size is counted: what it shows
-    // is then unknown, and the next screen is drawn whole.
-    resized();
+    // After a change of the terminal's size what it shows is unknown, and
+    // the next screen is drawn whole.
+    count_resizes();
 }
 
 Terminal::~Terminal()
@@ -220,12 +221,13 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     if (m_given_back.load())
         return;
     std::string out;
+    const unsigned resizes_now = resizes();
     if (!m_on_alternate_screen.load()) {
         m_on_alternate_screen.store(true);
-        resized();
+        m_resizes_seen = resizes_now;
         m_mirror = mirror_for_size();
         out = kEnterScreen;
-    } else if (resized() || std::exchange(m_redraw, false)) {
+    } else if (std::exchange(m_resizes_seen, resizes_now) != resizes_now || std::exchange(m_redraw, false)) {
         m_mirror = mirror_for_size();
         out = kClearScreen;
     }
@@ -233,14 +235,18 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     write_all(out);
 }
 
+bool Terminal::needs_redraw() const { return m_on_alternate_screen.load() && (resizes() != m_resizes_seen || m_redraw); }
+
 bool Terminal::show_status_row(const std::string& text)
 {
     const StopsHeld held;
-    winsize size {};
-    if (m_given_back.load() || !m_on_alternate_screen.load() || ioctl(m_output_fd, TIOCGWINSZ, &size) != 0 ||
-        size.ws_row <= ansi::kTextRows)
+    // Resized, the terminal's rows are not the mirror's until it is redrawn.
+    if (m_given_back.load() || !m_on_alternate_screen.load() || needs_redraw())
         return false;
-    write_all(ansi::status_row(text));
+    const std::optional<std::string> bytes = m_mirror.status_row(text);
+    if (!bytes)
+        return false;
+    write_all(*bytes);
     return true;
 }
 
