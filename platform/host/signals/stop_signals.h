@@ -6,9 +6,9 @@
 // holds in a mode of its own (the terminal's modes and screen); then the
 // process stops as the signal stops it by default, so the shell sees a
 // stopped job. Once it goes on, the span it stood still is left out of the
-// host's running time (monotonic_clock.h), and continues()
-// counts one more, as it does for every SIGCONT: the program's next turn
-// then takes its modes back, where it is in the foreground.
+// host's running time (monotonic_clock.h), and continues() counts one
+// more, as it does for every SIGCONT: the program's next turn then takes
+// its modes back, where it is in the foreground.
 //
 // The stop is always made on the process's first thread, the one that took
 // the signals: a signal that another thread (a sound device's) receives
