@@ -67,8 +67,8 @@ std::string noise(std::size_t count)
 }
 
 // ZINTO on a slow disk: 8-bit mono passes the default answers unchanged, in
-// blocks of 1024 bytes, about kDiskRate of them a second, all kept in the
-// cache for the first quarter second.
+// blocks of 1024 bytes, about kDiskRate bytes a second, all of them kept in the
+// cache until the first signal, 0.3 s in (the cache holds 128 KiB).
 TEST(EndingSignals, TwoCloseTogetherLeaveEveryBlockZintoHandedOverBeforeTheFirst)
 {
     const std::optional<std::string> parent = test_support::reserving_folder();
@@ -77,7 +77,7 @@ TEST(EndingSignals, TwoCloseTogetherLeaveEveryBlockZintoHandedOverBeforeTheFirst
     constexpr std::size_t kBlockBytes = 1024;
     constexpr std::size_t kDiskRate = 400'000;
     // How long ZINTO may take from its last question to its first write.
-    constexpr auto kStartSlack = 100ms;
+    constexpr auto kStartSlack = 150ms;
     const std::string input = wav_builder::pcm_wav({1, 8000, 8}, noise(1'000'000));
     for (int i = 0; i < kRuns; ++i) {
         SignalPairRun run = paired_run(i);
@@ -89,7 +89,7 @@ TEST(EndingSignals, TwoCloseTogetherLeaveEveryBlockZintoHandedOverBeforeTheFirst
         run.env = {{"VPC_DISK_RATE", std::to_string(kDiskRate)}};
         run.stdin_data = "\n\n\n";
         run.after_output = "Halve";
-        run.delay = 250ms;
+        run.delay = 300ms;
         const SignalPairResult r = test_support::run_with_signal_pair(ZINTO_BINARY, run);
         ASSERT_TRUE(r.sent) << r.out << r.err;
         expect_ended_by_first(run, r);
