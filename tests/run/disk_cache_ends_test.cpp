@@ -92,10 +92,10 @@ TEST(DiskCacheEnds, ARecordingKilledOutrightKeepsEveryBlockHandedOver)
     ProcessOptions options;
     options.cwd = dir.path();
     options.env = {{"VPC_DAC_IN", "tone:440"}, {"VPC_DAC_OUT", "null"}};
-    // At /8000 a block is handed over about every 4.1 s; the kill comes
-    // 5 s in, after the header and the first block.
+    // At /16000 a block is handed over about every 2 s; the kill comes 4 s
+    // in, after the header and at least the first block.
     const std::string script =
-        "\"$0\" --quiet --duration=30 /N /8000 take </dev/null >out.txt & pid=$!\n"
+        "\"$0\" --quiet --duration=30 /N /16000 take </dev/null >out.txt & pid=$!\n"
         "sleep 5; kill -s KILL $pid; wait $pid; exit $?\n";
     options.args = {"-c", script, MURLEK_BINARY};
     const ProcessResult r = test_support::run_process("/bin/sh", options);
