@@ -96,7 +96,7 @@ TEST(DiskCacheEnds, ARecordingKilledOutrightKeepsEveryBlockHandedOver)
     // in, after the header and at least the first block.
     const std::string script =
         "\"$0\" --quiet --duration=30 /N /16000 take </dev/null >out.txt & pid=$!\n"
-        "sleep 5; kill -s KILL $pid; wait $pid; exit $?\n";
+        "sleep 4; kill -s KILL $pid; wait $pid; exit $?\n";
     options.args = {"-c", script, MURLEK_BINARY};
     const ProcessResult r = test_support::run_process("/bin/sh", options);
     EXPECT_EQ(r.exit_code, 128 + 9);
