@@ -68,11 +68,19 @@ folder_of_length() {  # length base
 traced() {  # program folder pad stdin command...
   local program=$1 folder=$2 pad=$3 input=$4
   shift 4
+  # The program's settings go to strace, which sets them in the program's
+  # environment alone: an env between them would be traced too.
+  local -a settings=()
+  if [ "$1" = env ]; then
+    shift
+    while [[ $1 == *=* ]]; do settings+=(-E "$1"); shift; done
+  fi
   rm -f "$work/probe"
   (cd "$folder" && printf "$input" | env PAD="$(head -c "$pad" /dev/zero | tr '\0' p)" \
     strace -f -o "$work/trace" -e trace=openat,lseek,close,read,write,pread64,pwrite64 \
     -e raw=read,write,pread64,pwrite64 -E LD_PRELOAD="$work/copy_probe.so" -E COPY_PROBE_OUT="$work/probe" \
-    "$@" >"$work/stdout" 2>"$work/stderr") || { echo "$program failed in $folder:"; cat "$work/stderr"; exit 1; }
+    "${settings[@]}" "$@" >"$work/stdout" 2>"$work/stderr") ||
+    { echo "$program failed in $folder:"; cat "$work/stderr"; exit 1; }
   awk -f "$here/bench/copy_distances.awk" "$work/trace" >> "$work/host-$program"
   [ -f "$work/probe" ] && cat "$work/probe" >> "$work/copies-$program"
   return 0

@@ -11,11 +11,11 @@ namespace dos {
 Status ReadCache::fill(int fd, std::uint64_t position)
 {
     if (!m_block)
-        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
+        m_block = pages::PageBuffer(kBlockBytes, 0);
     m_start = position;
     m_length = 0;
     while (m_length < kBlockBytes) {
-        const ssize_t n = ::pread(fd, m_block.get() + m_length, kBlockBytes - m_length,
+        const ssize_t n = ::pread(fd, m_block.data() + m_length, kBlockBytes - m_length,
                                   static_cast<off_t>(position + m_length));
         if (n < 0 && errno == EINTR)
             continue;
@@ -42,15 +42,15 @@ Result<std::uint16_t> ReadCache::read(int fd, std::uint64_t position, void* buff
     while (done < count) {
         const std::uint64_t at = position + done;
         if (!holds(at)) {
-            const Status filled = fill(fd, at);
+            const Status filled = fill(fd, at - pages::place_in_page(at));
             if (!filled.ok())
                 return Result<std::uint16_t>::failure(filled.error());
-            if (m_length == 0)
+            if (!holds(at))
                 break;
         }
         const std::size_t offset = static_cast<std::size_t>(at - m_start);
         const std::size_t take = std::min<std::size_t>(count - done, m_length - offset);
-        std::memcpy(out + done, m_block.get() + offset, take);
+        std::memcpy(out + done, m_block.data() + offset, take);
         done = static_cast<std::uint16_t>(done + take);
     }
     return done;

@@ -30,7 +30,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "bytes/page_buffer.h"
 
 namespace dos {
 
@@ -74,11 +75,14 @@ public:
 
 private:
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
+    // Where the bytes gathered from start lie: at start's place within a
+    // page, so that the host copies them out between equal places.
+    std::uint8_t* gathered_from(std::uint64_t start) const { return m_buffer.data() + pages::place_in_page(start); }
 
     const int m_fd;
     bool m_reserves;
     std::uint64_t m_size_limit;  // the process's file size limit
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    pages::PageBuffer m_buffer;  // a page more than kBufferBytes, for the place
     std::uint64_t m_start = 0;
     std::size_t m_length = 0;
     // Reserved space known to lie ahead: [m_reserved_from, m_reserved_to).

@@ -50,7 +50,8 @@ WavFileSink::WavFileSink(const OutputFile& output, std::string path, RunFiles& r
       m_path(std::move(path)),
       m_run_files(run_files),
       m_hold(run_files.hold(output.st, FileHolder::dac_output, {true, true})),
-      m_is_regular(output.is_regular())
+      m_is_regular(output.is_regular()),
+      m_buffer(kBufferBytes, pages::place_in_page(kHeaderBytes))
 {
     m_emergency_slot = add_emergency_action(on_emergency, this);
 }
@@ -99,15 +100,15 @@ void WavFileSink::append(std::uint8_t sample)
         m_failed = true;
         return;
     }
-    m_buffer[m_buffered++] = sample;
+    m_buffer.data()[m_buffered++] = sample;
     ++m_samples_out;
-    if (m_buffered == sizeof m_buffer && !flush())
+    if (m_buffered == kBufferBytes && !flush())
         fail(errno);
 }
 
 bool WavFileSink::flush()
 {
-    if (!write_all_at(m_fd, m_buffer, m_buffered, kHeaderBytes + m_flushed).ok())
+    if (!write_all_at(m_fd, m_buffer.data(), m_buffered, kHeaderBytes + m_flushed).ok())
         return false;
     m_flushed += m_buffered;
     m_buffered = 0;
@@ -148,7 +149,7 @@ void WavFileSink::on_emergency(void* context)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;
-    if (!write_all_at(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
+    if (!write_all_at(sink->m_fd, sink->m_buffer.data(), buffered, kHeaderBytes + flushed).ok())
         return;
     const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
     write_all_at(sink->m_fd, header.data(), header.size(), 0);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/page_buffer.h"
 #include "platform/config/shown_text.h"
 #include "wav/chunk_walker.h"
 #include "wav/wav_header.h"
@@ -133,6 +134,9 @@ std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, RunF
             ::close(fd);
         return nullptr;
     }
+    // Unbuffered: the header's few reads are small, and the samples are
+    // read by the host straight into a buffer placed for them.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::string why;
     std::optional<WavInputFormat> format;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -187,10 +191,22 @@ void WavFileSource::load_chunk_at(std::uint64_t frame)
 {
     const std::size_t frame_bytes = std::size_t{m_format.bytes_per_sample} * m_format.channels;
     const std::uint64_t wanted = std::min<std::uint64_t>(kChunkFrames, m_format.frames - frame);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(wanted) * frame_bytes);
-    std::size_t got = 0;
-    if (fseeko(m_file, static_cast<off_t>(m_format.data_offset + frame * frame_bytes), SEEK_SET) == 0)
-        got = std::fread(raw.data(), frame_bytes, static_cast<std::size_t>(wanted), m_file);
+    // Read by the host straight into a buffer at the offset's place within
+    // a page, so that its copy runs between equal places.
+    const std::uint64_t offset = m_format.data_offset + frame * frame_bytes;
+    const std::size_t bytes = static_cast<std::size_t>(wanted) * frame_bytes;
+    const pages::PageBuffer raw(bytes, pages::place_in_page(offset));
+    std::size_t read_bytes = 0;
+    while (read_bytes < bytes) {
+        const ssize_t n = ::pread(fileno(m_file), raw.data() + read_bytes, bytes - read_bytes,
+                                  static_cast<off_t>(offset + read_bytes));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        read_bytes += static_cast<std::size_t>(n);
+    }
+    const std::size_t got = read_bytes / frame_bytes;
     m_chunk.resize(got);
     for (std::size_t i = 0; i < got; ++i)
         m_chunk[i] = mix_frame_to_u8(raw.data() + i * frame_bytes, m_format.channels, m_format.bytes_per_sample);

@@ -123,6 +123,29 @@ TEST_F(WriteBehindTest, WrittenBytesReachTheHostWhereTheFileIsLookedAtAgain)
     }
 }
 
+// The buffer keeps what it gathers at the place within a page of the file
+// offset that it goes to, whatever place a run of writes starts at: here
+// the last byte of a page, a run longer than the buffer, and a run after a
+// seek back.
+TEST_F(WriteBehindTest, RunsOfWritesFromAnyPlaceInAPageLandAtTheirOffsets)
+{
+    const dos::Handle out = create("runs.bin");
+    std::string expected;
+    const auto add = [&](const std::string& bytes) {
+        write(out, bytes);
+        expected += bytes;
+    };
+    add(std::string(4095, 'a'));
+    ASSERT_EQ(files->seek(out, 4095, dos::SeekOrigin::start).value(), 4095u) << "the run so far goes out";
+    for (int i = 0; i < 140; ++i)
+        add(std::string(1000, static_cast<char>('b' + i % 20)));
+    ASSERT_EQ(files->seek(out, 7, dos::SeekOrigin::start).value(), 7u);
+    write(out, std::string(5000, 'z'));
+    expected.replace(7, 5000, 5000, 'z');
+    ASSERT_TRUE(files->close(out).ok());
+    EXPECT_EQ(on_host("runs.bin"), expected);
+}
+
 TEST_F(WriteBehindTest, AReaderOfTheFileReadsWhatWasWrittenSince)
 {
     const dos::Handle out = create("out.bin");
