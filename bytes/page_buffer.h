@@ -24,41 +24,39 @@ constexpr std::size_t place_in_page(std::uint64_t offset) { return static_cast<s
 class PageBuffer {
 public:
     PageBuffer() = default;
-    // size bytes from place (below kPageBytes) within the first page.
+    // size bytes from place (below kPageBytes) within a page. The block is
+    // taken as an ordinary one a page longer, not as an aligned one: the C
+    // library maps an aligned block of this size anew at every request,
+    // where it hands a freed ordinary one out again, so a buffer made for
+    // each file would cost its pages' faults every time.
     PageBuffer(std::size_t size, std::size_t place)
-        : m_pages(static_cast<std::uint8_t*>(::operator new(size + place, std::align_val_t{kPageBytes}))),
-          m_place(place)
+        : m_block(static_cast<std::uint8_t*>(::operator new(size + place + kPageBytes - 1))),
+          m_data(m_block + (kPageBytes - reinterpret_cast<std::uintptr_t>(m_block) % kPageBytes) % kPageBytes + place)
     {
     }
-    ~PageBuffer() { release(); }
+    ~PageBuffer() { ::operator delete(m_block); }
     PageBuffer(PageBuffer&& other) noexcept
-        : m_pages(std::exchange(other.m_pages, nullptr)), m_place(std::exchange(other.m_place, 0))
+        : m_block(std::exchange(other.m_block, nullptr)), m_data(std::exchange(other.m_data, nullptr))
     {
     }
     PageBuffer& operator=(PageBuffer&& other) noexcept
     {
         if (this != &other) {
-            release();
-            m_pages = std::exchange(other.m_pages, nullptr);
-            m_place = std::exchange(other.m_place, 0);
+            ::operator delete(m_block);
+            m_block = std::exchange(other.m_block, nullptr);
+            m_data = std::exchange(other.m_data, nullptr);
         }
         return *this;
     }
     PageBuffer(const PageBuffer&) = delete;
     PageBuffer& operator=(const PageBuffer&) = delete;
 
-    std::uint8_t* data() const { return m_pages == nullptr ? nullptr : m_pages + m_place; }
-    explicit operator bool() const { return m_pages != nullptr; }
+    std::uint8_t* data() const { return m_data; }
+    explicit operator bool() const { return m_block != nullptr; }
 
 private:
-    void release()
-    {
-        if (m_pages != nullptr)
-            ::operator delete(m_pages, std::align_val_t{kPageBytes});
-    }
-
-    std::uint8_t* m_pages = nullptr;
-    std::size_t m_place = 0;
+    std::uint8_t* m_block = nullptr;
+    std::uint8_t* m_data = nullptr;
 };
 
 }  // namespace pages
