@@ -59,9 +59,9 @@ for input in tone:440 silence; do
         done
         rm -f "$out/plain"
         set -- $(fastest_and_median $recorder) $(fastest_and_median $plain)
-        printf 'virtual clock, one hour of %s at /65535, output on %s: %.2f s host time (median %.2f; goal < 1 s), %d bytes;' \
+        printf 'virtual clock, one hour of %s at /65535, output on %s: %.3f s host time (median %.3f; goal < 1 s), %d bytes;' \
             "$input" "$(df --output=fstype "$out" | tail -n 1)" "$1" "$2" "$bytes"
-        printf ' a plain write of them %.2f s (median %.2f)\n' "$3" "$4"
+        printf ' a plain write of them %.3f s (median %.3f)\n' "$3" "$4"
     done
 done
 
