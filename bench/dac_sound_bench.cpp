@@ -17,8 +17,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/host/hold_resampler.h"
-#include "platform/host/speaker_filter.h"
+#include "platform/sound/hold_resampler.h"
+#include "platform/sound/speaker_filter.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ double play(int divider, double seconds, bool filtered, const std::vector<std::u
             std::uint64_t& frames_out)
 {
     const double rate_hz = kDacClockHz / divider;
-    const pc::Picoseconds end = pc::seconds_to_picoseconds(seconds);
-    host::HoldResampler hold(kDeviceRateHz, pc::Cadence(0, rate_hz).time_of(1), 0x80);
-    host::SpeakerFilter filter(kDeviceRateHz);
+    const timing::Picoseconds end = timing::seconds_to_picoseconds(seconds);
+    sound::HoldResampler hold(kDeviceRateHz, timing::Cadence(0, rate_hz).time_of(1), 0x80);
+    sound::SpeakerFilter filter(kDeviceRateHz);
     std::vector<double> frames;
     const double started = cpu_seconds();
-    for (pc::Picoseconds start = 0; start < end;) {
-        const pc::Cadence times(start, rate_hz);
+    for (timing::Picoseconds start = 0; start < end;) {
+        const timing::Cadence times(start, rate_hz);
         for (std::size_t at = 0; at < buffer.size(); at += kSamplesPerStep) {
             const std::size_t n = std::min(kSamplesPerStep, buffer.size() - at);
             hold.play(buffer.data() + at, n, times, at + 1, frames);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/config/setting_table.h"
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 extern char** environ;
 
@@ -72,7 +72,7 @@ std::string unknown_setting_error(const std::vector<std::string>& names)
     const std::vector<std::string>& known = known_setting_names();
     for (const std::string& name : names) {
         if (std::find(known.begin(), known.end(), name) == known.end())
-            return "unknown setting " + shown_text(name) + " (did you mean " + closest_setting_name(name) + "?)";
+            return "unknown setting " + facts::shown_text(name) + " (did you mean " + closest_setting_name(name) + "?)";
     }
     return "";
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/config/dac_connections.h"
-#include "platform/config/memory_bounds.h"
+#include "facts/memory_bounds.h"
 #include "platform/config/numbers.h"
 #include "platform/config/scripted_keys.h"
 
@@ -119,8 +119,8 @@ std::vector<SettingRow> all_rows()
                     }});
     rows.push_back(decimal_row("VPC_DAC_PPM", "a decimal number", Sign::allowed, kLowestPpm, kHighestPpm,
                                [](Settings& settings, double ppm) { settings.dac_ppm = ppm; }));
-    rows.push_back(whole_row("VPC_MEMORY_START", "a hexadecimal paragraph", 16, kConventionalMemoryStart,
-                             kConventionalMemoryEnd - 1,
+    rows.push_back(whole_row("VPC_MEMORY_START", "a hexadecimal paragraph", 16, facts::kConventionalMemoryStart,
+                             facts::kConventionalMemoryEnd - 1,
                              ", above the vector table, the BIOS data and DOS and below video memory",
                              [](Settings& settings, std::uint64_t paragraph) {
                                  settings.memory_start = static_cast<std::uint16_t>(paragraph);

@@ -4,7 +4,7 @@
 
 #include "platform/config/setting_names.h"
 #include "platform/config/setting_table.h"
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 namespace config {
 
@@ -25,7 +25,7 @@ SettingsResult read_settings(const Environment& env)
         const std::optional<std::string> value = env(row.name);
         if (value && !row.read(*value, result.settings)) {
             result.error =
-                "bad value for " + row.name + ": \"" + shown_text(*value) + "\" (accepted: " + row.forms + ")";
+                "bad value for " + row.name + ": \"" + facts::shown_text(*value) + "\" (accepted: " + row.forms + ")";
             return result;
         }
     }

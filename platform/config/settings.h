@@ -21,10 +21,6 @@ enum class DacOutputKind { host, null, wav };
 // built-in speaker.
 enum class DacFilter { off, speaker };
 
-// What the DAC reads when nothing is connected to its input: the midpoint
-// of its unsigned samples, silence.
-inline constexpr std::uint8_t kSilentSample = 0x80;
-
 // The ALSA PCM that `host` opens unless `host:NAME` names another.
 inline constexpr const char* kDefaultHostDevice = "default";
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos/break_handling.h"
-#include "platform/host/write_all.h"
+#include "platform/host/files/write_all.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/interrupt_vectors.h"
 

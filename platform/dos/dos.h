@@ -16,7 +16,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/result.h"
-#include "platform/host/run_files.h"
+#include "platform/host/files/run_files.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
 

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 namespace dos {
 
@@ -115,7 +115,7 @@ HostDirectory place_host_directory(const std::array<std::optional<std::string>, 
     HostDirectory placed;
     const std::optional<std::string> here = resolved(".");
     if (!here) {
-        placed.error = "The current directory " + config::shown_text(deleted_directory_name()) +
+        placed.error = "The current directory " + facts::shown_text(deleted_directory_name()) +
                        " no longer exists, so it cannot be drive C:'s current directory.";
         return placed;
     }
@@ -125,8 +125,8 @@ HostDirectory place_host_directory(const std::array<std::optional<std::string>, 
     } else if (*here == real_root || here->rfind(real_root + "/", 0) == 0) {
         placed.parts = split_parts(here->substr(real_root.size()));
     } else {
-        placed.error = "The current directory " + config::shown_text(*here) + " lies outside " +
-                       config::shown_text(root) +
+        placed.error = "The current directory " + facts::shown_text(*here) + " lies outside " +
+                       facts::shown_text(root) +
                        ", the folder of drive C: (VPC_DRIVE_C); change to a directory inside it.";
     }
     return placed;

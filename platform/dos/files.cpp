@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/config/shown_text.h"
-#include "platform/host/write_all.h"
+#include "facts/shown_text.h"
+#include "platform/host/files/write_all.h"
 
 namespace dos {
 
@@ -236,7 +236,7 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
         return Result<Handle>::failure(kAccessDenied);
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxDosFileSize) {
         std::fprintf(stderr, "%s: %lld bytes, more than a DOS file can hold (4 GiB - 1); not opened\n",
-                     config::shown_text(host).c_str(), static_cast<long long>(st.st_size));
+                     facts::shown_text(host).c_str(), static_cast<long long>(st.st_size));
         return Result<Handle>::failure(kAccessDenied);
     }
     const host::FileIdentity identity = host::FileIdentity::of(st);

@@ -53,7 +53,7 @@
 #include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
 #include "platform/dos/write_behind.h"
-#include "platform/host/run_files.h"
+#include "platform/host/files/run_files.h"
 
 namespace dos {
 

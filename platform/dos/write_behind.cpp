@@ -16,8 +16,8 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/host/emergency_actions.h"
-#include "platform/host/write_all.h"
+#include "platform/host/signals/emergency_actions.h"
+#include "platform/host/files/write_all.h"
 
 namespace dos {
 

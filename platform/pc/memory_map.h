@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/config/memory_bounds.h"
+#include "facts/memory_bounds.h"
 
 namespace pc {
 
@@ -31,17 +31,17 @@ inline constexpr std::uint32_t kBiosDataEnd = 0x00500;
 // paragraph that DOS hands out.
 inline constexpr std::uint16_t kDosCodeSegment = 0x0070;
 inline constexpr std::uint16_t kProgramCodeSegment = 0x0600;
-inline constexpr std::uint32_t kDosAreaEnd = std::uint32_t{config::kConventionalMemoryStart} << 4;
+inline constexpr std::uint32_t kDosAreaEnd = std::uint32_t{facts::kConventionalMemoryStart} << 4;
 inline constexpr std::uint32_t kDosCodeEnd = std::uint32_t{kProgramCodeSegment} << 4;
 inline constexpr std::uint32_t kProgramCodeEnd = kDosAreaEnd;
 
-inline constexpr std::uint32_t kVideoMemoryAddress = std::uint32_t{config::kConventionalMemoryEnd} << 4;
+inline constexpr std::uint32_t kVideoMemoryAddress = std::uint32_t{facts::kConventionalMemoryEnd} << 4;
 inline constexpr std::uint32_t kTextScreenAddress = 0xB8000;
 
 // Conventional memory in paragraphs: its first paragraph when nothing else
 // is asked for, and the end, where video memory begins.
-using config::kConventionalMemoryEnd;
-using config::kConventionalMemoryStart;
+using facts::kConventionalMemoryEnd;
+using facts::kConventionalMemoryStart;
 
 inline constexpr std::uint16_t kRomSegment = 0xF000;
 // ROM identification: FFh at FFFFEh and 21h at FC000h on a Tandy 1000.

@@ -139,7 +139,7 @@ void TandyDac::record(std::uint64_t samples)
         if (m_lines.input)
             m_lines.input(m_chunk.data(), n, rate);
         else
-            std::fill_n(m_chunk.begin(), n, config::kSilentSample);
+            std::fill_n(m_chunk.begin(), n, facts::kSilentSample);
         m_last_sample = m_chunk[n - 1];
         const std::size_t room = m_lines.dma_available ? m_lines.dma_available(true) : 0;
         if (room > 0)
@@ -159,8 +159,8 @@ void TandyDac::play(std::uint64_t first, std::uint64_t samples)
         m_lines.dma_read_from_memory(m_chunk.data(), n);
         if (amplitude != kMaxAmplitude) {
             for (std::size_t i = 0; i < n; ++i) {
-                const int deviation = m_chunk[i] - config::kSilentSample;
-                m_chunk[i] = static_cast<std::uint8_t>(config::kSilentSample + deviation * static_cast<int>(amplitude) /
+                const int deviation = m_chunk[i] - facts::kSilentSample;
+                m_chunk[i] = static_cast<std::uint8_t>(facts::kSilentSample + deviation * static_cast<int>(amplitude) /
                                                                       static_cast<int>(kMaxAmplitude));
             }
         }

@@ -31,6 +31,7 @@
 #include <functional>
 #include <vector>
 
+#include "facts/dac_levels.h"
 #include "platform/config/settings.h"
 #include "platform/pc/clock.h"
 
@@ -115,7 +116,7 @@ private:
     std::uint8_t m_divider_high = 0;
     bool m_flag = false;
     bool m_line = false;
-    std::uint8_t m_last_sample = config::kSilentSample;
+    std::uint8_t m_last_sample = facts::kSilentSample;
     Cadence m_cadence;
     std::uint64_t m_samples_done = 0;
     Picoseconds m_last_run = 0;

@@ -1,6 +1,6 @@
 #include "platform/rtl/host_notes.h"
 
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 #include "platform/rtl/run_time.h"
 
 namespace rtl {
@@ -8,7 +8,7 @@ namespace rtl {
 void hint(std::string_view text, std::string_view word)
 {
     constexpr std::string_view kWordPlace = "{}";
-    const std::string shown = config::shown_text(word);
+    const std::string shown = facts::shown_text(word);
     std::string line;
     std::size_t start = 0;
     for (std::size_t place = text.find(kWordPlace); place != std::string_view::npos;

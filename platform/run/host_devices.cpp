@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/host/dac_io.h"
-#include "platform/host/screen_mirror.h"
-#include "platform/host/write_all.h"
+#include "platform/devices/dac_io.h"
+#include "platform/ansi/screen_mirror.h"
+#include "platform/host/files/write_all.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/scan_codes.h"
 
@@ -28,18 +28,18 @@ std::string fit_terminal_width(const std::string& text)
     return text.substr(0, columns - 1);
 }
 
-std::vector<std::uint8_t> scan_codes_for_key(const host::TerminalKey& key)
+std::vector<std::uint8_t> scan_codes_for_key(const ansi::TerminalKey& key)
 {
     switch (key.special) {
-    case host::SpecialKey::enter: return pc::make_and_break(pc::kScanEnter);
-    case host::SpecialKey::backspace: return pc::make_and_break(pc::kScanBackspace);
-    case host::SpecialKey::escape: return pc::make_and_break(pc::kScanEscape);
-    case host::SpecialKey::up: return pc::make_and_break(pc::kScanUp);
-    case host::SpecialKey::down: return pc::make_and_break(pc::kScanDown);
-    case host::SpecialKey::left: return pc::make_and_break(pc::kScanLeft);
-    case host::SpecialKey::right: return pc::make_and_break(pc::kScanRight);
-    case host::SpecialKey::ctrl_c: return pc::scan_codes_for_character('\x03');
-    case host::SpecialKey::none: return pc::scan_codes_for_character(key.character);
+    case ansi::SpecialKey::enter: return pc::make_and_break(pc::kScanEnter);
+    case ansi::SpecialKey::backspace: return pc::make_and_break(pc::kScanBackspace);
+    case ansi::SpecialKey::escape: return pc::make_and_break(pc::kScanEscape);
+    case ansi::SpecialKey::up: return pc::make_and_break(pc::kScanUp);
+    case ansi::SpecialKey::down: return pc::make_and_break(pc::kScanDown);
+    case ansi::SpecialKey::left: return pc::make_and_break(pc::kScanLeft);
+    case ansi::SpecialKey::right: return pc::make_and_break(pc::kScanRight);
+    case ansi::SpecialKey::ctrl_c: return pc::scan_codes_for_character('\x03');
+    case ansi::SpecialKey::none: return pc::scan_codes_for_character(key.character);
     }
     return {};
 }
@@ -107,7 +107,7 @@ void HostDevices::report(const std::string& notice)
     std::fprintf(stderr, "%s\n", notice.c_str());
 }
 
-host::LateNotice HostDevices::late_notice()
+sound::LateNotice HostDevices::late_notice()
 {
     return [this](const std::string& line) { report(line); };
 }
@@ -116,7 +116,7 @@ void HostDevices::open_input()
 {
     m_input_tried = true;
     std::string notice, error;
-    m_input = host::open_dac_input(m_settings.dac_in, m_settings.clock, m_run_files, late_notice(), notice, error);
+    m_input = devices::open_dac_input(m_settings.dac_in, m_settings.clock, m_run_files, late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
         m_start_error = error;
@@ -126,7 +126,7 @@ void HostDevices::open_output()
 {
     m_output_tried = true;
     std::string notice, error;
-    m_output = host::open_dac_output(m_settings.dac_out, m_settings.dac_filter, m_settings.clock, m_run_files,
+    m_output = devices::open_dac_output(m_settings.dac_out, m_settings.dac_filter, m_settings.clock, m_run_files,
                                      late_notice(), notice, error);
     report(notice);
     if (!error.empty() && m_start_error.empty())
@@ -136,7 +136,7 @@ void HostDevices::open_output()
 void HostDevices::open_screen_dump()
 {
     std::string why;
-    m_screen_dump = host::ScreenDump::create(m_settings.screen_dump_path, m_run_files, why);
+    m_screen_dump = devices::ScreenDump::create(m_settings.screen_dump_path, m_run_files, why);
     if (!m_screen_dump) {
         m_start_error = "VPC_SCREEN_DUMP: " + why;
         return;
@@ -172,8 +172,10 @@ void HostDevices::take_keys_from_terminal()
         // screen come back at once.
         if (m_terminal->take_back())
             show_screen();
+        else if (m_terminal->needs_redraw())
+            draw_screen();
         std::vector<std::uint8_t> codes;
-        for (const host::TerminalKey& key : m_terminal->read_keys()) {
+        for (const ansi::TerminalKey& key : m_terminal->read_keys()) {
             const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
             codes.insert(codes.end(), key_codes.begin(), key_codes.end());
         }
@@ -189,7 +191,7 @@ void HostDevices::close_terminal()
         if (m_terminal) {
             m_terminal->restore_leaving_text(cells.data());
         } else {
-            const std::string text = host::screen_text(cells.data());
+            const std::string text = ansi::screen_text(cells.data());
             host::write_all(STDOUT_FILENO, text.data(), text.size());
         }
     }
@@ -249,13 +251,18 @@ void HostDevices::stored_on_disk(std::size_t bytes)
 
 void HostDevices::show_screen()
 {
+    // A transfer's status line lasts until the program shows its screen again.
+    if (m_meter && m_terminal && m_bios.video().used())
+        m_meter->clear();
+    draw_screen();
+}
+
+void HostDevices::draw_screen()
+{
     // Only a program that draws on the text screen gets it shown; one that
     // writes to standard output keeps its lines on the terminal.
     if (!m_terminal || !m_bios.video().used())
         return;
-    // A transfer's status line lasts until the program shows its screen again.
-    if (m_meter)
-        m_meter->clear();
     const auto cells = m_bios.video().screen_cells();
     m_terminal->show_text_screen(cells.data(), m_bios.video().cursor_row(), m_bios.video().cursor_column());
 }

@@ -23,10 +23,10 @@
 
 #include "platform/bios/bios.h"
 #include "platform/config/settings.h"
-#include "platform/host/run_files.h"
-#include "platform/host/sample_stream.h"
-#include "platform/host/screen_dump.h"
-#include "platform/host/terminal.h"
+#include "platform/host/files/run_files.h"
+#include "platform/sound/sample_stream.h"
+#include "platform/devices/screen_dump.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/pc/board.h"
 #include "platform/run/live_meter.h"
 
@@ -74,11 +74,14 @@ private:
     // live meter's line.
     void report(const std::string& notice);
     // report, for a host device that fails during the run.
-    host::LateNotice late_notice();
+    sound::LateNotice late_notice();
     void open_input();
     void open_output();
     void open_screen_dump();
     void show_screen();
+    // The screen as it is now, the live meter's status left to come back
+    // with its next show (after a resize).
+    void draw_screen();
     // The terminal's keys go to the machine's keyboard at every turn.
     void take_keys_from_terminal();
 
@@ -86,14 +89,14 @@ private:
     pc::Board& m_board;
     bios::RomBios& m_bios;
     host::RunFiles& m_run_files;
-    std::unique_ptr<host::SampleSource> m_input;
-    std::unique_ptr<host::SampleSink> m_output;
+    std::unique_ptr<sound::SampleSource> m_input;
+    std::unique_ptr<sound::SampleSink> m_output;
     bool m_input_tried = false;
     bool m_output_tried = false;
     std::unique_ptr<host::Terminal> m_terminal;
     // The terminal is held for a console read only.
     bool m_terminal_for_console = false;
-    std::unique_ptr<host::ScreenDump> m_screen_dump;
+    std::unique_ptr<devices::ScreenDump> m_screen_dump;
     std::unique_ptr<LiveMeter> m_meter;
     std::string m_start_error;
 };

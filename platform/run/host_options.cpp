@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 namespace run {
 
@@ -18,13 +18,13 @@ std::string option_word_error(const HostOption* option, const std::string& word,
                               const std::string* value)
 {
     if (option == nullptr)
-        return "unknown host option " + config::shown_text(name) + " (" + kHelpOption + " lists them)";
+        return "unknown host option " + facts::shown_text(name) + " (" + kHelpOption + " lists them)";
     if (!option->takes_value() && value != nullptr)
-        return "host option " + name + " takes no value: " + config::shown_text(word);
+        return "host option " + name + " takes no value: " + facts::shown_text(word);
     if (option->takes_value() && value == nullptr)
         return "host option " + name + " needs a value: " + name + "=" + option->value_name;
     if (option->takes_value() && !option->accepts_value(*value))
-        return "bad value for " + name + ": \"" + config::shown_text(*value) + "\" (accepted: " +
+        return "bad value for " + name + ": \"" + facts::shown_text(*value) + "\" (accepted: " +
                option->value_forms + ")";
     return "";
 }

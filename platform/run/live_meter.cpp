@@ -45,16 +45,16 @@ void LiveMeter::show(double rate_hz)
     std::string text;
     if (transfer.length_bytes > 0) {
         const double length = transfer.length_bytes;
-        host::TransferState state;
+        sound::TransferState state;
         state.plays = transfer.plays;
         state.divider = transfer.divider;
         state.rate_hz = rate_hz;
         state.elapsed_seconds = m_elapsed_seconds;
         state.done_fraction = static_cast<double>(m_samples) / length;
         state.remaining_seconds = (length - static_cast<double>(m_samples)) / rate_hz;
-        text = host::transfer_status(state, level);
+        text = sound::transfer_status(state, level);
     } else {
-        text = host::recording_status(m_elapsed_seconds, m_bytes_stored, level);
+        text = sound::recording_status(m_elapsed_seconds, m_bytes_stored, level);
     }
     m_display.show(text);
     m_shown = true;

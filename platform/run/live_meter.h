@@ -14,13 +14,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/level_meter.h"
+#include "platform/sound/level_meter.h"
 
 namespace run {
 
 // Where a program's status line goes: on standard error, where that is a
 // terminal; or on the terminal's row below the text screen, where the
-// terminal has one.
+// terminal has one, else on a row of it that shows nothing of the screen.
 enum class MeterPlace { none, standard_error, below_screen };
 
 class LiveMeter {
@@ -66,7 +66,7 @@ private:
     double m_next_show_seconds = 0;
     std::uint64_t m_samples = 0;
     std::uint64_t m_bytes_stored = 0;
-    host::PeakLevel m_peak;
+    sound::PeakLevel m_peak;
 };
 
 }  // namespace run

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <new>
 
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 #include "platform/dos/dos.h"
-#include "platform/host/stop_signals.h"
-#include "platform/host/terminal.h"
-#include "platform/host/write_all.h"
+#include "platform/host/signals/stop_signals.h"
+#include "platform/host/terminal/terminal.h"
+#include "platform/host/files/write_all.h"
 #include "platform/pc/clock.h"
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
@@ -73,7 +73,7 @@ bool report_unwritten_files(const std::string& program_name, const std::vector<d
 {
     for (const dos::UnwrittenFile& file : files)
         std::fprintf(stderr, "%s: %s: its last writes did not reach the disk: %s\n", program_name.c_str(),
-                     config::shown_text(file.host_path).c_str(), std::strerror(file.host_errno));
+                     facts::shown_text(file.host_path).c_str(), std::strerror(file.host_errno));
     return !files.empty();
 }
 

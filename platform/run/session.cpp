@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos_interrupts.h"
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
 

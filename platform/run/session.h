@@ -20,7 +20,7 @@
 #include "platform/bios/bios.h"
 #include "platform/config/settings.h"
 #include "platform/dos/dos.h"
-#include "platform/host/run_files.h"
+#include "platform/host/files/run_files.h"
 #include "platform/pc/board.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"

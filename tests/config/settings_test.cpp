@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/config/setting_names.h"
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(Settings, EachBadValueIsRefusedWithOneLineNamingItAndItsAcceptedForms)
         SCOPED_TRACE(std::string(row.name) + "=" + row.value);
         const std::string error = settings_from({{row.name, row.value}}).error;
         const std::string start =
-            std::string("bad value for ") + row.name + ": \"" + config::shown_text(row.value) + "\" (accepted: ";
+            std::string("bad value for ") + row.name + ": \"" + facts::shown_text(row.value) + "\" (accepted: ";
         EXPECT_EQ(error.substr(0, start.size()), start);
         EXPECT_EQ(error.back(), ')');
         EXPECT_EQ(error.find('\n'), std::string::npos);

@@ -1,4 +1,4 @@
-#include "platform/config/shown_text.h"
+#include "facts/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,22 @@ TEST(ShownText, ControlCharactersAndBytesBeyondAsciiAreEscapedAndPlainTextIsKept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(config::shown_text(c.typed), c.shown);
+        EXPECT_EQ(facts::shown_text(c.typed), c.shown);
     }
 }
 
 TEST(ShownText, AWordLongerThanTheLimitIsCutWithAnEllipsisAndNeverInsideAnEscape)
 {
-    const std::string at_limit(config::kShownTextLimit, 'a');
-    EXPECT_EQ(config::shown_text(at_limit), at_limit);
+    const std::string at_limit(facts::kShownTextLimit, 'a');
+    EXPECT_EQ(facts::shown_text(at_limit), at_limit);
 
     const std::string long_value(120 * 1024, 'x');
-    const std::string shown = config::shown_text(long_value);
-    EXPECT_EQ(shown, std::string(config::kShownTextLimit - 3, 'x') + "...");
+    const std::string shown = facts::shown_text(long_value);
+    EXPECT_EQ(shown, std::string(facts::kShownTextLimit - 3, 'x') + "...");
 
     // Escapes are whole or absent: the cut never leaves "\x0" before the dots.
-    const std::string shown_escapes = config::shown_text(std::string(200, '\x01'));
-    EXPECT_LE(shown_escapes.size(), config::kShownTextLimit);
+    const std::string shown_escapes = facts::shown_text(std::string(200, '\x01'));
+    EXPECT_LE(shown_escapes.size(), facts::kShownTextLimit);
     EXPECT_EQ(shown_escapes.substr(shown_escapes.size() - 3), "...");
     EXPECT_EQ((shown_escapes.size() - 3) % 4, 0u);
 }

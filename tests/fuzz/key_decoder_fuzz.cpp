@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/key_decoder.h"
+#include "platform/ansi/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,17 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = data[0] % size;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const host::DecodedKeys whole = host::decode_keys(bytes, false);
+    const ansi::DecodedKeys whole = ansi::decode_keys(bytes, false);
     if (whole.consumed != bytes.size())
         std::abort();
 
     const std::size_t first_length = cut < bytes.size() ? cut : bytes.size();
-    const host::DecodedKeys first = host::decode_keys(bytes.substr(0, first_length), true);
+    const ansi::DecodedKeys first = ansi::decode_keys(bytes.substr(0, first_length), true);
     if (first.consumed > first_length)
         std::abort();
-    const host::DecodedKeys rest = host::decode_keys(bytes.substr(first.consumed), false);
+    const ansi::DecodedKeys rest = ansi::decode_keys(bytes.substr(first.consumed), false);
 
-    std::vector<host::TerminalKey> pieced = first.keys;
+    std::vector<ansi::TerminalKey> pieced = first.keys;
     pieced.insert(pieced.end(), rest.keys.begin(), rest.keys.end());
     if (pieced != whole.keys)
         std::abort();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/wav_source.h"
+#include "platform/devices/wav_source.h"
 #include "tests/fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     host::RunFiles run_files;
     std::string error;
-    const auto source = host::WavFileSource::open(path, run_files, error);
+    const auto source = devices::WavFileSource::open(path, run_files, error);
     if (!source) {
         if (error.empty())
             std::abort();

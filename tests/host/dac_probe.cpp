@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dac_io.h"
+#include "platform/devices/dac_io.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ int play(const PlayOptions& play_options, const std::string& device, bool is_def
     std::string notice;
     std::string error;
     host::RunFiles run_files;
-    std::unique_ptr<host::SampleSink> sink =
-        host::open_dac_output(setting, play_options.filter, clock, run_files, print_notice, notice, error);
+    std::unique_ptr<sound::SampleSink> sink =
+        devices::open_dac_output(setting, play_options.filter, clock, run_files, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!sink) {
@@ -60,13 +60,13 @@ int play(const PlayOptions& play_options, const std::string& device, bool is_def
     // In uneven pieces, as the DAC hands them over.
     const std::vector<double>& rates_hz = play_options.rates_hz;
     std::size_t at = 0;
-    pc::Picoseconds start = 0;
+    timing::Picoseconds start = 0;
     for (std::size_t part = 0; part < rates_hz.size(); ++part) {
         if (part > 0) {
-            start += pc::seconds_to_picoseconds(play_options.gap_seconds);
+            start += timing::seconds_to_picoseconds(play_options.gap_seconds);
             sink->hold_to(start);
         }
-        const pc::Cadence times(start, rates_hz[part]);
+        const timing::Cadence times(start, rates_hz[part]);
         const std::size_t part_start = at;
         const std::size_t end = samples.size() * (part + 1) / rates_hz.size();
         for (std::size_t piece = 1; at < end; piece = piece * 3 % 1000 + 1) {
@@ -90,8 +90,8 @@ int capture(double rate_hz, const std::vector<std::string>& counts_and_pauses, c
     std::string notice;
     std::string error;
     host::RunFiles run_files;
-    std::unique_ptr<host::SampleSource> source =
-        host::open_dac_input(setting, clock, run_files, print_notice, notice, error);
+    std::unique_ptr<sound::SampleSource> source =
+        devices::open_dac_input(setting, clock, run_files, print_notice, notice, error);
     if (!notice.empty())
         std::cerr << notice << '\n';
     if (!source) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/generated_sources.h"
-#include "platform/host/wav_source.h"
+#include "platform/sound/generated_sources.h"
+#include "platform/devices/wav_source.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes read_from(host::SampleSource& source, std::size_t count, double rate_hz)
+Bytes read_from(sound::SampleSource& source, std::size_t count, double rate_hz)
 {
     Bytes out(count);
     source.read(out.data(), count, rate_hz);
@@ -37,19 +37,19 @@ std::string wav_file(std::uint16_t channels, std::uint32_t rate, std::uint16_t b
     return riff({extra_chunk, fmt_chunk({channels, rate, bits}), chunk_sized("data", data_size, frames)});
 }
 
-std::unique_ptr<host::WavFileSource> open_wav(host::RunFiles& files, const test_support::TempDir& dir,
+std::unique_ptr<devices::WavFileSource> open_wav(host::RunFiles& files, const test_support::TempDir& dir,
                                               const std::string& bytes)
 {
     dir.write("in.wav", bytes);
     std::string error;
-    auto source = host::WavFileSource::open(dir.file("in.wav"), files, error);
+    auto source = devices::WavFileSource::open(dir.file("in.wav"), files, error);
     EXPECT_TRUE(source) << error;
     return source;
 }
 
 TEST(GeneratedSources, SilenceIs80h)
 {
-    host::SilenceSource silence;
+    sound::SilenceSource silence;
     EXPECT_EQ(read_from(silence, 5, 8000), Bytes(5, 0x80));
 }
 
@@ -57,7 +57,7 @@ TEST(GeneratedSources, SilenceIs80h)
 // 1000 Hz is a quarter cycle per sample at 4000 Hz and an eighth at 8000 Hz.
 TEST(GeneratedSources, TonePhaseRunsOnAcrossReadsAndRates)
 {
-    host::ToneSource tone(1000, 100);
+    sound::ToneSource tone(1000, 100);
     EXPECT_EQ(read_from(tone, 3, 4000), (Bytes{128, 228, 128}));
     EXPECT_EQ(read_from(tone, 1, 4000), (Bytes{28}));
     const auto r = static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(std::numbers::pi / 4)));
@@ -65,7 +65,7 @@ TEST(GeneratedSources, TonePhaseRunsOnAcrossReadsAndRates)
     EXPECT_EQ(read_from(tone, 5, 8000), (Bytes{128, r, 228, r, 128}));
     EXPECT_EQ(read_from(tone, 3, 8000), (Bytes{l, 28, l}));
 
-    host::ToneSource loud(1000, 127);
+    sound::ToneSource loud(1000, 127);
     const Bytes peaks = read_from(loud, 4, 4000);
     EXPECT_EQ(peaks, (Bytes{128, 255, 128, 1}));
 }
@@ -107,7 +107,7 @@ TEST(GeneratedSources, ToneBytesAreThoseOfTheDirectSine)
     };
     const std::size_t lengths[] = {1, 255, 256, 257, 4093, 32768, 65536, 3};
     for (const auto& c : cases) {
-        host::ToneSource tone(c.frequency_hz, c.peak);
+        sound::ToneSource tone(c.frequency_hz, c.peak);
         DirectTone direct(c.frequency_hz, c.peak);
         for (int pass = 0; pass < 3; ++pass) {
             for (const std::size_t n : lengths) {
@@ -143,7 +143,7 @@ TEST(WavSource, MixesChannelsAndNarrowsToUnsigned8Bits)
     };
     for (const MixCase& c : cases) {
         const std::string frame = c.frame;
-        EXPECT_EQ(host::mix_frame_to_u8(reinterpret_cast<const std::uint8_t*>(frame.data()),
+        EXPECT_EQ(devices::mix_frame_to_u8(reinterpret_cast<const std::uint8_t*>(frame.data()),
                                         static_cast<std::uint16_t>(c.channels),
                                         static_cast<std::uint16_t>((c.bits + 7) / 8)),
                   c.expected)
@@ -234,7 +234,7 @@ TEST(WavSource, ReadsTheExtensibleFormWhenItIsPcm)
 
     dir.write("float.wav", extensible(3));
     std::string error;
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("float.wav"), files, error));
+    EXPECT_FALSE(devices::WavFileSource::open(dir.file("float.wav"), files, error));
     EXPECT_NE(error.find("not PCM"), std::string::npos) << error;
 }
 
@@ -307,14 +307,14 @@ TEST(WavSource, RefusesWhatItCannotRead)
         host::RunFiles files;
         dir.write("in.wav", c.bytes);
         std::string error;
-        EXPECT_FALSE(host::WavFileSource::open(dir.file("in.wav"), files, error)) << c.name;
+        EXPECT_FALSE(devices::WavFileSource::open(dir.file("in.wav"), files, error)) << c.name;
         EXPECT_NE(error.find(dir.file("in.wav")), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
     test_support::TempDir dir;
     host::RunFiles files;
     std::string error;
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("missing.wav"), files, error));
+    EXPECT_FALSE(devices::WavFileSource::open(dir.file("missing.wav"), files, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 

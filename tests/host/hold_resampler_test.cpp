@@ -1,7 +1,7 @@
 // The DAC's held samples as frames of a device at its own rate: the exact
 // area of the steps in every frame, and a stream that keeps to machine time
 // over an hour.
-#include "platform/host/hold_resampler.h"
+#include "platform/sound/hold_resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-using pc::Picoseconds;
+using timing::Picoseconds;
 
-constexpr std::int64_t kPsPerSecond = pc::kPicosecondsPerSecond;
+constexpr std::int64_t kPsPerSecond = timing::kPicosecondsPerSecond;
 constexpr double kDacClockHz = 3579545.0;
 
 double play_rate(int divider, double ppm) { return kDacClockHz * (1 + ppm / 1e6) / divider; }
@@ -105,13 +105,13 @@ TEST(HoldResampler, EachFrameIsTheExactAreaOfTheHeldLevels)
     };
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picoseconds origin = pc::Cadence(c.transfers[0].start, c.transfers[0].rate_hz).time_of(1);
+        const Picoseconds origin = timing::Cadence(c.transfers[0].start, c.transfers[0].rate_hz).time_of(1);
         std::vector<Step> steps;
-        host::HoldResampler resampler(c.frame_rate_hz, origin, 0x80);
+        sound::HoldResampler resampler(c.frame_rate_hz, origin, 0x80);
         std::vector<double> frames;
         for (std::size_t t = 0; t < c.transfers.size(); ++t) {
             const Transfer& transfer = c.transfers[t];
-            const pc::Cadence times(transfer.start, transfer.rate_hz);
+            const timing::Cadence times(transfer.start, transfer.rate_hz);
             resampler.hold_to(std::max(origin, transfer.start), frames);
             for (std::size_t i = 0; i < transfer.samples.size(); ++i)
                 steps.push_back({times.time_of(i + 1), transfer.samples[i]});
@@ -161,12 +161,12 @@ TEST(HoldResampler, KeepsToMachineTimeOverAnHour)
         SCOPED_TRACE("divider " + std::to_string(c.divider) + " at " + std::to_string(c.ppm) + " ppm into " +
                      std::to_string(c.frame_rate_hz) + " Hz");
         const double rate_hz = play_rate(c.divider, c.ppm);
-        const Picoseconds origin = pc::Cadence(0, rate_hz).time_of(1);
-        host::HoldResampler resampler(c.frame_rate_hz, origin, 0x80);
+        const Picoseconds origin = timing::Cadence(0, rate_hz).time_of(1);
+        sound::HoldResampler resampler(c.frame_rate_hz, origin, 0x80);
         std::vector<double> frames;
         Picoseconds start = 0;
         while (start < hour) {
-            const pc::Cadence times(start, rate_hz);
+            const timing::Cadence times(start, rate_hz);
             resampler.hold_to(std::max(origin, start), frames);
             for (std::size_t at = 0; at < buffer.size(); at += 4096) {
                 resampler.play(buffer.data() + at, std::min<std::size_t>(4096, buffer.size() - at), times, at + 1,
@@ -175,7 +175,7 @@ TEST(HoldResampler, KeepsToMachineTimeOverAnHour)
             }
             const Picoseconds last = times.time_of(buffer.size());
             ASSERT_EQ(resampler.frames_done(), frames_due(last, origin, c.frame_rate_hz));
-            start = last + pc::seconds_to_picoseconds(c.pause_seconds);
+            start = last + timing::seconds_to_picoseconds(c.pause_seconds);
             resampler.hold_to(start, frames);
             ASSERT_EQ(resampler.frames_done(), frames_due(start, origin, c.frame_rate_hz));
             frames.clear();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/hold_resampler.h"
+#include "platform/sound/hold_resampler.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,17 +68,17 @@ std::string pattern(std::size_t count)
 std::string held_frames(const std::string& samples, const std::vector<double>& rates_hz, double gap_seconds,
                         unsigned device_rate_hz)
 {
-    const pc::Picoseconds origin = pc::Cadence(0, rates_hz[0]).time_of(1);
-    host::HoldResampler hold(device_rate_hz, origin, 0x80);
+    const timing::Picoseconds origin = timing::Cadence(0, rates_hz[0]).time_of(1);
+    sound::HoldResampler hold(device_rate_hz, origin, 0x80);
     std::vector<double> frames;
-    pc::Picoseconds start = 0;
+    timing::Picoseconds start = 0;
     std::size_t at = 0;
     for (std::size_t part = 0; part < rates_hz.size(); ++part) {
         if (part > 0) {
-            start += pc::seconds_to_picoseconds(gap_seconds);
+            start += timing::seconds_to_picoseconds(gap_seconds);
             hold.hold_to(start, frames);
         }
-        const pc::Cadence times(start, rates_hz[part]);
+        const timing::Cadence times(start, rates_hz[part]);
         const std::size_t end = samples.size() * (part + 1) / rates_hz.size();
         hold.play(reinterpret_cast<const std::uint8_t*>(samples.data()) + at, end - at, times, 1, frames);
         start = times.time_of(end - at);

@@ -1,4 +1,4 @@
-#include "platform/host/key_decoder.h"
+#include "platform/ansi/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using host::SpecialKey;
-using host::TerminalKey;
+using ansi::SpecialKey;
+using ansi::TerminalKey;
 
 TerminalKey key(SpecialKey special) { return TerminalKey{special, 0}; }
 TerminalKey ch(char c) { return TerminalKey{SpecialKey::none, c}; }
@@ -44,7 +44,7 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeys)
         {"Esc before Enter", "\x1b\r", true, {key(SpecialKey::escape), key(SpecialKey::enter)}, 2},
     };
     for (const Case& c : cases) {
-        const host::DecodedKeys decoded = host::decode_keys(c.bytes, c.more_may_follow);
+        const ansi::DecodedKeys decoded = ansi::decode_keys(c.bytes, c.more_may_follow);
         EXPECT_EQ(decoded.keys, c.keys) << c.name;
         EXPECT_EQ(decoded.consumed, c.consumed) << c.name;
     }

@@ -1,4 +1,4 @@
-#include "platform/host/rate_multiple.h"
+#include "platform/sound/rate_multiple.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 // Groups straddle the reads; means round to nearest with halves up.
 TEST(RateMultiple, AveragesGroupsAcrossReads)
 {
-    host::GroupAverager averager(3);
+    sound::GroupAverager averager(3);
     std::vector<std::uint8_t> out(4);
     const std::vector<std::uint8_t> first{10, 11, 13, 0};  // 34/3 = 11.33 -> 11
     const std::vector<std::uint8_t> second{0, 1, 255, 254, 254};  // 1/3 -> 0; 763/3 = 254.33 -> 254
@@ -18,7 +18,7 @@ TEST(RateMultiple, AveragesGroupsAcrossReads)
     ASSERT_EQ(averager.average(second.data(), second.size(), out.data()), 2u);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 254);
-    host::GroupAverager pairs(2);
+    sound::GroupAverager pairs(2);
     const std::vector<std::uint8_t> half{1, 2};  // 1.5 -> 2
     ASSERT_EQ(pairs.average(half.data(), half.size(), out.data()), 1u);
     EXPECT_EQ(out[0], 2);

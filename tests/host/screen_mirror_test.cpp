@@ -1,13 +1,14 @@
-#include "platform/host/screen_mirror.h"
+#include "platform/ansi/screen_mirror.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kCells = host::kTextColumns * host::kTextRows;
+constexpr std::size_t kCells = ansi::kTextColumns * ansi::kTextRows;
 
 std::vector<std::uint8_t> blank_screen(std::uint8_t attribute)
 {
@@ -21,21 +22,21 @@ std::vector<std::uint8_t> blank_screen(std::uint8_t attribute)
 
 void put(std::vector<std::uint8_t>& cells, int row, int column, std::uint8_t character, std::uint8_t attribute)
 {
-    const auto at = 2 * static_cast<std::size_t>(row * host::kTextColumns + column);
+    const auto at = 2 * static_cast<std::size_t>(row * ansi::kTextColumns + column);
     cells[at] = character;
     cells[at + 1] = attribute;
 }
 
 TEST(ScreenMirror, CodePage437GlyphsAsUtf8)
 {
-    EXPECT_EQ(host::cp437_to_utf8('A'), "A");
-    EXPECT_EQ(host::cp437_to_utf8(0x00), " ");
-    EXPECT_EQ(host::cp437_to_utf8(0x01), "\u263A");
-    EXPECT_EQ(host::cp437_to_utf8(0x7F), "\u2302");
-    EXPECT_EQ(host::cp437_to_utf8(0x80), "\u00C7");
-    EXPECT_EQ(host::cp437_to_utf8(0xB3), "\u2502");
-    EXPECT_EQ(host::cp437_to_utf8(0xDB), "\u2588");
-    EXPECT_EQ(host::cp437_to_utf8(0xFF), "\u00A0");
+    EXPECT_EQ(ansi::cp437_to_utf8('A'), "A");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x00), " ");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x01), "\u263A");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x7F), "\u2302");
+    EXPECT_EQ(ansi::cp437_to_utf8(0x80), "\u00C7");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xB3), "\u2502");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xDB), "\u2588");
+    EXPECT_EQ(ansi::cp437_to_utf8(0xFF), "\u00A0");
 }
 
 TEST(ScreenMirror, AttributesToAnsiColours)
@@ -52,12 +53,12 @@ TEST(ScreenMirror, AttributesToAnsiColours)
         {0xF0, "\x1b[0;30;47;5m"}, // blinking black on light grey
     };
     for (const auto& c : cases)
-        EXPECT_EQ(host::ansi_attribute(c.attribute), c.sgr) << int{c.attribute};
+        EXPECT_EQ(ansi::ansi_attribute(c.attribute), c.sgr) << int{c.attribute};
 }
 
 TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
 {
-    host::ScreenMirror mirror;
+    ansi::ScreenMirror mirror;
     std::vector<std::uint8_t> cells = blank_screen(0x07);
     const std::string first = mirror.update(cells.data(), 0, 0);
     // Every cell once, the attribute once, the last cell at 25;80.
@@ -82,9 +83,9 @@ TEST(ScreenMirror, DrawsEverythingFirstThenOnlyWhatChanged)
 // the cursor leaves it.
 TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
 {
-    EXPECT_FALSE(host::ScreenMirror().cut());
-    EXPECT_FALSE(host::ScreenMirror(30, 100).cut());
-    host::ScreenMirror mirror(10, 40);
+    EXPECT_FALSE(ansi::ScreenMirror().cut());
+    EXPECT_FALSE(ansi::ScreenMirror(30, 100).cut());
+    ansi::ScreenMirror mirror(10, 40);
     EXPECT_TRUE(mirror.cut());
     std::vector<std::uint8_t> cells = blank_screen(0x07);
     put(cells, 14, 0, 'P', 0x07);
@@ -107,12 +108,41 @@ TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
     EXPECT_TRUE(moved.ends_with("\x1b[1;1H\x1b[?25h"));
 }
 
-// The host's own line goes on row 26 in plain colours and leaves the
-// cursor, with the screen's colours, where the screen had it.
+// The host's own line goes on row 26 of a taller terminal in plain colours
+// and leaves the cursor, with the screen's colours, where the screen had it.
 TEST(ScreenMirror, StatusRowBelowTheScreen)
 {
-    EXPECT_EQ(host::status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
-    EXPECT_EQ(host::status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+    ansi::ScreenMirror mirror(30, 80);
+    EXPECT_EQ(mirror.status_row("0:01"), std::nullopt);  // nothing shown yet
+    const std::vector<std::uint8_t> cells = blank_screen(0x07);
+    mirror.update(cells.data(), 0, 0);
+    EXPECT_EQ(mirror.status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
+    EXPECT_EQ(mirror.status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+}
+
+// On 24 rows the line takes the bottom row where the screen shows nothing
+// there; taken away, or when the screen changes, that row is the screen's
+// again, in its colours.
+TEST(ScreenMirror, StatusRowOnAnEmptyRowOfASmallerTerminal)
+{
+    ansi::ScreenMirror mirror(24, 80);
+    std::vector<std::uint8_t> cells = blank_screen(0x07);
+    put(cells, 23, 0, 'T', 0x07);
+    mirror.update(cells.data(), 13, 0);
+    EXPECT_EQ(mirror.status_row("0:01"), "\x1b" "7\x1b[23;1H\x1b[0m0:01\x1b[K\x1b" "8");  // row 23 holds text
+    const std::string empty_row = "\x1b[23;1H\x1b[0;37;40m" + std::string(80, ' ');
+    EXPECT_EQ(mirror.status_row(""), "\x1b" "7" + empty_row + "\x1b" "8");
+
+    mirror.status_row("0:02");
+    put(cells, 0, 0, 'A', 0x07);
+    const std::string redrawn = mirror.update(cells.data(), 13, 0);
+    EXPECT_NE(redrawn.find("\x1b[23;1H" + std::string(80, ' ')), std::string::npos) << redrawn;
+    EXPECT_EQ(mirror.update(cells.data(), 13, 0), "");
+
+    // Every row in use: no room.
+    std::vector<std::uint8_t> full = blank_screen(0x17);
+    mirror.update(full.data(), 13, 0);
+    EXPECT_EQ(mirror.status_row("0:03"), std::nullopt);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ int main(int argc, char** argv)
     if (!terminal)
         return 3;
     std::vector<std::uint8_t> cells;
-    for (int i = 0; i < host::kTextColumns * host::kTextRows; ++i) {
+    for (int i = 0; i < ansi::kTextColumns * ansi::kTextRows; ++i) {
         cells.push_back(' ');
         cells.push_back(0x07);
     }
     const auto put = [&cells](int row, int column, std::uint8_t character, std::uint8_t attribute) {
-        const auto at = 2 * static_cast<std::size_t>(row * host::kTextColumns + column);
+        const auto at = 2 * static_cast<std::size_t>(row * ansi::kTextColumns + column);
         cells[at] = character;
         cells[at + 1] = attribute;
     };
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     for (;;) {
         pollfd wait {terminal->input_fd(), POLLIN, 0};
         poll(&wait, 1, -1);
-        for (const host::TerminalKey& key : terminal->read_keys())
+        for (const ansi::TerminalKey& key : terminal->read_keys())
             if (key.character == 'q')
                 return 0;
     }

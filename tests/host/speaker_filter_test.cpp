@@ -1,7 +1,7 @@
 // The speaker's band against the Butterworth responses it is made from:
 // the gain of a steady tone below, at and above each corner, and no lasting
 // offset from a held level.
-#include "platform/host/speaker_filter.h"
+#include "platform/sound/speaker_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ double amplitude_at(const std::vector<double>& frames, std::size_t from, double 
 TEST(SpeakerFilter, PassesTheSpeakersBand)
 {
     for (const double hz : {40.0, 120.0, 1000.0, 4800.0}) {
-        host::SpeakerFilter filter(kRateHz);
+        sound::SpeakerFilter filter(kRateHz);
         std::vector<double> frames(2 * kRateHz);
         for (std::size_t i = 0; i < frames.size(); ++i)
             frames[i] = 0.5 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / kRateHz);
@@ -56,7 +56,7 @@ TEST(SpeakerFilter, PassesTheSpeakersBand)
 
 TEST(SpeakerFilter, AHeldLevelDiesAway)
 {
-    host::SpeakerFilter filter(kRateHz);
+    sound::SpeakerFilter filter(kRateHz);
     std::vector<double> frames(kRateHz, 0.75);
     filter.run(frames.data(), frames.size());
     // The step itself comes through; the level does not stay.

@@ -1,7 +1,7 @@
 // The terminal on a real pseudo-terminal: raw mode while a Terminal lives,
 // keys as typed, the alternate screen, and the modes put back however the
 // process ends.
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -29,27 +29,27 @@ struct EndingCase {
     int signal_number;
 };
 
-std::string key_names(const std::vector<host::TerminalKey>& keys)
+std::string key_names(const std::vector<ansi::TerminalKey>& keys)
 {
     std::string names;
-    for (const host::TerminalKey& key : keys) {
+    for (const ansi::TerminalKey& key : keys) {
         switch (key.special) {
-        case host::SpecialKey::up: names += "up "; break;
-        case host::SpecialKey::escape: names += "esc "; break;
-        case host::SpecialKey::ctrl_c: names += "ctrl-c "; break;
-        case host::SpecialKey::enter: names += "enter "; break;
+        case ansi::SpecialKey::up: names += "up "; break;
+        case ansi::SpecialKey::escape: names += "esc "; break;
+        case ansi::SpecialKey::ctrl_c: names += "ctrl-c "; break;
+        case ansi::SpecialKey::enter: names += "enter "; break;
         default: names += std::string(1, key.character) + ' ';
         }
     }
     return names;
 }
 
-std::vector<std::uint8_t> blank_screen() { return std::vector<std::uint8_t>(2 * host::kTextColumns * host::kTextRows, 0x07); }
+std::vector<std::uint8_t> blank_screen() { return std::vector<std::uint8_t>(2 * ansi::kTextColumns * ansi::kTextRows, 0x07); }
 
 // Keys from the terminal, waiting for the first.
-std::vector<host::TerminalKey> wait_for_keys(host::Terminal& terminal)
+std::vector<ansi::TerminalKey> wait_for_keys(host::Terminal& terminal)
 {
-    std::vector<host::TerminalKey> keys;
+    std::vector<ansi::TerminalKey> keys;
     while (keys.empty()) {
         pollfd wait {terminal.input_fd(), POLLIN, 0};
         poll(&wait, 1, 5000);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/wav_sink.h"
-#include "platform/host/wav_source.h"
+#include "platform/devices/wav_sink.h"
+#include "platform/devices/wav_source.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -22,18 +22,18 @@ std::string mono8_file(std::uint32_t rate, const std::string& samples)
     return wav_builder::pcm_wav({1, rate, 8}, samples);
 }
 
-std::unique_ptr<host::WavFileSink> create_sink(host::RunFiles& files, const std::string& path)
+std::unique_ptr<devices::WavFileSink> create_sink(host::RunFiles& files, const std::string& path)
 {
     std::string error;
-    auto sink = host::WavFileSink::create(path, files, error);
+    auto sink = devices::WavFileSink::create(path, files, error);
     EXPECT_TRUE(sink) << error;
     return sink;
 }
 
 // The file follows the rate alone; the times of the samples do not matter.
-void write(host::SampleSink& sink, const std::string& bytes, double rate_hz)
+void write(sound::SampleSink& sink, const std::string& bytes, double rate_hz)
 {
-    sink.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), pc::Cadence(0, rate_hz), 1);
+    sink.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), timing::Cadence(0, rate_hz), 1);
 }
 
 // More than one buffer's worth at a rate that is not a whole number: every
@@ -86,7 +86,7 @@ TEST(WavSink, ANewFileStartsEmptyAndAnOldOneIsKeptUntilTheFirstSamples)
     EXPECT_EQ(dir.read("old.wav"), mono8_file(8000, "ab"));
 
     std::string error;
-    EXPECT_FALSE(host::WavFileSink::create(dir.file("no/such/folder.wav"), files, error));
+    EXPECT_FALSE(devices::WavFileSink::create(dir.file("no/such/folder.wav"), files, error));
     EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
 }
 
@@ -102,17 +102,17 @@ TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
     {
         host::RunFiles files;
         {
-            auto source = host::WavFileSource::open(dir.file("in.wav"), files, error);
+            auto source = devices::WavFileSource::open(dir.file("in.wav"), files, error);
             ASSERT_TRUE(source) << error;
         }
-        EXPECT_FALSE(host::WavFileSink::create(dir.file("link.wav"), files, error)) << "not even once it is closed";
+        EXPECT_FALSE(devices::WavFileSink::create(dir.file("link.wav"), files, error)) << "not even once it is closed";
         EXPECT_EQ(error, "cannot create " + dir.file("link.wav") + ": it is the file that VPC_DAC_IN reads");
         EXPECT_EQ(dir.read("in.wav"), input);
     }
     host::RunFiles files;
     auto sink = create_sink(files, dir.file("in.wav"));
     ASSERT_TRUE(sink);
-    EXPECT_FALSE(host::WavFileSource::open(dir.file("link.wav"), files, error));
+    EXPECT_FALSE(devices::WavFileSource::open(dir.file("link.wav"), files, error));
     EXPECT_EQ(error, "cannot read " + dir.file("link.wav") + ": it is the file that VPC_DAC_OUT writes");
 }
 

@@ -1,6 +1,6 @@
 // Whole buffers reach a descriptor that takes them only in pieces, and a
 // descriptor that refuses them says why.
-#include "platform/host/write_all.h"
+#include "platform/host/files/write_all.h"
 
 #include <fcntl.h>
 #include <signal.h>

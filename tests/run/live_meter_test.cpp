@@ -19,8 +19,8 @@ TEST(LevelMeter, LevelsAsBarAndDbfs)
         {128, "0.0 dBFS", 24}, {64, "-6.0 dBFS", 21}, {1, "-42.1 dBFS", 3}, {0, "-inf dBFS", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(host::level_dbfs(c.level), c.dbfs) << c.level;
-        const std::string bar = host::level_bar(c.level);
+        EXPECT_EQ(sound::level_dbfs(c.level), c.dbfs) << c.level;
+        const std::string bar = sound::level_bar(c.level);
         std::string expected(26, '-');
         expected.front() = '[';
         expected.back() = ']';
@@ -31,7 +31,7 @@ TEST(LevelMeter, LevelsAsBarAndDbfs)
 
 TEST(LevelMeter, PeakIsTheLargestDistanceFromSilenceSinceLastTaken)
 {
-    host::PeakLevel peak;
+    sound::PeakLevel peak;
     const std::uint8_t samples[] = {0x80, 0x90, 0x7F, 0x00};
     peak.add(samples, 3);
     EXPECT_EQ(peak.take(), 16);
@@ -42,15 +42,15 @@ TEST(LevelMeter, PeakIsTheLargestDistanceFromSilenceSinceLastTaken)
 
 TEST(LevelMeter, StatusTexts)
 {
-    EXPECT_EQ(host::elapsed_text(0.99), "0:00");
-    EXPECT_EQ(host::elapsed_text(754.2), "12:34");
-    EXPECT_EQ(host::recording_status(65.5, 720896, 64),
+    EXPECT_EQ(sound::elapsed_text(0.99), "0:00");
+    EXPECT_EQ(sound::elapsed_text(754.2), "12:34");
+    EXPECT_EQ(sound::recording_status(65.5, 720896, 64),
               "1:05  720896 bytes  [#####################---]  -6.0 dBFS");
-    EXPECT_EQ(host::transfer_status({true, 713, 5020.41, 1.2, 0.4, 1.1}, 0),
+    EXPECT_EQ(sound::transfer_status({true, 713, 5020.41, 1.2, 0.4, 1.1}, 0),
               "play 713  5020.4 Hz  0:01   40%  2 s left  [----------------]  -inf dBFS");
     // The longest transfer (65526 bytes at the slowest rate) still fits a
     // row of 80 columns.
-    const std::string longest = host::transfer_status({false, 4095, 87.38, 750, 0.001, 749.2}, 1);
+    const std::string longest = sound::transfer_status({false, 4095, 87.38, 750, 0.001, 749.2}, 1);
     EXPECT_EQ(longest, "record 4095  87.4 Hz  12:30    0%  750 s left  [##--------------]  -42.1 dBFS");
     EXPECT_LT(longest.size(), 80u);
 }

@@ -1,0 +1,42 @@
+// The screen dump file behind VPC_SCREEN_DUMP: the text screen as it stood
+// at each wait for a key, for tests and demonstrations.
+//
+// Each screen is its 25 lines, blanks at their ends left out, each ending
+// in LF, then a line holding only a form feed (0Ch). A screen is added only
+// when it differs from the one before. The file is one of the run's outputs
+// (run_files.h), held for the whole run: an existing one starts afresh at
+// the run's first screen, so a run that shows none leaves it as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/files/run_files.h"
+
+namespace devices {
+
+class ScreenDump {
+public:
+    // Takes the file as the run's output; none, and the reason in error,
+    // when it cannot be had.
+    static std::unique_ptr<ScreenDump> create(const std::string& path, host::RunFiles& run_files, std::string& error);
+    ~ScreenDump();
+    ScreenDump(const ScreenDump&) = delete;
+    ScreenDump& operator=(const ScreenDump&) = delete;
+
+    // Adds the screen (its 25 lines as text) unless it is the last one added.
+    void record(const std::string& screen);
+
+private:
+    ScreenDump(const host::OutputFile& output, host::RunFiles& run_files);
+
+    int m_fd;
+    bool m_is_regular;
+    host::RunFiles& m_run_files;
+    host::RunFiles::Hold m_hold;
+    bool m_begun = false;
+    bool m_failed = false;  // what follows a failed write would not read true
+    std::string m_last;
+};
+
+}  // namespace devices

@@ -1,0 +1,158 @@
+#include "platform/devices/wav_sink.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "facts/shown_text.h"
+#include "platform/host/signals/emergency_actions.h"
+#include "platform/host/files/write_all.h"
+#include "wav/wav_header.h"
+
+namespace devices {
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = wav::kHeaderSize;
+
+// Pure byte work, so that it may run from a signal handler.
+std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, std::uint32_t data_bytes)
+{
+    wav::WavHeader header = wav::mono_8bit_header(rate_hz);
+    wav::set_data_size(header, data_bytes);
+    return wav::encode(header);
+}
+
+}  // namespace
+
+std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, host::RunFiles& run_files, std::string& error)
+{
+    const host::OutputFile output = run_files.open_output(path);
+    if (!output.ok()) {
+        error = "cannot create " + facts::shown_text(path) + ": " + host::refusal_reason(output);
+        return nullptr;
+    }
+    std::unique_ptr<WavFileSink> sink(new WavFileSink(output, path, run_files));
+    if (output.created && !sink->begin()) {
+        sink->m_failed = true;
+        error = "cannot write " + facts::shown_text(path) + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return sink;
+}
+
+WavFileSink::WavFileSink(const host::OutputFile& output, std::string path, host::RunFiles& run_files)
+    : m_fd(output.fd),
+      m_path(std::move(path)),
+      m_run_files(run_files),
+      m_hold(run_files.hold(output.st, host::FileHolder::dac_output, {true, true})),
+      m_is_regular(output.is_regular()),
+      m_buffer(kBufferBytes, pages::place_in_page(kHeaderBytes))
+{
+    m_emergency_slot = host::add_emergency_action(on_emergency, this);
+}
+
+bool WavFileSink::begin()
+{
+    if (m_is_regular && ftruncate(m_fd, 0) != 0)
+        return false;
+    m_begun = true;
+    return write_header();
+}
+
+WavFileSink::~WavFileSink()
+{
+    finish();
+}
+
+void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t)
+{
+    if (m_finished || m_failed || count == 0)
+        return;
+    if (!m_begun && !begin()) {
+        fail(errno);
+        return;
+    }
+    const double rate_hz = times.rate_hz();
+    if (!m_position) {
+        m_position.emplace(rate_hz);
+        m_header_rate_hz = static_cast<std::uint32_t>(std::lround(rate_hz));
+    }
+    m_position->set_source_rate(rate_hz);
+    for (std::size_t i = 0; i < count && !m_failed; ++i) {
+        // Each file sample takes the value held at its own instant.
+        const auto due = static_cast<std::uint64_t>(std::ceil(m_position->position_after(1)));
+        while (m_samples_out < due && !m_failed)
+            append(samples[i]);
+        m_position->advance(1);
+    }
+}
+
+void WavFileSink::append(std::uint8_t sample)
+{
+    if (m_samples_out == wav::kLargestDataSize) {
+        std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n",
+                     facts::shown_text(m_path).c_str());
+        m_failed = true;
+        return;
+    }
+    m_buffer.data()[m_buffered++] = sample;
+    ++m_samples_out;
+    if (m_buffered == kBufferBytes && !flush())
+        fail(errno);
+}
+
+bool WavFileSink::flush()
+{
+    if (!host::write_all_at(m_fd, m_buffer.data(), m_buffered, kHeaderBytes + m_flushed).ok())
+        return false;
+    m_flushed += m_buffered;
+    m_buffered = 0;
+    return write_header();
+}
+
+bool WavFileSink::write_header()
+{
+    const auto header = header_bytes(m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
+    return host::write_all_at(m_fd, header.data(), header.size(), 0).ok();
+}
+
+void WavFileSink::fail(int error_number)
+{
+    std::fprintf(stderr, "VPC_DAC_OUT: cannot write %s: %s; the rest of the sound is not written\n",
+                 facts::shown_text(m_path).c_str(), std::strerror(error_number));
+    m_failed = true;
+}
+
+void WavFileSink::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    host::remove_emergency_action(m_emergency_slot);
+    if (m_begun && !m_failed && !flush())
+        fail(errno);
+    m_run_files.release(m_hold);
+    ::close(m_fd);
+}
+
+// Runs from a signal handler or exit(): only pwrite. Writing the buffer at
+// its own offset makes this right even if it cut into a flush.
+void WavFileSink::on_emergency(void* context)
+{
+    auto* sink = static_cast<WavFileSink*>(context);
+    if (sink->m_finished || sink->m_failed || !sink->m_begun)
+        return;
+    const std::size_t buffered = sink->m_buffered;
+    const std::uint64_t flushed = sink->m_flushed;
+    if (!host::write_all_at(sink->m_fd, sink->m_buffer.data(), buffered, kHeaderBytes + flushed).ok())
+        return;
+    const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
+    host::write_all_at(sink->m_fd, header.data(), header.size(), 0);
+}
+
+}  // namespace devices

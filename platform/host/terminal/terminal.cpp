@@ -1,0 +1,263 @@
+#include "platform/host/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/host/signals/emergency_actions.h"
+#include "platform/ansi/key_decoder.h"
+#include "platform/host/signals/stop_signals.h"
+#include "platform/host/files/write_all.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kEscapeWaitMilliseconds = 50;
+// Alternate screen on, automatic wrap off (the last column of the last row
+// must not scroll), then clear it.
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
+// Attributes, cursor and wrap as they were, then back to the normal screen.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kCutNotice[] =
+    "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
+
+// Set when the terminal's size changes: what it shows is then unknown, and
+// the next screen is drawn whole.
+std::atomic<bool> g_resized{false};
+
+void on_resize(int) { g_resized.store(true); }
+
+termios raw_mode(termios mode)
+{
+    mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open()
+{
+    termios saved {};
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
+        return nullptr;
+    int output_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const bool owns_output = output_fd >= 0;
+    if (!owns_output)
+        output_fd = STDIN_FILENO;
+    std::unique_ptr<Terminal> terminal(new Terminal(STDIN_FILENO, output_fd, owns_output, saved));
+    const termios raw = raw_mode(saved);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
+        return nullptr;
+    return terminal;
+}
+
+Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved)
+    : m_input_fd(input_fd), m_output_fd(output_fd), m_owns_output(owns_output), m_saved(saved)
+{
+    m_emergency_slot = add_emergency_action(on_emergency, this);
+    m_continues_seen = continues();
+    m_stop_slot = add_stop_action(on_stop, this);
+    struct sigaction action {};
+    action.sa_handler = on_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, &m_previous_resize_action);
+}
+
+Terminal::~Terminal()
+{
+    remove_stop_action(m_stop_slot);
+    remove_emergency_action(m_emergency_slot);
+    sigaction(SIGWINCH, &m_previous_resize_action, nullptr);
+    restore();
+    if (m_owns_output)
+        ::close(m_output_fd);
+}
+
+// Only async-signal-safe calls: it also runs from a signal handler.
+void Terminal::restore() { restore_then_write(nullptr, 0); }
+
+void Terminal::restore_then_write(const char* text, std::size_t size)
+{
+    if (m_restored.exchange(true))
+        return;
+    // Given back, the terminal is as it was found, and may be the shell's.
+    if (!m_given_back.load()) {
+        if (m_on_alternate_screen.load())
+            host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+        tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    }
+    host::write_all(m_output_fd, text, size);
+    if (!m_adding_notice.load())
+        host::write_all(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
+}
+
+void Terminal::notice(const std::string& line)
+{
+    if (m_restored.load() || !m_on_alternate_screen.load() || !isatty(STDERR_FILENO)) {
+        const std::string text = line + "\n";
+        host::write_all(STDERR_FILENO, text.data(), text.size());
+        return;
+    }
+    m_adding_notice.store(true);
+    m_held_notices += line + "\n";
+    m_adding_notice.store(false);
+}
+
+ansi::ScreenMirror Terminal::mirror_for_size()
+{
+    winsize size {};
+    ansi::ScreenMirror mirror;
+    if (ioctl(m_output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        mirror = ansi::ScreenMirror(size.ws_row, size.ws_col);
+    if (mirror.cut() && !m_cut_noticed) {
+        m_cut_noticed = true;
+        notice(kCutNotice);
+    }
+    return mirror;
+}
+
+void Terminal::on_emergency(void* terminal) { static_cast<Terminal*>(terminal)->restore(); }
+
+bool Terminal::in_foreground(int fd)
+{
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+bool Terminal::is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool Terminal::echoes_typed_break(int fd)
+{
+    termios mode {};
+    return tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
+int Terminal::columns(int fd)
+{
+    winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+void Terminal::on_stop(void* terminal) { static_cast<Terminal*>(terminal)->give_back(); }
+
+// Only async-signal-safe calls: it runs in the stop signal's handler. In
+// the background the terminal is the shell's already and stays untouched.
+void Terminal::give_back()
+{
+    if (m_restored.load() || m_given_back.load() || !in_foreground(m_input_fd))
+        return;
+    if (m_on_alternate_screen.exchange(false))
+        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    m_given_back.store(true);
+}
+
+bool Terminal::take_back()
+{
+    // Asked at every turn of a wait: nothing to do, nothing to call.
+    if (continues() == m_continues_seen && !m_given_back.load())
+        return false;
+    const StopsHeld held;
+    // After any stop, also one that could not be seen coming (SIGSTOP), the
+    // shell may have set the terminal's modes.
+    if (const unsigned seen = continues(); seen != m_continues_seen) {
+        m_continues_seen = seen;
+        m_given_back.store(true);
+    }
+    if (!m_given_back.load() || m_restored.load() || !in_foreground(m_input_fd))
+        return false;
+    const termios raw = raw_mode(m_saved);
+    tcsetattr(m_input_fd, TCSANOW, &raw);
+    m_redraw = m_on_alternate_screen.load();
+    m_given_back.store(false);
+    return true;
+}
+
+bool Terminal::read_available()
+{
+    bool got = false;
+    char bytes[256];
+    for (;;) {
+        const ssize_t n = ::read(m_input_fd, bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return got;
+        m_pending.append(bytes, static_cast<std::size_t>(n));
+        got = true;
+    }
+}
+
+std::vector<ansi::TerminalKey> Terminal::read_keys()
+{
+    // Read from the background, the terminal would stop the program again.
+    if (m_given_back.load())
+        return {};
+    read_available();
+    ansi::DecodedKeys decoded = ansi::decode_keys(m_pending, true);
+    if (decoded.consumed < m_pending.size()) {
+        // An ESC at the end: the rest of a sequence comes at once, a lone Esc
+        // key has nothing behind it.
+        pollfd wait {m_input_fd, POLLIN, 0};
+        const bool more = poll(&wait, 1, kEscapeWaitMilliseconds) > 0 && read_available();
+        decoded = ansi::decode_keys(m_pending, more);
+    }
+    m_pending.erase(0, decoded.consumed);
+    return decoded.keys;
+}
+
+void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int cursor_column)
+{
+    const StopsHeld held;
+    if (m_given_back.load())
+        return;
+    std::string out;
+    if (!m_on_alternate_screen.load()) {
+        m_on_alternate_screen.store(true);
+        g_resized.store(false);
+        m_mirror = mirror_for_size();
+        out = kEnterScreen;
+    } else if (g_resized.exchange(false) || std::exchange(m_redraw, false)) {
+        m_mirror = mirror_for_size();
+        out = kClearScreen;
+    }
+    out += m_mirror.update(cells, cursor_row, cursor_column);
+    write_all(out);
+}
+
+bool Terminal::needs_redraw() const { return m_on_alternate_screen.load() && (g_resized.load() || m_redraw); }
+
+bool Terminal::show_status_row(const std::string& text)
+{
+    const StopsHeld held;
+    // Resized, the terminal's rows are not the mirror's until it is redrawn.
+    if (m_given_back.load() || !m_on_alternate_screen.load() || needs_redraw())
+        return false;
+    const std::optional<std::string> bytes = m_mirror.status_row(text);
+    if (!bytes)
+        return false;
+    write_all(*bytes);
+    return true;
+}
+
+void Terminal::restore_leaving_text(const std::uint8_t* cells)
+{
+    const std::string text = ansi::screen_text(cells);
+    restore_then_write(text.data(), text.size());
+}
+
+void Terminal::write_all(const std::string& bytes) { host::write_all(m_output_fd, bytes.data(), bytes.size()); }
+
+}  // namespace host
