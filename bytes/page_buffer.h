@@ -18,8 +18,20 @@ namespace pages {
 
 constexpr std::size_t kPageBytes = 4096;
 
+// A copy whose destination lies 1 to kCopyBand - 1 bytes past its source
+// within a page is the slow one.
+constexpr std::size_t kCopyBand = 64;
+
 // The place within a page of a file offset.
 constexpr std::size_t place_in_page(std::uint64_t offset) { return static_cast<std::size_t>(offset % kPageBytes); }
+
+// Whether a copy from src to dst lies in the slow band.
+inline bool in_copy_band(const void* dst, const void* src)
+{
+    const std::uintptr_t distance =
+        (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) % kPageBytes;
+    return distance >= 1 && distance < kCopyBand;
+}
 
 class PageBuffer {
 public:

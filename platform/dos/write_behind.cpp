@@ -97,7 +97,7 @@ WriteBehind::WriteBehind(int fd) : m_fd(fd), m_reserves(file_system_keeps_reserv
 {
     if (!m_reserves)
         return;
-    m_buffer = pages::PageBuffer(kBufferBytes + pages::kPageBytes, 0);
+    m_buffer = pages::PageBuffer(kBufferBytes + pages::kPageBytes + pages::kCopyBand, 0);
     m_slot = end_writes_buffers_out() ? take_slot(this) : -1;
     if (m_slot < 0) {
         m_reserves = false;
@@ -129,9 +129,13 @@ bool WriteBehind::gather(std::uint64_t position, const void* bytes, std::size_t 
         if (m_error != 0)
             return false;
     }
-    if (m_length == 0)
+    if (m_length == 0) {
         m_start = position;
-    std::memcpy(gathered_from(m_start) + m_length, bytes, count);
+        m_place = pages::place_in_page(position);
+        if (pages::in_copy_band(m_buffer.data() + m_place, bytes))
+            m_place += pages::kCopyBand;
+    }
+    std::memcpy(gathered() + m_length, bytes, count);
     m_length += count;
     m_published.store(m_start | (std::uint64_t{m_length} << 32), std::memory_order_release);
     return true;
@@ -169,7 +173,7 @@ void WriteBehind::write_out()
 {
     if (m_length == 0)
         return;
-    const host::WriteOutcome outcome = host::write_all_at(m_fd, gathered_from(m_start), m_length, m_start);
+    const host::WriteOutcome outcome = host::write_all_at(m_fd, gathered(), m_length, m_start);
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
@@ -199,7 +203,7 @@ void WriteBehind::write_out_at_end() const
     const std::uint64_t published = m_published.load();
     const std::size_t length = static_cast<std::size_t>(published >> 32);
     if (length > 0)
-        host::write_all_at(m_fd, gathered_from(published & UINT32_MAX), length, published & UINT32_MAX);
+        host::write_all_at(m_fd, gathered(), length, published & UINT32_MAX);
 }
 
 }  // namespace dos

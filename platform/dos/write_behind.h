@@ -75,14 +75,17 @@ public:
 
 private:
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
-    // Where the bytes gathered from start lie: at start's place within a
-    // page, so that the host copies them out between equal places.
-    std::uint8_t* gathered_from(std::uint64_t start) const { return m_buffer.data() + pages::place_in_page(start); }
+    std::uint8_t* gathered() const { return m_buffer.data() + m_place; }
 
     const int m_fd;
     bool m_reserves;
     std::uint64_t m_size_limit;  // the process's file size limit
-    pages::PageBuffer m_buffer;  // a page more than kBufferBytes, for the place
+    // A run of gathered bytes starts m_place into m_buffer: at its file
+    // offset's place within a page, so that the host copies it out between
+    // equal places, or kCopyBand further on where the program's first bytes
+    // would be copied in from 1 to kCopyBand - 1 bytes before it.
+    pages::PageBuffer m_buffer;
+    std::size_t m_place = 0;
     std::uint64_t m_start = 0;
     std::size_t m_length = 0;
     // Reserved space known to lie ahead: [m_reserved_from, m_reserved_to).

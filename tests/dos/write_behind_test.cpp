@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "bytes/page_buffer.h"
 #include "platform/dos/files.h"
 #include "tests/support/reserving_folder.h"
 #include "tests/support/temp_dir.h"
@@ -142,6 +143,19 @@ TEST_F(WriteBehindTest, RunsOfWritesFromAnyPlaceInAPageLandAtTheirOffsets)
     ASSERT_EQ(files->seek(out, 7, dos::SeekOrigin::start).value(), 7u);
     write(out, std::string(5000, 'z'));
     expected.replace(7, 5000, 5000, 'z');
+
+    // A run whose first bytes lie 28 bytes before their place in the
+    // buffer starts further on; from the last byte of a page that is the
+    // farthest a run starts, and it fills nearly the whole buffer.
+    const std::uint32_t at = 2 * 4096 - 1;
+    const pages::PageBuffer bytes(65000, (at - 28) % pages::kPageBytes);
+    for (std::size_t i = 0; i < 65000; ++i)
+        bytes.data()[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    ASSERT_EQ(files->seek(out, at, dos::SeekOrigin::start).value(), at);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(files->write(out, bytes.data(), 65000).value(), 65000u);
+    for (std::size_t i = 0; i < 130000; ++i)
+        expected[at + i] = static_cast<char>(bytes.data()[i % 65000]);
     ASSERT_TRUE(files->close(out).ok());
     EXPECT_EQ(on_host("runs.bin"), expected);
 }
