@@ -50,7 +50,8 @@ WavFileSink::WavFileSink(host::OutputFile& output, std::string path, host::RunFi
       m_late_notice(std::move(late_notice)),
       m_run_files(run_files),
       m_hold(run_files.hold(output.status, host::FileHolder::dac_output, {true, true})),
-      m_is_regular(output.is_regular())
+      m_is_regular(output.is_regular()),
+      m_buffer(kBufferBytes, pages::place_in_page(kHeaderBytes))
 {
     m_emergency_slot = host::add_emergency_action(on_emergency, this);
 }
@@ -102,9 +103,9 @@ void WavFileSink::append(std::uint8_t sample)
         m_failed = true;
         return;
     }
-    m_buffer[m_buffered++] = sample;
+    m_buffer.data()[m_buffered++] = sample;
     ++m_samples_out;
-    if (m_buffered == sizeof m_buffer) {
+    if (m_buffered == kBufferBytes) {
         if (const host::Status flushed = flush(); !flushed.ok())
             fail(flushed.error());
     }
@@ -112,7 +113,7 @@ void WavFileSink::append(std::uint8_t sample)
 
 host::Status WavFileSink::flush()
 {
-    if (const host::Written written = m_file->write_at(m_buffer, m_buffered, kHeaderBytes + m_flushed); !written.ok())
+    if (const host::Written written = m_file->write_at(m_buffer.data(), m_buffered, kHeaderBytes + m_flushed); !written.ok())
         return host::Status::failure(written.error);
     m_flushed += m_buffered;
     m_buffered = 0;
@@ -157,7 +158,7 @@ void WavFileSink::on_emergency(void* context)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;
-    if (!sink->m_file->write_at(sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
+    if (!sink->m_file->write_at(sink->m_buffer.data(), buffered, kHeaderBytes + flushed).ok())
         return;
     const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
     sink->m_file->write_at(header.data(), header.size(), 0);
