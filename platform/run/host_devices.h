@@ -79,6 +79,9 @@ private:
     void open_output();
     void open_screen_dump();
     void show_screen();
+    // The screen as it is now, the live meter's status left to come back
+    // with its next show (after a resize).
+    void draw_screen();
     // The terminal's keys go to the machine's keyboard at every turn.
     void take_keys_from_terminal();
 

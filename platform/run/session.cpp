@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos_interrupts.h"
+#include "platform/host/files/file_system.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/not_handled.h"
@@ -15,11 +16,22 @@ dos::StandardStreams process_streams()
                                 host::Terminal::is_terminal(STDIN_FILENO)};
 }
 
-Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
-    : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
+namespace {
+
+ImageDrives held_images(ImageDrives images, host::RunFiles& run_files)
+{
+    images.hold_in(run_files);
+    return images;
+}
+
+}  // namespace
+
+Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams, ImageDrives images_)
+    : settings(settings_), images(held_images(std::move(images_), run_files)), machine(memory), dos(settings, memory, host::host_file_system(), run_files, streams), board(machine, settings),
       bios(board, settings.model), host(settings, board, bios, run_files),
       notices([this](const std::string& line) { host.notice(line); })
 {
+    images.map_into(dos.drives);
     pc::clear_not_handled_log();
     pc::make_current(&machine);
     dos::make_current(&dos);
@@ -38,6 +50,7 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
             board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         }
     });
+    dos.files.on_host_line([this](const std::string& line) { host.notice(line); });
     dos.standard_output().before_write([this](std::string_view text) {
         host.before_program_output();
         notices.program_output(text);
