@@ -1,0 +1,29 @@
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/host/files/standard_streams.h"
+
+namespace host {
+
+// A closed standard stream gets NUL, as one on Linux gets /dev/null. All
+// three are put in binary mode too: in the C run-time's text mode every
+// LF that a program writes would reach the file as CR LF, and the
+// programs' own CR LF as CR CR LF.
+bool fill_closed_standard_streams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (_get_osfhandle(fd) == -1) {
+            const int null_fd = _open("NUL", _O_RDWR | _O_BINARY);
+            if (null_fd < 0)
+                return false;
+            const bool placed = _dup2(null_fd, fd) == 0;
+            _close(null_fd);
+            if (!placed)
+                return false;
+        }
+        _setmode(fd, _O_BINARY);
+    }
+    return true;
+}
+
+}  // namespace host
