@@ -12,7 +12,9 @@ namespace host {
 bool fill_closed_standard_streams()
 {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (_get_osfhandle(fd) == -1) {
+        // -2: the process has no console and was given no stream there.
+        const intptr_t handle = _get_osfhandle(fd);
+        if (handle == -1 || handle == -2) {
             const int null_fd = _open("NUL", _O_RDWR | _O_BINARY);
             if (null_fd < 0)
                 return false;
