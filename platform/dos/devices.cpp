@@ -1,12 +1,9 @@
 #include "platform/dos/devices.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/dos/break_handling.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
+#include "platform/host/time/waits.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/interrupt_vectors.h"
 
@@ -21,11 +18,9 @@ bool wait_for_input(int fd)
 {
     while (true) {
         poll_break();
-        pollfd ready{fd, POLLIN, 0};
-        const int n = ::poll(&ready, 1, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n > 0;
+        const host::WaitEnd end = host::wait_for_input(fd, host::kNoEnd);
+        if (end != host::WaitEnd::interrupted)
+            return end == host::WaitEnd::ready;
     }
 }
 
@@ -33,15 +28,12 @@ bool wait_for_input(int fd)
 
 Result<std::uint16_t> HostStream::read(void* buffer, std::uint16_t count)
 {
-    while (count > 0 && wait_for_input(m_fd)) {
-        const ssize_t got = ::read(m_fd, buffer, count);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got < 0)
-            return Result<std::uint16_t>::failure(error_from_errno(errno));
-        return static_cast<std::uint16_t>(got);
-    }
-    return std::uint16_t{0};
+    if (count == 0 || !wait_for_input(m_fd))
+        return std::uint16_t{0};
+    const host::Result<std::size_t> got = host::read_some(m_fd, buffer, count);
+    if (!got.ok())
+        return Result<std::uint16_t>::failure(error_from_errno(got.error_number()));
+    return static_cast<std::uint16_t>(got.value());
 }
 
 Result<std::uint16_t> HostStream::write(const void* buffer, std::uint16_t count)

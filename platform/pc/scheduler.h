@@ -38,7 +38,7 @@ public:
         TandyDac* dac;
     };
 
-    Scheduler(Machine& machine, MachineClock::Mode mode, Chips chips);
+    Scheduler(Machine& machine, MachineClock::Mode mode, HostTime& host_time, Chips chips);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -64,9 +64,9 @@ public:
     void on_outside_input(std::function<void()> poll) { m_outside_input = std::move(poll); }
     // At the start of every turn of a polling loop, after the outside input.
     void on_pause_turn(std::function<void()> watch) { m_pause_turn = std::move(watch); }
-    // Input on this descriptor (when not negative) ends a sleep of the real
+    // Whether the host's input for the keyboard ends a sleep of the real
     // clock early.
-    void set_wake_fd(int fd) { m_wake_fd = fd; }
+    void set_keys_wake(bool wake) { m_keys_wake = wake; }
 
     // The time of the next event.
     Picoseconds next_event() const;
@@ -98,7 +98,7 @@ private:
     OutsideEvents m_outside_events;
     std::function<void()> m_outside_input;
     std::function<void()> m_pause_turn;
-    int m_wake_fd = -1;
+    bool m_keys_wake = false;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs
     Picoseconds m_real_time = 0;  // machine time on the real clock

@@ -27,7 +27,8 @@ ImageDrives held_images(ImageDrives images, host::RunFiles& run_files)
 }  // namespace
 
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams, ImageDrives images_)
-    : settings(settings_), images(held_images(std::move(images_), run_files)), machine(memory), dos(settings, memory, host::host_file_system(), run_files, streams), board(machine, settings),
+    : settings(settings_), images(held_images(std::move(images_), run_files)), machine(memory), dos(settings, memory, host::host_file_system(), run_files, streams),
+      host_time([this] { dos.files.write_out_all(); }), board(machine, settings, host_time),
       bios(board, settings.model), host(settings, board, bios, run_files),
       notices([this](const std::string& line) { host.notice(line); })
 {

@@ -27,6 +27,7 @@
 #include "platform/rtl/run_time.h"
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
+#include "platform/run/machine_host_time.h"
 #include "platform/run/image_drives.h"
 #include "platform/run/program_notices.h"
 
@@ -54,6 +55,9 @@ public:
     pc::Machine machine;
     dos::Dos dos;
     rtl::RunTime run_time;
+    // The real clock's time, and its sleeps that the terminal's keys end;
+    // DOS's gathered writes go to the host before each sleep.
+    MachineHostTime host_time;
     pc::Board board;
     bios::RomBios bios;
     HostDevices host;
