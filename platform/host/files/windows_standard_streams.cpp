@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/host/files/standard_streams.h"
 
 namespace host {
@@ -26,6 +29,17 @@ bool fill_closed_standard_streams()
         _setmode(fd, _O_BINARY);
     }
     return true;
+}
+
+// A read of a pipe, the console or a file on Windows waits until it has
+// something, and no signal cuts into it.
+Result<std::size_t> read_some(int fd, void* bytes, std::size_t count)
+{
+    constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+    const int got = _read(fd, bytes, static_cast<unsigned>(std::min(count, kMostPerCall)));
+    if (got < 0)
+        return Result<std::size_t>::failure(errno);
+    return static_cast<std::size_t>(got);
 }
 
 }  // namespace host
