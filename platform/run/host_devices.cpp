@@ -56,7 +56,6 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         open_output();
     if (m_start_error.empty() && !settings.screen_dump_path.empty())
         open_screen_dump();
-    m_bios.on_keyboard_wait([this] { show_screen(); });
     if (!m_board.has_dac())
         return;
     m_board.set_dac_input(
@@ -141,7 +140,13 @@ void HostDevices::open_screen_dump()
         m_start_error = "VPC_SCREEN_DUMP: " + why;
         return;
     }
-    m_bios.on_keyboard_wait([this] { m_screen_dump->record(m_bios.video().screen_text()); });
+}
+
+void HostDevices::keyboard_waits()
+{
+    if (m_screen_dump)
+        m_screen_dump->record(m_bios.video().screen_text());
+    show_screen();
 }
 
 void HostDevices::open_terminal()

@@ -59,6 +59,9 @@ public:
     void before_program_output();
     // A file write of the program stored these bytes.
     void stored_on_disk(std::size_t bytes);
+    // The BIOS waits for a key: the screen dump takes the screen, and the
+    // terminal shows it.
+    void keyboard_waits();
     // One line of the host's on standard error, as report() writes it.
     void notice(const std::string& line) { report(line); }
 

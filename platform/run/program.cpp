@@ -18,7 +18,6 @@
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
 #include "platform/run/standard_handles.h"
-#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -168,7 +167,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         session.host.show_live_meter(options.live_meter);
     session.notices.show(options.name, !quiet, strict);
     if (const auto duration = line.given.find(kDurationOption); duration != line.given.end())
-        press_keys_for_duration(session, duration->second);
+        session.duration_keys.press_for(duration->second);
     if (options.end_request_effect) {
         session.end_requests.set_effect(options.end_request_effect);
         session.end_requests.take_termination_signals(options.name);

@@ -18,7 +18,7 @@ dos::StandardStreams process_streams()
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
     : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
       bios(board, settings.model), host(settings, board, bios, run_files),
-      notices([this](const std::string& line) { host.notice(line); })
+      duration_keys(board), notices([this](const std::string& line) { host.notice(line); })
 {
     pc::clear_not_handled_log();
     pc::make_current(&machine);
@@ -38,14 +38,18 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
             board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         }
     });
-    dos.standard_output().before_write([this](std::string_view text) {
+    dos.standard_output().before_write().listen([this](std::string_view text) {
         host.before_program_output();
         notices.program_output(text);
     });
     if (dos::Console* console = dos.console())
-        console->on_reading([this](bool reading) { host.console_reads(reading); });
-    run_time.notes.listen([this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
-    bios.keyboard().on_no_key_can_come([this] { end_requests.end_keyless_wait(); });
+        console->on_reading().listen([this](bool reading) { host.console_reads(reading); });
+    run_time.notes.on_note().listen([this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
+    bios.keyboard().on_wait().listen([this] {
+        host.keyboard_waits();
+        duration_keys.keyboard_waits();
+    });
+    bios.keyboard().on_no_key_can_come().listen([this] { end_requests.end_keyless_wait(); });
     board.keys().on_endless_wait([this] { end_requests.end_keyless_wait(); });
     board.keys().on_outside_requests([this] {
         end_requests.serve_signals();

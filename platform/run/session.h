@@ -28,6 +28,7 @@
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
 #include "platform/run/program_notices.h"
+#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -53,6 +54,8 @@ public:
     bios::RomBios bios;
     HostDevices host;
     EndRequests end_requests;
+    // The keys that --duration presses.
+    DurationKeys duration_keys;
     // The program's hints and failures, on standard error by way of host.
     ProgramNotices notices;
 };

@@ -5,8 +5,11 @@
 // that can come, and keys typed meanwhile still reach the program.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/pc/board.h"
 #include "platform/run/host_options.h"
-#include "platform/run/session.h"
 
 namespace run {
 
@@ -14,7 +17,19 @@ inline constexpr const char* kDurationOption = "--duration";
 
 HostOption duration_option();
 
-// The value of a given --duration, which duration_option has accepted.
-void press_keys_for_duration(Session& session, const std::string& seconds);
+class DurationKeys {
+public:
+    explicit DurationKeys(pc::Board& board) : m_board(board) {}
+
+    // The value of a given --duration, which duration_option has accepted.
+    void press_for(const std::string& seconds);
+    // At every wait of the BIOS for a key.
+    void keyboard_waits();
+
+private:
+    pc::Board& m_board;
+    // Given and not yet pressed.
+    std::optional<pc::Picoseconds> m_duration;
+};
 
 }  // namespace run
