@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <cstdio>
 
 #include "platform/dos/dos.h"
 #include "platform/pc/key_feed.h"
@@ -26,19 +25,18 @@ void on_termination_signal(int signal_number) { g_requested_signal.store(signal_
 
 const char* signal_name(int signal_number) { return signal_number == SIGHUP ? "SIGHUP" : "SIGTERM"; }
 
-void say(const std::string& reason, const std::string& consequence)
+}  // namespace
+
+void EndRequests::say(const std::string& reason, const std::string& consequence)
 {
-    const std::string line = reason + (consequence.empty() ? "" : "; " + consequence) + ".";
-    std::fprintf(stderr, "%s\n", line.c_str());
+    m_notices.say(reason + (consequence.empty() ? "" : "; " + consequence) + ".");
 }
 
-[[noreturn]] void end_program(int exit_code, const std::string& reason, const std::string& consequence)
+void EndRequests::end_program(int exit_code, const std::string& reason, const std::string& consequence)
 {
     say(reason, consequence);
     dos::terminate(exit_code);
 }
-
-}  // namespace
 
 void EndRequests::take_termination_signals(const std::string& program_name)
 {

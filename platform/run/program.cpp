@@ -68,11 +68,12 @@ constexpr int kUnwrittenFileExitCode = 1;
 
 // DOS closes the program's files as it ends; one line for each whose last
 // writes the host refused with no call of the program left to say so.
-bool report_unwritten_files(const std::string& program_name, const std::vector<dos::UnwrittenFile>& files)
+bool report_unwritten_files(NoticeChannel& notices, const std::string& program_name,
+                            const std::vector<dos::UnwrittenFile>& files)
 {
     for (const dos::UnwrittenFile& file : files)
-        std::fprintf(stderr, "%s: %s: its last writes did not reach the disk: %s\n", program_name.c_str(),
-                     facts::shown_text(file.host_path).c_str(), std::strerror(file.host_errno));
+        notices.say(program_name + ": " + facts::shown_text(file.host_path) +
+                    ": its last writes did not reach the disk: " + std::strerror(file.host_errno));
     return !files.empty();
 }
 
@@ -182,7 +183,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{rtl::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.run_time.exit_chain.run(outcome));
-    if (report_unwritten_files(options.name, session.dos.files.close_all()) && outcome.exit_code == 0)
+    if (report_unwritten_files(session.host.notices(), options.name, session.dos.files.close_all()) &&
+        outcome.exit_code == 0)
         outcome.exit_code = kUnwrittenFileExitCode;
     session.notices.program_ends();
     if (strict && session.notices.failure_met() && outcome.exit_code == 0)

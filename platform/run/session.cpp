@@ -5,6 +5,7 @@
 #include "platform/dos/dos_interrupts.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/machine_notices.h"
 #include "platform/pc/not_handled.h"
 
 namespace run {
@@ -18,9 +19,10 @@ dos::StandardStreams process_streams()
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
     : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
       bios(board, settings.model), host(settings, board, bios, run_files),
-      duration_keys(board), notices([this](const std::string& line) { host.notice(line); })
+      end_requests(host.notices()), duration_keys(board), notices(host.notices())
 {
     pc::clear_not_handled_log();
+    pc::on_machine_notice().listen([this](const std::string& line) { host.notices().say(line); });
     pc::make_current(&machine);
     dos::make_current(&dos);
     rtl::make_current(&run_time);
@@ -60,6 +62,7 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
 
 Session::~Session()
 {
+    pc::on_machine_notice().listen({});
     rtl::make_current(nullptr);
     dos::make_current(nullptr);
     pc::make_current(nullptr);

@@ -56,7 +56,8 @@ public:
     EndRequests end_requests;
     // The keys that --duration presses.
     DurationKeys duration_keys;
-    // The program's hints and failures, on standard error by way of host.
+    // The program's hints and failures, on standard error through the
+    // host's notice channel.
     ProgramNotices notices;
 };
 
