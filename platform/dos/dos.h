@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/config/settings.h"
@@ -19,6 +18,7 @@
 #include "platform/host/files/run_files.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
+#include "seams/notify.h"
 
 namespace dos {
 
@@ -43,8 +43,8 @@ public:
     FileTable files;
     ConventionalMemory conventional;
 
-    // What DOS does on Ctrl-C: by default end_on_break.
-    std::function<void()> break_handler;
+    // Told of each Ctrl-C, which it hands on: by default to end_on_break.
+    seams::Notify<>& on_break() { return m_on_break; }
 
     // The device at standard output, whose writes the host may watch.
     HostStream& standard_output() { return *m_standard_output; }
@@ -54,6 +54,7 @@ public:
 private:
     HostStream* m_standard_output = nullptr;
     Console* m_console = nullptr;
+    seams::Notify<> m_on_break;
 };
 
 // The Dos of the program that runs now; a Session makes one current.

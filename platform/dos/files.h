@@ -42,7 +42,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +53,7 @@
 #include "platform/dos/result.h"
 #include "platform/dos/write_behind.h"
 #include "platform/host/files/run_files.h"
+#include "seams/notify.h"
 
 namespace dos {
 
@@ -124,7 +124,7 @@ public:
 
     // Called after every write with the bytes that reached the disk, so that
     // the machine can let the time of a slow disk pass.
-    void on_transfer(std::function<void(std::size_t bytes)> hook) { m_on_transfer = std::move(hook); }
+    seams::Notify<std::size_t>& on_transfer() { return m_on_transfer; }
 
     // Handles 0 to 4 are DOS's standard devices; files get the next ones.
     static constexpr Handle kFirstHandle = 5;
@@ -168,7 +168,7 @@ private:
     bool m_write_behind;
     std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::optional<OpenFile>> m_files;
-    std::function<void(std::size_t)> m_on_transfer;
+    seams::Notify<std::size_t> m_on_transfer;
 };
 
 }  // namespace dos

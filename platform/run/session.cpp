@@ -29,11 +29,11 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
     dos::install_interrupts(machine);
     machine.sti();
     // DOS hands Ctrl-C to whatever int 23h holds now.
-    dos.break_handler = [] {
+    dos.on_break().listen([] {
         pc::Regs regs;
         pc::int86(pc::kCtrlCVector, regs);
-    };
-    dos.files.on_transfer([this](std::size_t bytes) {
+    });
+    dos.files.on_transfer().listen([this](std::size_t bytes) {
         host.stored_on_disk(bytes);
         if (settings.disk_rate_bytes_per_second) {
             const double rate = *settings.disk_rate_bytes_per_second;
