@@ -14,7 +14,8 @@ std::string DacOutput::open()
     return error;
 }
 
-void DacOutput::write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t first)
+void DacOutput::write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times,
+                      std::uint64_t first)
 {
     if (!m_tried)
         open();

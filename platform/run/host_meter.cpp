@@ -52,8 +52,14 @@ void HostMeter::show(MeterPlace place, const TerminalScreen& terminal)
     case MeterPlace::below_screen:
         if (!terminal.terminal())
             return;
-        display.show = [&terminal](const std::string& text) { terminal.terminal()->show_status_row(text); };
-        display.clear = [&terminal] { terminal.terminal()->show_status_row(""); };
+        display.show = [&terminal](const std::string& text) {
+            if (host::Terminal* shown = terminal.terminal())
+                shown->show_status_row(text);
+        };
+        display.clear = [&terminal] {
+            if (host::Terminal* shown = terminal.terminal())
+                shown->show_status_row("");
+        };
         transfer = [this] {
             return LiveMeter::Transfer{m_bios.sound().transfer_length(), m_bios.sound().transfer_plays(),
                                        m_board.dac()->divider()};

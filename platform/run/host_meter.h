@@ -28,8 +28,7 @@ public:
     HostMeter& operator=(const HostMeter&) = delete;
 
     // Shows the status line from now on, where the place has a terminal
-    // and the clock is real; nothing otherwise. Below the screen, the
-    // terminal must stay open while the line is shown.
+    // and the clock is real; nothing otherwise.
     void show(MeterPlace place, const TerminalScreen& terminal);
     void end() { m_meter.reset(); }
 

@@ -46,7 +46,8 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
     });
     if (dos::Console* console = dos.console())
         console->on_reading().listen([this](bool reading) { host.console_reads(reading); });
-    run_time.notes.on_note().listen([this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
+    run_time.notes.on_note().listen(
+        [this](rtl::HostNotes::Kind kind, const std::string& line) { notices.take(kind, line); });
     bios.keyboard().on_wait().listen([this] {
         host.keyboard_waits();
         duration_keys.keyboard_waits();
