@@ -58,7 +58,7 @@ public:
     void keyboard_waits();
 
     // Where every line of the host's goes during the run.
-    NoticeChannel& notices() { return m_notices; }
+    NoticeChannel& notice_channel() { return m_notices; }
 
 private:
     HostMeter m_meter;

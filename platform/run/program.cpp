@@ -183,7 +183,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{rtl::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.run_time.exit_chain.run(outcome));
-    if (report_unwritten_files(session.host.notices(), options.name, session.dos.files.close_all()) &&
+    if (report_unwritten_files(session.host.notice_channel(), options.name, session.dos.files.close_all()) &&
         outcome.exit_code == 0)
         outcome.exit_code = kUnwrittenFileExitCode;
     session.notices.program_ends();

@@ -19,10 +19,10 @@ dos::StandardStreams process_streams()
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
     : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
       bios(board, settings.model), host(settings, board, bios, run_files),
-      end_requests(host.notices()), duration_keys(board), notices(host.notices())
+      end_requests(host.notice_channel()), duration_keys(board), notices(host.notice_channel())
 {
     pc::clear_not_handled_log();
-    pc::on_machine_notice().listen([this](const std::string& line) { host.notices().say(line); });
+    pc::on_machine_notice().listen([this](const std::string& line) { host.notice_channel().say(line); });
     pc::make_current(&machine);
     dos::make_current(&dos);
     rtl::make_current(&run_time);
