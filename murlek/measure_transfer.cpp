@@ -1,7 +1,5 @@
 #include "murlek/measure_transfer.h"
 
-#include <memory>
-
 #include "murlek/dma_channel.h"
 #include "murlek/hardware.h"
 #include "platform/dos/dos.h"
@@ -17,19 +15,15 @@ namespace {
 // directly.
 constexpr std::uint32_t kTickVectorEntry = pc::vector_entry(pc::kTimerTickVector);
 
-struct TickState {
-    volatile std::uint8_t tick_counter = 0;
-};
-
 void set_dac_low_bits(std::uint16_t dac_base, std::uint8_t bits)
 {
     const std::uint8_t control = pc::inb(dac_base + kDacControl);
     pc::outb(dac_base + kDacControl, static_cast<std::uint8_t>((control & ~kDacLowBits) | bits));
 }
 
-void wait_for_ticks(const TickState& state, std::uint8_t ticks)
+void wait_for_ticks(const TickCounter& counter, std::uint8_t ticks)
 {
-    while (state.tick_counter < ticks)
+    while (counter.ticks() < ticks)
         pc::pause();
 }
 
@@ -59,7 +53,8 @@ TransferPlace transfer_place(std::uint32_t buffer_physical)
     return TransferPlace{static_cast<std::uint8_t>(page), 0, static_cast<std::uint16_t>(low - 1)};
 }
 
-TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std::uint8_t window_ticks)
+TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, TickCounter& ticks,
+                               std::uint8_t window_ticks)
 {
     const std::uint16_t dac_base = soundbios::sound_status().base_port;
     const TransferPlace place = transfer_place(pc::physical_address(buffer.segment, 0));
@@ -76,27 +71,21 @@ TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std:
     pc::outb(dac_base + kDacDividerLow, low_byte(divider));
     pc::outb(dac_base + kDacDividerHigh, high_byte(divider));
 
-    // The handler code may outlive this call in the machine's code table.
-    const auto state = std::make_shared<TickState>();
-    const pc::FarPtr tick_handler = pc::install_handler([state](pc::Regs&) {
-        state->tick_counter = static_cast<std::uint8_t>(state->tick_counter + 1);
-        pc::outb(kPicCommand, kEndOfInterrupt);
-    });
     const std::uint16_t saved_offset = pc::peek16(kTickVectorEntry);
     const std::uint16_t saved_segment = pc::peek16(kTickVectorEntry + 2);
-    pc::poke16(kTickVectorEntry, tick_handler.offset);
-    pc::poke16(kTickVectorEntry + 2, tick_handler.segment);
+    pc::poke16(kTickVectorEntry, ticks.handler().offset);
+    pc::poke16(kTickVectorEntry + 2, ticks.handler().segment);
 
-    state->tick_counter = 0;
+    ticks.reset();
     pc::sti();
-    wait_for_ticks(*state, kLeadTicks);
+    wait_for_ticks(ticks, kLeadTicks);
 
     pc::cli();
     pc::outb(kDmaSingleMask, kDmaUnmaskChannel1);
     set_dac_low_bits(dac_base, kDacMeasureBits);
-    state->tick_counter = 0;
+    ticks.reset();
     pc::sti();
-    wait_for_ticks(*state, window_ticks);
+    wait_for_ticks(ticks, window_ticks);
 
     pc::cli();
     const std::uint8_t control = pc::inb(dac_base + kDacControl);
@@ -114,11 +103,11 @@ TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std:
 
 double count_to_rate(std::uint16_t count) { return count * kRatePerCountedByte; }
 
-double measured_rate(std::uint16_t divider, MeasureBuffer buffer)
+double measured_rate(std::uint16_t divider, MeasureBuffer buffer, TickCounter& ticks)
 {
     std::uint8_t window = kWindowTicks;
     while (true) {
-        const TransferCount count = measure_transfer(divider, buffer, window);
+        const TransferCount count = measure_transfer(divider, buffer, ticks, window);
         if (!count.filled_room || window == 1)
             return count_to_rate(count.bytes) * kWindowTicks / window;
         window = static_cast<std::uint8_t>(window / 2);

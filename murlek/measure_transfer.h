@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "murlek/tick_counter.h"
+
 namespace murlek {
 
 inline constexpr std::uint32_t kMeasureBufferBytes = 65535;
@@ -38,15 +40,17 @@ struct TransferCount {
 };
 
 // One measurement: waits 2 ticks, then counts the bytes of a window of the
-// given number of ticks. The DMA count is limited to the room ahead, so no
-// byte lands outside the buffer.
-TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, std::uint8_t window_ticks = kWindowTicks);
+// given number of ticks, the tick vector pointing at the counter's handler
+// meanwhile. The DMA count is limited to the room ahead, so no byte lands
+// outside the buffer.
+TransferCount measure_transfer(std::uint16_t divider, MeasureBuffer buffer, TickCounter& ticks,
+                               std::uint8_t window_ticks = kWindowTicks);
 
 double count_to_rate(std::uint16_t count);
 
 // The DAC's rate at a divider from a window of 8 ticks; where the DAC fills
 // the room before that window closes, from the longest shorter window (4, 2
 // or 1 ticks) that it does not fill, with the rate per byte scaled to match.
-double measured_rate(std::uint16_t divider, MeasureBuffer buffer);
+double measured_rate(std::uint16_t divider, MeasureBuffer buffer, TickCounter& ticks);
 
 }  // namespace murlek

@@ -52,8 +52,11 @@ void select_rate(RecorderOptions& options)
     if (!options.adjust_rate)
         return;
     const MeasureBuffer buffer = reserve_measure_buffer();
+    // One counter for every measurement of the search, however many dividers
+    // it tries.
+    TickCounter ticks;
     const DividerChoice choice = search_divider(options.rate, options.divider, [&](std::uint16_t divider) {
-        return measured_rate(divider, buffer);
+        return measured_rate(divider, buffer, ticks);
     });
     release_measure_buffer(buffer);
     options.divider = choice.divider;

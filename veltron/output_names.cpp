@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <set>
 
 namespace veltron {
@@ -58,10 +59,17 @@ std::string note_file_name(std::string_view base, int index)
     std::string name(base);
     if (index == 1)
         return name;
-    if (name.size() == kDosNameLength)
-        name.back() = index_character(index);
+    const char added = index_character(index);
+    // Putting the index character in the 8th place of a base that has it
+    // there already, in either case, would give the name of note 1, whose
+    // files the note would replace; DOS names are alike whatever their case.
+    // That note gets the character appended, as a longer base does.
+    const bool eighth_replaced = name.size() == kDosNameLength &&
+                                 std::toupper(static_cast<unsigned char>(name.back())) != static_cast<unsigned char>(added);
+    if (eighth_replaced)
+        name.back() = added;
     else
-        name += index_character(index);
+        name += added;
     return name;
 }
 

@@ -17,7 +17,11 @@ std::size_t last_pos(char c, std::string_view text);
 // from its last dot on.
 std::string base_name(std::string_view path);
 
-// The output name, without extension, of the note at index 1 to 16.
+// The output name, without extension, of the note at index 1 to 16. A base
+// of 8 characters gets the index character in its 8th place, unless that
+// place holds it already (in either case): the name would then be note 1's,
+// so the character is appended instead. No two notes of a base share a
+// name, whatever the case.
 std::string note_file_name(std::string_view base, int index);
 
 // The longest name a module's instrument holds.
@@ -26,9 +30,8 @@ inline constexpr std::size_t kSampleNameBytes = 22;
 // The instrument names of the notes at these indexes, in their order: each
 // note's output name, where that is too long with its base cut so that the
 // index character stays. Only note 1 has none, so only its name can equal
-// another's (its cut base ending in that note's index character, or a base
-// of 8 characters whose last is one); it then gives way, one character
-// shorter, and no two names are alike.
+// another's (its cut base ending in that note's index character); it then
+// gives way, one character shorter, and no two names are alike.
 std::vector<std::string> module_sample_names(std::string_view base, const std::vector<int>& indexes);
 
 }  // namespace veltron

@@ -57,6 +57,28 @@ void move_to(std::string& out, int row, int column)
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
+// Writes cells one at a time, moving the terminal's cursor and changing
+// colours only where it must.
+struct Pen {
+    int at_row = -1;  // where the terminal's cursor is after our output,
+    int at_column = -1;  // -1: not known
+    int attribute = -1;
+
+    void put(std::string& out, int row, int column, int columns, const std::uint8_t* cell)
+    {
+        if (row != at_row || column != at_column)
+            move_to(out, row, column);
+        if (cell[1] != attribute) {
+            attribute = cell[1];
+            out += ansi_attribute(cell[1]);
+        }
+        out += cp437_to_utf8(cell[0]);
+        at_row = row;
+        // The last column does not move on (automatic wrap is off).
+        at_column = column + 1 < columns ? column + 1 : -1;
+    }
+};
+
 }  // namespace
 
 std::string cp437_to_utf8(std::uint8_t character)
@@ -82,44 +104,32 @@ std::string ansi_attribute(std::uint8_t attribute)
 }
 
 ScreenMirror::ScreenMirror(int rows, int columns)
-    : m_rows(std::clamp(rows, 1, kTextRows)), m_columns(std::clamp(columns, 1, kTextColumns))
+    : m_terminal_rows(std::max(rows, 1)),
+      m_rows(std::clamp(rows, 1, kTextRows)),
+      m_columns(std::clamp(columns, 1, kTextColumns))
 {
 }
 
 std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int cursor_column)
 {
-    int top_row = m_top_row;
-    if (cursor_row >= 0 && cursor_row < kTextRows) {
-        if (cursor_row < top_row)
-            top_row = cursor_row;
-        else if (cursor_row >= top_row + m_rows)
-            top_row = cursor_row - m_rows + 1;
-    }
+    // The window follows the cursor alone; which rows are in use only places the status row.
+    const int top_row = lay_out(m_terminal_rows, m_top_row, cursor_row, {}).top_row;
     const bool first = m_shown.empty() || top_row != m_top_row;
     std::string out;
     if (!m_shown.empty() && first)
         out += "\x1b[?25l\x1b[0m\x1b[2J";  // the window moved: all of it anew
     m_top_row = top_row;
-    int at_row = -1;     // where the terminal's cursor is after our output,
-    int at_column = -1;  // -1: not known
-    int attribute = -1;
+    Pen pen;
     for (int row = 0; row < m_rows; ++row) {
+        // A status row over this row hid what the terminal showed there.
+        const bool row_unknown = first || row == m_status_row;
         for (int column = 0; column < m_columns; ++column) {
             const std::size_t at = 2 * static_cast<std::size_t>((top_row + row) * kTextColumns + column);
-            if (!first && m_shown[at] == cells[at] && m_shown[at + 1] == cells[at + 1])
+            if (!row_unknown && m_shown[at] == cells[at] && m_shown[at + 1] == cells[at + 1])
                 continue;
             if (out.empty())
                 out += "\x1b[?25l";  // no cursor flying over the screen while it is drawn
-            if (row != at_row || column != at_column)
-                move_to(out, row, column);
-            if (cells[at + 1] != attribute) {
-                attribute = cells[at + 1];
-                out += ansi_attribute(cells[at + 1]);
-            }
-            out += cp437_to_utf8(cells[at]);
-            at_row = row;
-            // The last column does not move on (automatic wrap is off).
-            at_column = column + 1 < m_columns ? column + 1 : -1;
+            pen.put(out, row, column, m_columns, cells + at);
         }
     }
     const bool cursor_moved = cursor_row != m_cursor_row || cursor_column != m_cursor_column;
@@ -135,16 +145,36 @@ std::string ScreenMirror::update(const std::uint8_t* cells, int cursor_row, int 
     m_shown.assign(cells, cells + kCellBytes);
     m_cursor_row = cursor_row;
     m_cursor_column = cursor_column;
+    m_status_row = -1;
     return out;
 }
 
-std::string status_row(const std::string& text)
+std::optional<std::string> ScreenMirror::status_row(const std::string& text)
 {
-    // Save the cursor (position and colours), go to the row below the
-    // screen in plain colours, write, erase the rest, restore.
-    constexpr char kSaveCursor[] = "\x1b" "7";
-    constexpr char kRestoreCursor[] = "\x1b" "8";
-    return kSaveCursor + ("\x1b[" + std::to_string(kTextRows + 1) + ";1H\x1b[0m") + text + "\x1b[K" + kRestoreCursor;
+    if (m_shown.empty())
+        return std::nullopt;
+    const int row = lay_out(m_terminal_rows, m_top_row, m_cursor_row, rows_in_use(m_shown.data())).status_row;
+    if (row < 0)
+        return std::nullopt;
+    // Save the cursor (position and colours), write, restore.
+    std::string out = "\x1b" "7";
+    if (text.empty() && row < m_rows) {
+        append_row(out, row);
+        m_status_row = -1;
+    } else {
+        move_to(out, row, 0);
+        out += "\x1b[0m" + text + "\x1b[K";
+        m_status_row = row < m_rows ? row : -1;
+    }
+    return out + "\x1b" "8";
+}
+
+void ScreenMirror::append_row(std::string& out, int terminal_row) const
+{
+    Pen pen;
+    const std::size_t start = 2 * static_cast<std::size_t>((m_top_row + terminal_row) * kTextColumns);
+    for (int column = 0; column < m_columns; ++column)
+        pen.put(out, terminal_row, column, m_columns, m_shown.data() + start + 2 * column);
 }
 
 std::string screen_text(const std::uint8_t* cells)

@@ -59,7 +59,7 @@ std::unique_ptr<sound::SampleSink> open_dac_output(const config::DacOutputSettin
         return std::make_unique<NullSink>();
     case config::DacOutputKind::wav: {
         std::string why;
-        std::unique_ptr<sound::SampleSink> sink = WavFileSink::create(setting.path, run_files, why);
+        std::unique_ptr<sound::SampleSink> sink = WavFileSink::create(setting.path, run_files, late_notice, why);
         if (!sink)
             error = "VPC_DAC_OUT: " + why;
         return sink;

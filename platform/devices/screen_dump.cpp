@@ -1,15 +1,12 @@
 #include "platform/devices/screen_dump.h"
 
-#include <unistd.h>
-
 #include "facts/shown_text.h"
-#include "platform/host/files/write_all.h"
 
 namespace devices {
 
 std::unique_ptr<ScreenDump> ScreenDump::create(const std::string& path, host::RunFiles& run_files, std::string& error)
 {
-    const host::OutputFile output = run_files.open_output(path);
+    host::OutputFile output = run_files.open_output(host::host_file_system(), path);
     if (!output.ok()) {
         error = "cannot create " + facts::shown_text(path) + ": " + host::refusal_reason(output);
         return nullptr;
@@ -17,18 +14,17 @@ std::unique_ptr<ScreenDump> ScreenDump::create(const std::string& path, host::Ru
     return std::unique_ptr<ScreenDump>(new ScreenDump(output, run_files));
 }
 
-ScreenDump::ScreenDump(const host::OutputFile& output, host::RunFiles& run_files)
-    : m_fd(output.fd),
+ScreenDump::ScreenDump(host::OutputFile& output, host::RunFiles& run_files)
+    : m_file(std::move(output.file)),
       m_is_regular(output.is_regular()),
       m_run_files(run_files),
-      m_hold(run_files.hold(output.st, host::FileHolder::screen_dump, {true, true}))
+      m_hold(run_files.hold(output.status, host::FileHolder::screen_dump, {true, true}))
 {
 }
 
 ScreenDump::~ScreenDump()
 {
     m_run_files.release(m_hold);
-    ::close(m_fd);
 }
 
 void ScreenDump::record(const std::string& screen)
@@ -38,11 +34,11 @@ void ScreenDump::record(const std::string& screen)
     m_last = screen;
     if (!m_begun) {
         m_begun = true;
-        m_failed = m_is_regular && ftruncate(m_fd, 0) != 0;
+        m_failed = m_is_regular && !m_file->truncate(0).ok();
     }
     const std::string text = screen + "\f\n";
     if (!m_failed)
-        m_failed = !host::write_all(m_fd, text.data(), text.size()).ok();
+        m_failed = !m_file->write(text.data(), text.size()).ok();
 }
 
 }  // namespace devices

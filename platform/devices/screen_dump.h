@@ -5,7 +5,8 @@
 // in LF, then a line holding only a form feed (0Ch). A screen is added only
 // when it differs from the one before. The file is one of the run's outputs
 // (run_files.h), held for the whole run: an existing one starts afresh at
-// the run's first screen, so a run that shows none leaves it as it was.
+// the run's first screen, so a run that shows none leaves it as it was. It
+// lies on the host's own file system.
 #pragma once
 
 #include <memory>
@@ -28,9 +29,9 @@ public:
     void record(const std::string& screen);
 
 private:
-    ScreenDump(const host::OutputFile& output, host::RunFiles& run_files);
+    ScreenDump(host::OutputFile& output, host::RunFiles& run_files);
 
-    int m_fd;
+    std::unique_ptr<host::File> m_file;
     bool m_is_regular;
     host::RunFiles& m_run_files;
     host::RunFiles::Hold m_hold;

@@ -1,16 +1,10 @@
 #include "platform/devices/wav_sink.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "facts/shown_text.h"
 #include "platform/host/signals/emergency_actions.h"
-#include "platform/host/files/write_all.h"
 #include "wav/wav_header.h"
 
 namespace devices {
@@ -29,36 +23,44 @@ std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, s
 
 }  // namespace
 
-std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, host::RunFiles& run_files, std::string& error)
+std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, host::RunFiles& run_files,
+                                                 sound::LateNotice late_notice, std::string& error)
 {
-    const host::OutputFile output = run_files.open_output(path);
+    host::OutputFile output = run_files.open_output(host::host_file_system(), path);
     if (!output.ok()) {
         error = "cannot create " + facts::shown_text(path) + ": " + host::refusal_reason(output);
         return nullptr;
     }
-    std::unique_ptr<WavFileSink> sink(new WavFileSink(output, path, run_files));
-    if (output.created && !sink->begin()) {
-        sink->m_failed = true;
-        error = "cannot write " + facts::shown_text(path) + ": " + std::strerror(errno);
-        return nullptr;
+    const bool created = output.created;
+    std::unique_ptr<WavFileSink> sink(new WavFileSink(output, path, run_files, std::move(late_notice)));
+    if (created) {
+        if (const host::Status begun = sink->begin(); !begun.ok()) {
+            sink->m_failed = true;
+            error = "cannot write " + facts::shown_text(path) + ": " + begun.error().text();
+            return nullptr;
+        }
     }
     return sink;
 }
 
-WavFileSink::WavFileSink(const host::OutputFile& output, std::string path, host::RunFiles& run_files)
-    : m_fd(output.fd),
+WavFileSink::WavFileSink(host::OutputFile& output, std::string path, host::RunFiles& run_files,
+                         sound::LateNotice late_notice)
+    : m_file(std::move(output.file)),
       m_path(std::move(path)),
+      m_late_notice(std::move(late_notice)),
       m_run_files(run_files),
-      m_hold(run_files.hold(output.st, host::FileHolder::dac_output, {true, true})),
+      m_hold(run_files.hold(output.status, host::FileHolder::dac_output, {true, true})),
       m_is_regular(output.is_regular())
 {
     m_emergency_slot = host::add_emergency_action(on_emergency, this);
 }
 
-bool WavFileSink::begin()
+host::Status WavFileSink::begin()
 {
-    if (m_is_regular && ftruncate(m_fd, 0) != 0)
-        return false;
+    if (m_is_regular) {
+        if (const host::Status cut = m_file->truncate(0); !cut.ok())
+            return cut;
+    }
     m_begun = true;
     return write_header();
 }
@@ -72,9 +74,11 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const ti
 {
     if (m_finished || m_failed || count == 0)
         return;
-    if (!m_begun && !begin()) {
-        fail(errno);
-        return;
+    if (!m_begun) {
+        if (const host::Status begun = begin(); !begun.ok()) {
+            fail(begun.error());
+            return;
+        }
     }
     const double rate_hz = times.rate_hz();
     if (!m_position) {
@@ -94,36 +98,39 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const ti
 void WavFileSink::append(std::uint8_t sample)
 {
     if (m_samples_out == wav::kLargestDataSize) {
-        std::fprintf(stderr, "VPC_DAC_OUT: %s is full at 4 GiB, the rest is not written\n",
-                     facts::shown_text(m_path).c_str());
+        m_late_notice("VPC_DAC_OUT: " + facts::shown_text(m_path) + " is full at 4 GiB, the rest is not written");
         m_failed = true;
         return;
     }
     m_buffer[m_buffered++] = sample;
     ++m_samples_out;
-    if (m_buffered == sizeof m_buffer && !flush())
-        fail(errno);
+    if (m_buffered == sizeof m_buffer) {
+        if (const host::Status flushed = flush(); !flushed.ok())
+            fail(flushed.error());
+    }
 }
 
-bool WavFileSink::flush()
+host::Status WavFileSink::flush()
 {
-    if (!host::write_all_at(m_fd, m_buffer, m_buffered, kHeaderBytes + m_flushed).ok())
-        return false;
+    if (const host::Written written = m_file->write_at(m_buffer, m_buffered, kHeaderBytes + m_flushed); !written.ok())
+        return host::Status::failure(written.error);
     m_flushed += m_buffered;
     m_buffered = 0;
     return write_header();
 }
 
-bool WavFileSink::write_header()
+host::Status WavFileSink::write_header()
 {
     const auto header = header_bytes(m_header_rate_hz, static_cast<std::uint32_t>(m_flushed));
-    return host::write_all_at(m_fd, header.data(), header.size(), 0).ok();
+    if (const host::Written written = m_file->write_at(header.data(), header.size(), 0); !written.ok())
+        return host::Status::failure(written.error);
+    return {};
 }
 
-void WavFileSink::fail(int error_number)
+void WavFileSink::fail(const host::Error& error)
 {
-    std::fprintf(stderr, "VPC_DAC_OUT: cannot write %s: %s; the rest of the sound is not written\n",
-                 facts::shown_text(m_path).c_str(), std::strerror(error_number));
+    m_late_notice("VPC_DAC_OUT: cannot write " + facts::shown_text(m_path) + ": " + error.text() +
+                  "; the rest of the sound is not written");
     m_failed = true;
 }
 
@@ -133,14 +140,16 @@ void WavFileSink::finish()
         return;
     m_finished = true;
     host::remove_emergency_action(m_emergency_slot);
-    if (m_begun && !m_failed && !flush())
-        fail(errno);
+    if (m_begun && !m_failed) {
+        if (const host::Status flushed = flush(); !flushed.ok())
+            fail(flushed.error());
+    }
     m_run_files.release(m_hold);
-    ::close(m_fd);
+    m_file->close();
 }
 
-// Runs from a signal handler or exit(): only pwrite. Writing the buffer at
-// its own offset makes this right even if it cut into a flush.
+// Runs from a signal handler or exit(): only positional writes. Writing the
+// buffer at its own offset makes this right even if it cut into a flush.
 void WavFileSink::on_emergency(void* context)
 {
     auto* sink = static_cast<WavFileSink*>(context);
@@ -148,10 +157,10 @@ void WavFileSink::on_emergency(void* context)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;
-    if (!host::write_all_at(sink->m_fd, sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
+    if (!sink->m_file->write_at(sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
         return;
     const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
-    host::write_all_at(sink->m_fd, header.data(), header.size(), 0);
+    sink->m_file->write_at(header.data(), header.size(), 0);
 }
 
 }  // namespace devices

@@ -11,7 +11,9 @@
 // The file is one of the run's outputs (run_files.h), held from create()
 // to finish(): a new file starts as an empty recording that says 8000 Hz;
 // an existing one is emptied only when the first samples come, so a run
-// that plays nothing leaves it as it was.
+// that plays nothing leaves it as it was. It lies on the host's own file
+// system. A write that fails, and a file that reaches 4 GiB, are told once
+// through the late notice, and the rest of the sound is not written.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/sound/rate_converter.h"
 #include "platform/host/files/run_files.h"
+#include "platform/sound/rate_converter.h"
 #include "platform/sound/sample_stream.h"
 
 namespace devices {
@@ -30,7 +32,9 @@ constexpr std::uint32_t kRateOfEmptyRecording = 8000;
 class WavFileSink final : public sound::SampleSink {
 public:
     // Takes the file as the run's output; error: one line, null then.
-    static std::unique_ptr<WavFileSink> create(const std::string& path, host::RunFiles& run_files, std::string& error);
+    // late_notice: what the sink says when it can write no more.
+    static std::unique_ptr<WavFileSink> create(const std::string& path, host::RunFiles& run_files,
+                                               sound::LateNotice late_notice, std::string& error);
     ~WavFileSink() override;
     WavFileSink(const WavFileSink&) = delete;
     WavFileSink& operator=(const WavFileSink&) = delete;
@@ -39,18 +43,19 @@ public:
     void finish() override;
 
 private:
-    WavFileSink(const host::OutputFile& output, std::string path, host::RunFiles& run_files);
+    WavFileSink(host::OutputFile& output, std::string path, host::RunFiles& run_files, sound::LateNotice late_notice);
     // Empties a file that was there and writes the header of an empty
     // recording: the first write of the run.
-    bool begin();
+    host::Status begin();
     void append(std::uint8_t sample);
-    bool flush();
-    bool write_header();
-    void fail(int error_number);
+    host::Status flush();
+    host::Status write_header();
+    void fail(const host::Error& error);
     static void on_emergency(void* sink);
 
-    int m_fd;
+    std::unique_ptr<host::File> m_file;
     std::string m_path;
+    sound::LateNotice m_late_notice;
     host::RunFiles& m_run_files;
     host::RunFiles::Hold m_hold;
     bool m_is_regular;

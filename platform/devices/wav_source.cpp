@@ -1,12 +1,5 @@
 #include "platform/devices/wav_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "facts/dac_levels.h"
 #include "facts/shown_text.h"
 #include "wav/chunk_walker.h"
@@ -28,18 +21,28 @@ constexpr wav::WalkRules kReadableLayout{
     .limits = wav::FormatLimits{.max_channels = UINT16_MAX, .max_bits_per_sample = 32, .max_frame_bytes = UINT32_MAX},
 };
 
-class HostFile final : public wav::ByteSource {
+// The file read straight on from its start, for the chunk walker.
+class FileFromStart final : public wav::ByteSource {
 public:
-    explicit HostFile(std::FILE* file) : m_file(file) {}
+    explicit FileFromStart(host::File& file) : m_file(file) {}
 
     std::optional<std::size_t> read(std::uint8_t* bytes, std::size_t count) override
     {
-        return std::fread(bytes, 1, count, m_file);
+        const host::Result<std::size_t> got = m_file.read_at(bytes, count, m_position);
+        if (!got.ok())
+            return std::nullopt;
+        m_position += got.value();
+        return got.value();
     }
-    bool skip(std::uint64_t count) override { return fseeko(m_file, static_cast<off_t>(count), SEEK_CUR) == 0; }
+    bool skip(std::uint64_t count) override
+    {
+        m_position += count;
+        return true;
+    }
 
 private:
-    std::FILE* m_file;
+    host::File& m_file;
+    std::uint64_t m_position = 0;
 };
 
 std::string why_refused(const wav::ChunkWalk& walk)
@@ -68,9 +71,9 @@ std::string why_refused(const wav::ChunkWalk& walk)
 
 }  // namespace
 
-std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why)
+std::optional<WavInputFormat> read_wav_input_format(host::File& file, std::uint64_t file_size, std::string& why)
 {
-    HostFile source(file);
+    FileFromStart source(file);
     const wav::ChunkWalk walk = wav::walk_chunks(source, kReadableLayout);
     if (walk.refusal != wav::Refusal::none) {
         why = why_refused(walk);
@@ -111,54 +114,52 @@ std::uint8_t mix_frame_to_u8(const std::uint8_t* frame, std::uint16_t channels, 
 std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, host::RunFiles& run_files,
                                                    std::string& error)
 {
+    host::FileSystem& files = host::host_file_system();
     const std::string shown = facts::shown_text(path);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = "cannot open " + shown + ": " + std::strerror(errno);
+    const host::Result<host::FileStatus> found = files.status(path);
+    if (!found.ok()) {
+        error = "cannot open " + shown + ": " + found.error().text();
         return nullptr;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!found.value().is_regular()) {
         error = "cannot read " + shown + ": it is not a regular file";
         return nullptr;
     }
-    if (const std::optional<host::FileHolder> writer = run_files.writer(host::FileIdentity::of(info))) {
+    if (const std::optional<host::FileHolder> writer = run_files.writer(found.value().identity)) {
         error = "cannot read " + shown + ": it is the file that " + host::holder_name(*writer) + " writes";
         return nullptr;
     }
     // Without waiting, in case a FIFO took the file's place meanwhile.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (file == nullptr) {
-        error = "cannot open " + shown + ": " + std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
+    host::Result<std::unique_ptr<host::File>> opened = files.open(path, {host::FileAccess::read, false, true});
+    if (!opened.ok()) {
+        error = "cannot open " + shown + ": " + opened.error().text();
         return nullptr;
     }
+    std::unique_ptr<host::File> file = std::move(opened.value());
     std::string why;
     std::optional<WavInputFormat> format;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    const host::Result<host::FileStatus> status = file->status();
+    if (!status.ok() || !status.value().is_regular())
         why = "it is not a regular file";
     else
-        format = read_wav_input_format(file, static_cast<std::uint64_t>(info.st_size), why);
+        format = read_wav_input_format(*file, status.value().size_bytes, why);
     if (!format) {
-        std::fclose(file);
         error = "cannot read " + shown + ": " + why;
         return nullptr;
     }
-    const host::RunFiles::Hold hold = run_files.hold(info, host::FileHolder::dac_input, {false, true});
-    return std::unique_ptr<WavFileSource>(new WavFileSource(file, *format, run_files, hold));
+    const host::RunFiles::Hold hold = run_files.hold(status.value(), host::FileHolder::dac_input, {false, true});
+    return std::unique_ptr<WavFileSource>(new WavFileSource(std::move(file), *format, run_files, hold));
 }
 
-WavFileSource::WavFileSource(std::FILE* file, const WavInputFormat& format, host::RunFiles& run_files,
-                             host::RunFiles::Hold hold)
-    : m_file(file), m_format(format), m_run_files(run_files), m_hold(hold), m_position(format.rate_hz)
+WavFileSource::WavFileSource(std::unique_ptr<host::File> file, const WavInputFormat& format,
+                             host::RunFiles& run_files, host::RunFiles::Hold hold)
+    : m_file(std::move(file)), m_format(format), m_run_files(run_files), m_hold(hold), m_position(format.rate_hz)
 {
 }
 
 WavFileSource::~WavFileSource()
 {
     m_run_files.release(m_hold);
-    std::fclose(m_file);
 }
 
 void WavFileSource::read(std::uint8_t* out, std::size_t count, double rate_hz)
@@ -189,9 +190,8 @@ void WavFileSource::load_chunk_at(std::uint64_t frame)
     const std::size_t frame_bytes = std::size_t{m_format.bytes_per_sample} * m_format.channels;
     const std::uint64_t wanted = std::min<std::uint64_t>(kChunkFrames, m_format.frames - frame);
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(wanted) * frame_bytes);
-    std::size_t got = 0;
-    if (fseeko(m_file, static_cast<off_t>(m_format.data_offset + frame * frame_bytes), SEEK_SET) == 0)
-        got = std::fread(raw.data(), frame_bytes, static_cast<std::size_t>(wanted), m_file);
+    const host::Result<std::size_t> read = m_file->read_at(raw.data(), raw.size(), m_format.data_offset + frame * frame_bytes);
+    const std::size_t got = read.ok() ? read.value() / frame_bytes : 0;
     m_chunk.resize(got);
     for (std::size_t i = 0; i < got; ++i)
         m_chunk[i] = mix_frame_to_u8(raw.data() + i * frame_bytes, m_format.channels, m_format.bytes_per_sample);

@@ -5,19 +5,18 @@
 // sample; past the end of the file the input is silent. Only a regular file
 // is read (a FIFO or a socket is refused without being opened), and the run
 // holds it with writing denied (run_files.h): none of its outputs takes it.
+// It lies on the host's own file system.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/sound/rate_converter.h"
+#include "platform/host/files/file.h"
 #include "platform/host/files/run_files.h"
+#include "platform/sound/rate_converter.h"
 #include "platform/sound/sample_stream.h"
 
 namespace devices {
@@ -34,7 +33,7 @@ struct WavInputFormat {
 // where it is set and fits the file; a size of 0 (a recording never
 // completed) means everything up to the end of the file. why: what is
 // wrong, when nothing.
-std::optional<WavInputFormat> read_wav_input_format(std::FILE* file, std::uint64_t file_size, std::string& why);
+std::optional<WavInputFormat> read_wav_input_format(host::File& file, std::uint64_t file_size, std::string& why);
 
 // One frame as an unsigned 8-bit mono sample: the mean of its channels
 // (rounded down), then its top 8 bits.
@@ -52,11 +51,12 @@ public:
     void recording_starts() override;
 
 private:
-    WavFileSource(std::FILE* file, const WavInputFormat& format, host::RunFiles& run_files, host::RunFiles::Hold hold);
+    WavFileSource(std::unique_ptr<host::File> file, const WavInputFormat& format, host::RunFiles& run_files,
+                  host::RunFiles::Hold hold);
     std::uint8_t sample_at(std::uint64_t frame);
     void load_chunk_at(std::uint64_t frame);
 
-    std::FILE* m_file;
+    std::unique_ptr<host::File> m_file;
     WavInputFormat m_format;
     host::RunFiles& m_run_files;
     host::RunFiles::Hold m_hold;

@@ -48,10 +48,10 @@ Result<std::uint16_t> HostStream::write(const void* buffer, std::uint16_t count)
 {
     if (m_before_write)
         m_before_write(std::string_view(static_cast<const char*>(buffer), count));
-    const host::WriteOutcome outcome = host::write_all(m_fd, buffer, count);
-    if (!outcome.ok() && outcome.written == 0)
-        return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
-    return static_cast<std::uint16_t>(outcome.written);
+    const host::Written written = host::write_all(m_fd, buffer, count);
+    if (!written.ok() && written.bytes == 0)
+        return Result<std::uint16_t>::failure(error_from_errno(written.error.number));
+    return static_cast<std::uint16_t>(written.bytes);
 }
 
 Console::Reading::Reading(Console& console) : m_console(console)

@@ -1,13 +1,12 @@
 #include "platform/dos/dos.h"
 
-#include "platform/pc/machine.h"
-
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cassert>
 #include <memory>
+
+#include "platform/config/settings.h"
+#include "platform/host/files/file_system.h"
+#include "platform/pc/machine.h"
 
 namespace dos {
 
@@ -17,10 +16,10 @@ Dos* g_current = nullptr;
 
 }  // namespace
 
-Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::RunFiles& run_files,
-         const StandardStreams& streams)
+Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::FileSystem& files_,
+         host::RunFiles& run_files, const StandardStreams& streams)
     : memory(memory_),
-      drives(settings.drive_folders),
+      drives(settings.drive_folders, files_),
       disk(settings.disk_free_bytes),
       files(drives, disk, run_files, settings.disk_cache),
       conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart))
@@ -105,8 +104,7 @@ bool exists(const std::string& path)
 {
     poll_break();
     const Result<ResolvedPath> resolved = current().drives.resolve(path);
-    struct stat status {};
-    return resolved.ok() && ::stat(resolved.value().host.c_str(), &status) == 0;
+    return resolved.ok() && resolved.value().files->status(resolved.value().host).ok();
 }
 
 std::uint8_t current_drive() { return current().drives.current_drive(); }
@@ -136,10 +134,10 @@ std::int32_t disk_free(std::uint8_t drive)
     if (d.disk.is_limited()) {
         free_bytes = d.disk.free_bytes();
     } else {
-        struct statvfs fs {};
-        if (statvfs(d.drives.host_folder(index).c_str(), &fs) != 0)
+        const host::Result<std::uint64_t> host_free = d.drives.files_of(index).free_bytes(d.drives.root_of(index));
+        if (!host_free.ok())
             return -1;
-        free_bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+        free_bytes = host_free.value();
     }
     return static_cast<std::int32_t>(std::min<std::uint64_t>(free_bytes, INT32_MAX));
 }

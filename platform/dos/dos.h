@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/config/settings.h"
 #include "platform/dos/break_handling.h"
 #include "platform/dos/conventional_memory.h"
 #include "platform/dos/devices.h"
@@ -15,10 +14,18 @@
 #include "platform/dos/files.h"
 #include "platform/dos/program_end.h"
 #include "platform/dos/result.h"
-#include "platform/host/files/run_files.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
 #include "seams/notify.h"
+
+namespace config {
+struct Settings;
+}
+
+namespace host {
+class FileSystem;
+class RunFiles;
+}
 
 namespace dos {
 
@@ -29,10 +36,11 @@ inline constexpr Handle kStandardError = 2;
 // Everything DOS keeps for one running program.
 class Dos {
 public:
-    // run_files: the files of the run, which the host's own outputs share;
-    // streams: the host's descriptors at handles 0 to 2.
-    Dos(const config::Settings& settings, pc::PhysicalMemory& memory, host::RunFiles& run_files,
-        const StandardStreams& streams);
+    // files: what the drives stand on; run_files: the files of the run,
+    // which the host's own outputs share; streams: the host's descriptors
+    // at handles 0 to 2.
+    Dos(const config::Settings& settings, pc::PhysicalMemory& memory, host::FileSystem& files,
+        host::RunFiles& run_files, const StandardStreams& streams);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;

@@ -1,15 +1,10 @@
 #include "platform/dos/drives.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "facts/shown_text.h"
+#include "platform/host/files/file_system.h"
 
 namespace dos {
 
@@ -44,24 +39,26 @@ std::string join_host(const std::string& root, const std::vector<std::string>& p
     return host.empty() ? "/" : host;
 }
 
-bool exists(const std::string& host)
+// DOS compares names without regard to the case of their letters A to Z.
+bool equal_but_for_case(const std::string& a, const std::string& b)
 {
-    struct stat st {};
-    return lstat(host.c_str(), &st) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 // The name of an entry of the folder that equals the wanted one but for case.
-std::optional<std::string> find_case_free(const std::string& folder, const std::string& wanted)
+std::optional<std::string> find_case_free(host::FileSystem& files, const std::string& folder,
+                                          const std::string& wanted)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
+    const auto listed = files.list(folder);
+    if (!listed.ok())
         return std::nullopt;
     std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, wanted.c_str()) == 0)
-            matches.emplace_back(entry->d_name);
+    for (const std::string& name : listed.value()) {
+        if (equal_but_for_case(name, wanted))
+            matches.push_back(name);
     }
-    closedir(dir);
     if (matches.empty())
         return std::nullopt;
     std::sort(matches.begin(), matches.end());
@@ -83,59 +80,42 @@ std::string folder_of_drive_c(const std::array<std::optional<std::string>, 26>& 
     return root;
 }
 
-std::optional<std::string> resolved(const std::string& path)
-{
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return std::nullopt;
-    std::string text = real;
-    std::free(real);
-    return text;
-}
-
-// The host keeps the name a deleted current directory had.
-std::string deleted_directory_name()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/cwd", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return "(unknown)";
-    std::string name(buffer, static_cast<std::size_t>(n));
-    const std::string mark = " (deleted)";
-    if (name.size() > mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
-        name.resize(name.size() - mark.size());
-    return name;
-}
-
 }  // namespace
 
-HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders)
+HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders,
+                                   host::FileSystem& files)
 {
     const std::string root = folder_of_drive_c(folders);
     HostDirectory placed;
-    const std::optional<std::string> here = resolved(".");
-    if (!here) {
-        placed.error = "The current directory " + facts::shown_text(deleted_directory_name()) +
+    const auto current = files.current_folder();
+    if (!current.ok()) {
+        placed.error = "The current directory " + facts::shown_text(current.error().reason) +
                        " no longer exists, so it cannot be drive C:'s current directory.";
         return placed;
     }
-    const std::string real_root = resolved(root).value_or(root);
+    const std::string& here = current.value();
+    const auto real = files.real_path(root);
+    const std::string real_root = real.ok() ? real.value() : root;
     if (real_root == "/") {
-        placed.parts = split_parts(*here);
-    } else if (*here == real_root || here->rfind(real_root + "/", 0) == 0) {
-        placed.parts = split_parts(here->substr(real_root.size()));
+        placed.parts = split_parts(here);
+    } else if (here == real_root || here.rfind(real_root + "/", 0) == 0) {
+        placed.parts = split_parts(here.substr(real_root.size()));
     } else {
-        placed.error = "The current directory " + facts::shown_text(*here) + " lies outside " +
+        placed.error = "The current directory " + facts::shown_text(here) + " lies outside " +
                        facts::shown_text(root) +
                        ", the folder of drive C: (VPC_DRIVE_C); change to a directory inside it.";
     }
     return placed;
 }
 
-Drives::Drives(const std::array<std::optional<std::string>, 26>& folders) : m_roots(folders)
+Drives::Drives(const std::array<std::optional<std::string>, 26>& folders, host::FileSystem& files)
 {
-    m_roots[kDriveC] = folder_of_drive_c(folders);
-    m_cwd[kDriveC] = place_host_directory(folders).parts.value_or(std::vector<std::string>{});
+    for (std::size_t drive = 0; drive < folders.size(); ++drive) {
+        if (folders[drive])
+            m_roots[drive] = Root{&files, *folders[drive]};
+    }
+    m_roots[kDriveC] = Root{&files, folder_of_drive_c(folders)};
+    m_cwd[kDriveC] = place_host_directory(folders, files).parts.value_or(std::vector<std::string>{});
 }
 
 Status Drives::set_current_drive(std::uint8_t drive)
@@ -190,20 +170,22 @@ Result<ResolvedPath> Drives::resolve(const std::string& dos_path) const
         wanted.push_back(part);
     }
 
-    const std::string& root = *m_roots[resolved.drive];
+    const Root& root = *m_roots[resolved.drive];
+    host::FileSystem& files = *root.files;
     bool found_so_far = true;
     for (const std::string& part : wanted) {
-        const std::string folder = join_host(root, resolved.parts);
+        const std::string folder = join_host(root.folder, resolved.parts);
         std::string name = part;
-        if (found_so_far && !exists(join_host(folder, {part}))) {
-            if (auto match = find_case_free(folder, part))
+        if (found_so_far && !files.link_status(join_host(folder, {part})).ok()) {
+            if (auto match = find_case_free(files, folder, part))
                 name = *match;
             else
                 found_so_far = false;
         }
         resolved.parts.push_back(name);
     }
-    resolved.host = join_host(root, resolved.parts);
+    resolved.files = &files;
+    resolved.host = join_host(root.folder, resolved.parts);
     return resolved;
 }
 
@@ -212,8 +194,8 @@ Status Drives::change_directory(const std::string& dos_path)
     const auto resolved = resolve(dos_path);
     if (!resolved.ok())
         return Status::failure(resolved.error());
-    struct stat st {};
-    if (stat(resolved.value().host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const auto status = resolved.value().files->status(resolved.value().host);
+    if (!status.ok() || status.value().kind != host::FileKind::folder)
         return Status::failure(kPathNotFound);
     m_cwd[resolved.value().drive] = resolved.value().parts;
     return {};

@@ -1,9 +1,11 @@
 // Drive letters, the current drive and each drive's current directory, and
-// the translation of DOS paths into host paths.
+// the translation of DOS paths into paths of the file system a drive stands
+// on (the host's folder that is the drive's root).
 //
 // "\" and "/" both separate directory parts, "X:" names a drive, and an
 // existing file or directory is found whatever the case of its name, since
-// DOS names are case-free. Parts that do not exist yet keep the case typed.
+// DOS names are case-free: a name that is not there as typed is looked for
+// in its folder's listing. Parts that do not exist yet keep the case typed.
 #pragma once
 
 #include <array>
@@ -14,6 +16,10 @@
 
 #include "platform/dos/result.h"
 
+namespace host {
+class FileSystem;
+}
+
 namespace dos {
 
 // Drive numbers here count from 0: 0 is A:, 2 is C:.
@@ -21,8 +27,9 @@ inline constexpr std::uint8_t kDriveC = 2;
 
 struct ResolvedPath {
     std::uint8_t drive = kDriveC;
-    std::vector<std::string> parts;  // from the drive's root, as found on disk
-    std::string host;                // the host path
+    std::vector<std::string> parts;     // from the drive's root, as found on disk
+    host::FileSystem* files = nullptr;  // what the drive stands on
+    std::string host;                   // the path there
 };
 
 // Where the host's current directory lies on drive C:, as directory parts
@@ -34,15 +41,17 @@ struct HostDirectory {
     std::optional<std::vector<std::string>> parts;
     std::string error;
 };
-HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders);
+HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders,
+                                   host::FileSystem& files);
 
 class Drives {
 public:
-    // Each drive maps to a host folder; C: is "/" unless a setting says
-    // otherwise. C:'s current directory starts as the host's, when the host's
-    // lies inside C:'s folder, else at its root; a program's run refuses to
-    // start in the second case (see place_host_directory).
-    explicit Drives(const std::array<std::optional<std::string>, 26>& folders);
+    // Each drive maps to a folder of files, which outlives this; C: is "/"
+    // unless a setting says otherwise. C:'s current directory starts as the
+    // host's, when the host's lies inside C:'s folder, else at its root; a
+    // program's run refuses to start in the second case (see
+    // place_host_directory).
+    Drives(const std::array<std::optional<std::string>, 26>& folders, host::FileSystem& files);
 
     std::uint8_t current_drive() const { return m_current; }
     Status set_current_drive(std::uint8_t drive);
@@ -60,10 +69,16 @@ public:
     // The drive a path names, or the current one.
     Result<std::uint8_t> drive_of(const std::string& dos_path) const;
 
-    std::string host_folder(std::uint8_t drive) const { return *m_roots[drive]; }
+    // What a mapped drive stands on, and its root folder there.
+    host::FileSystem& files_of(std::uint8_t drive) const { return *m_roots[drive]->files; }
+    const std::string& root_of(std::uint8_t drive) const { return m_roots[drive]->folder; }
 
 private:
-    std::array<std::optional<std::string>, 26> m_roots;
+    struct Root {
+        host::FileSystem* files;
+        std::string folder;
+    };
+    std::array<std::optional<Root>, 26> m_roots;
     std::array<std::vector<std::string>, 26> m_cwd;
     std::uint8_t m_current = kDriveC;
 };

@@ -1,10 +1,5 @@
 #include "platform/dos/files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -12,73 +7,61 @@
 #include <cstdio>
 
 #include "facts/shown_text.h"
-#include "platform/host/files/write_all.h"
+#include "platform/dos/read_cache.h"
+#include "platform/dos/write_behind.h"
+#include "platform/host/files/file.h"
+#include "platform/host/files/file_system.h"
+#include "platform/host/files/run_files.h"
 
 namespace dos {
 
-ErrorCode error_from_errno(int host_errno, bool is_path_lookup)
-{
-    switch (host_errno) {
-    case ENOENT: return is_path_lookup ? kPathNotFound : kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EEXIST:
-    case ETXTBSY: return kAccessDenied;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case EBADF: return kInvalidHandle;
-    case ENOMEM: return kInsufficientMemory;
-    case EROFS: return kWriteProtected;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM: return kDriveNotReady;
-    default: return kGeneralFailure;
-    }
-}
+struct FileTable::OpenFile {
+    std::unique_ptr<host::File> file;
+    host::FileIdentity identity;
+    host::RunFiles::Hold hold = host::RunFiles::kNoHold;
+    Access access = Access::read;
+    Share share = Share::compatibility;
+    bool is_disk_file = false;
+    std::uint64_t position = 0;  // DOS's file pointer
+    std::optional<ReadCache> cache;
+    std::unique_ptr<WriteBehind> behind;
+    std::string host_path;
+};
 
 namespace {
 
 // The largest size and end position a DOS file can have.
 constexpr std::uint64_t kMaxDosFileSize = UINT32_MAX;
 
-bool has_write_bits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
-
 bool names_a_folder(const std::string& dos_path)
 {
     return !dos_path.empty() && (dos_path.back() == '\\' || dos_path.back() == '/');
 }
 
-std::string parent_of(const std::string& host)
-{
-    const std::size_t slash = host.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    return host.substr(0, slash);
-}
-
 // A missing file in an existing folder is "file not found"; a missing
 // folder on the way is "path not found".
-ErrorCode missing_error(const std::string& host)
+ErrorCode missing_error(host::FileSystem& files, const std::string& host)
 {
-    struct stat st {};
-    if (stat(parent_of(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const host::Result<host::FileStatus> folder = files.status(host::folder_of(host));
+    if (folder.ok() && folder.value().kind == host::FileKind::folder)
         return kFileNotFound;
     return kPathNotFound;
 }
 
-// Takes a host lock without waiting: shared for a file held with writing
-// denied, exclusive for one open for writing (see host/run_files.h).
-bool lock(int fd, int operation)
+// What a path's failed look-up means to DOS.
+ErrorCode lookup_error(host::FileSystem& files, const std::string& host, int host_errno)
 {
-    while (flock(fd, operation | LOCK_NB) != 0) {
-        if (errno != EINTR)
-            return false;
+    return host_errno == ENOENT ? missing_error(files, host) : error_from_errno(host_errno);
+}
+
+host::FileAccess host_access(Access access)
+{
+    switch (access) {
+    case Access::read: return host::FileAccess::read;
+    case Access::write: return host::FileAccess::write;
+    case Access::read_write: return host::FileAccess::read_write;
     }
-    return true;
+    return host::FileAccess::read;
 }
 
 // The host error of a write-out of the handle's gathered bytes, which the
@@ -93,14 +76,27 @@ ErrorCode create_error(const host::OutputFile& output)
 {
     switch (output.refusal) {
     case host::OutputRefusal::no_folder: return kPathNotFound;
-    case host::OutputRefusal::host_error: return error_from_errno(output.host_errno, true);
+    case host::OutputRefusal::host_error: return error_from_errno(output.host_error.number, true);
     default: return kAccessDenied;
     }
 }
 
 }  // namespace
 
+FileTable::FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files, bool write_behind)
+    : m_drives(drives), m_disk(disk), m_run_files(run_files), m_write_behind(write_behind)
+{
+}
+
 FileTable::~FileTable() { close_all(); }
+
+void FileTable::tell_host_line(const std::string& line) const
+{
+    if (m_host_line)
+        m_host_line(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 void FileTable::set_device(Handle handle, std::unique_ptr<Device> device)
 {
@@ -115,20 +111,20 @@ FileTable::OpenFile* FileTable::find(Handle handle)
     if (handle < kFirstHandle)
         return nullptr;
     const std::size_t index = handle - kFirstHandle;
-    if (index >= m_files.size() || !m_files[index])
+    if (index >= m_files.size())
         return nullptr;
-    return &*m_files[index];
+    return m_files[index].get();
 }
 
 namespace {
 
 // The file's length as the program sees it: with the bytes gathered for it.
-Result<std::uint64_t> length_with_gathered(int fd, const WriteBehind* behind)
+Result<std::uint64_t> length_with_gathered(const host::File& file, const WriteBehind* behind)
 {
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return Result<std::uint64_t>::failure(error_from_errno(errno));
-    const auto length = static_cast<std::uint64_t>(st.st_size);
+    const host::Result<host::FileStatus> status = file.status();
+    if (!status.ok())
+        return Result<std::uint64_t>::failure(error_from_errno(status.error_number()));
+    const std::uint64_t length = status.value().size_bytes;
     return behind != nullptr ? std::max(length, behind->gathered_end()) : length;
 }
 
@@ -137,9 +133,9 @@ Result<std::uint64_t> length_with_gathered(int fd, const WriteBehind* behind)
 void FileTable::changed_through(const OpenFile& writer)
 {
     for (auto& file : m_files) {
-        if (!file || &*file == &writer || !file->cache || file->identity != writer.identity)
+        if (!file || file.get() == &writer || !file->cache || file->identity != writer.identity)
             continue;
-        const Result<std::uint64_t> length = length_with_gathered(writer.fd, writer.behind.get());
+        const Result<std::uint64_t> length = length_with_gathered(*writer.file, writer.behind.get());
         file->cache->drop(length.ok() ? length.value() : 0);
     }
 }
@@ -167,13 +163,13 @@ int FileTable::release(OpenFile& file)
         file.behind->write_out();
         file.behind->give_back();
         host_errno = file.behind->take_error();
-        // Gone before the descriptor, which the end of the process must no
+        // Gone before the file, which the end of the process must no
         // longer write to.
         file.behind.reset();
     }
     m_run_files.release(file.hold);
-    if (::close(file.fd) != 0 && host_errno == 0)
-        host_errno = errno;
+    if (const host::Status closed = file.file->close(); !closed.ok() && host_errno == 0)
+        host_errno = closed.error_number();
     return host_errno;
 }
 
@@ -190,31 +186,31 @@ std::vector<UnwrittenFile> FileTable::close_all()
     return unwritten;
 }
 
-Result<Handle> FileTable::adopt(int fd, const struct stat& st, Access access, Share share, std::string host_path)
+Result<Handle> FileTable::adopt(std::unique_ptr<host::File> opened, const host::FileStatus& status, Access access,
+                                Share share, std::string host_path, host::FileSystem& files)
 {
     std::size_t index = 0;
     while (index < m_files.size() && m_files[index])
         ++index;
-    if (index == kMaxOpenFiles) {
-        ::close(fd);
+    if (index == kMaxOpenFiles)
         return Result<Handle>::failure(kTooManyOpenFiles);
-    }
     if (index == m_files.size())
         m_files.emplace_back();
 
     const host::FileUse use{access != Access::read, share == Share::deny_write};
-    OpenFile& file = m_files[index].emplace();
-    file.fd = fd;
-    file.identity = host::FileIdentity::of(st);
-    file.hold = m_run_files.hold(st, host::FileHolder::program, use);
+    m_files[index] = std::make_unique<OpenFile>();
+    OpenFile& file = *m_files[index];
+    file.file = std::move(opened);
+    file.identity = status.identity;
+    file.hold = m_run_files.hold(status, host::FileHolder::program, use);
     file.access = access;
     file.share = share;
-    file.is_disk_file = S_ISREG(st.st_mode);
+    file.is_disk_file = status.is_regular();
     file.host_path = std::move(host_path);
     if (access == Access::read && file.is_disk_file)
-        file.cache.emplace(static_cast<std::uint64_t>(st.st_size));
+        file.cache.emplace(status.size_bytes);
     if (access != Access::read && file.is_disk_file && m_write_behind)
-        file.behind = std::make_unique<WriteBehind>(fd);
+        file.behind = std::make_unique<WriteBehind>(*file.file, files.file_size_limit());
     return static_cast<Handle>(kFirstHandle + index);
 }
 
@@ -225,47 +221,44 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
+    host::FileSystem& files = *resolved.value().files;
     const std::string& host = resolved.value().host;
 
-    struct stat st {};
-    if (stat(host.c_str(), &st) != 0)
-        return Result<Handle>::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
+    const host::Result<host::FileStatus> found = files.status(host);
+    if (!found.ok())
+        return Result<Handle>::failure(lookup_error(files, host, found.error_number()));
+    const host::FileStatus& st = found.value();
     // What another handle gathered for the file is part of it from now on.
-    write_out_writers_of(host::FileIdentity::of(st));
-    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+    write_out_writers_of(st.identity);
+    if (st.kind != host::FileKind::regular && st.kind != host::FileKind::character_device)
         return Result<Handle>::failure(kAccessDenied);
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxDosFileSize) {
-        std::fprintf(stderr, "%s: %lld bytes, more than a DOS file can hold (4 GiB - 1); not opened\n",
-                     facts::shown_text(host).c_str(), static_cast<long long>(st.st_size));
+    if (st.is_regular() && st.size_bytes > kMaxDosFileSize) {
+        tell_host_line(facts::shown_text(host) + ": " + std::to_string(st.size_bytes) +
+                       " bytes, more than a DOS file can hold (4 GiB - 1); not opened");
         return Result<Handle>::failure(kAccessDenied);
     }
-    const host::FileIdentity identity = host::FileIdentity::of(st);
-    if (access != Access::read && (!has_write_bits(st) || m_run_files.denier(identity)))
+    if (access != Access::read && (!st.has_write_bits || m_run_files.denier(st.identity)))
         return Result<Handle>::failure(kAccessDenied);
     // A file being written is not read with writing denied; one that the
     // host writes is not read at all.
-    const std::optional<host::FileHolder> writer = m_run_files.writer(identity);
+    const std::optional<host::FileHolder> writer = m_run_files.writer(st.identity);
     if (writer && (share == Share::deny_write || *writer != host::FileHolder::program))
         return Result<Handle>::failure(kSharingViolation);
 
-    const int flags = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return Result<Handle>::failure(error_from_errno(errno));
-    if (fstat(fd, &st) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        return Result<Handle>::failure(error_from_errno(saved));
-    }
-    if (S_ISREG(st.st_mode)) {
-        const bool locked = access != Access::read ? lock(fd, LOCK_EX)
-                                                   : share != Share::deny_write || lock(fd, LOCK_SH);
-        if (!locked) {
-            ::close(fd);
+    host::Result<std::unique_ptr<host::File>> opened = files.open(host, {host_access(access), false, false});
+    if (!opened.ok())
+        return Result<Handle>::failure(error_from_errno(opened.error_number()));
+    host::File& file = *opened.value();
+    const host::Result<host::FileStatus> status = file.status();
+    if (!status.ok())
+        return Result<Handle>::failure(error_from_errno(status.error_number()));
+    if (status.value().is_regular()) {
+        const bool locked = access != Access::read ? file.try_lock(host::FileLock::exclusive)
+                                                   : share != Share::deny_write || file.try_lock(host::FileLock::shared);
+        if (!locked)
             return Result<Handle>::failure(access != Access::read ? kAccessDenied : kSharingViolation);
-        }
     }
-    return adopt(fd, st, access, share, host);
+    return adopt(std::move(opened.value()), status.value(), access, share, host, files);
 }
 
 Result<Handle> FileTable::create(const std::string& dos_path)
@@ -275,22 +268,23 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Result<Handle>::failure(resolved.error());
+    host::FileSystem& files = *resolved.value().files;
+    const std::string& host = resolved.value().host;
 
     // What another handle gathered for a file of that name reaches it
     // before the create decides on it, as every write before a create has.
-    if (struct stat existing {}; stat(resolved.value().host.c_str(), &existing) == 0)
-        write_out_writers_of(host::FileIdentity::of(existing));
+    if (const host::Result<host::FileStatus> existing = files.status(host); existing.ok())
+        write_out_writers_of(existing.value().identity);
     // The file is emptied only once this handle holds it alone, so that a
     // file another program reads or writes is left as it is.
-    const host::OutputFile output = m_run_files.open_output(resolved.value().host);
+    host::OutputFile output = m_run_files.open_output(files, host);
     if (!output.ok())
         return Result<Handle>::failure(create_error(output));
-    if (output.is_regular() && ftruncate(output.fd, 0) != 0) {
-        const int saved = errno;
-        ::close(output.fd);
-        return Result<Handle>::failure(error_from_errno(saved));
+    if (output.is_regular()) {
+        if (const host::Status emptied = output.file->truncate(0); !emptied.ok())
+            return Result<Handle>::failure(error_from_errno(emptied.error_number()));
     }
-    return adopt(output.fd, output.st, Access::read_write, Share::compatibility, resolved.value().host);
+    return adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -304,29 +298,19 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint16_t>::failure(error);
     if (file->cache) {
-        const auto got = file->cache->read(file->fd, file->position, buffer, count);
+        const auto got = file->cache->read(*file->file, file->position, buffer, count);
         if (got.ok())
             file->position += got.value();
         return got;
     }
     // A disk file is read at DOS's file pointer, which the host's follows
     // only for a character device (/dev/zero).
-    std::size_t done = 0;
-    while (done < count) {
-        char* into = static_cast<char*>(buffer) + done;
-        const ssize_t n = file->is_disk_file
-                              ? ::pread(file->fd, into, count - done, static_cast<off_t>(file->position + done))
-                              : ::read(file->fd, into, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Result<std::uint16_t>::failure(error_from_errno(errno));
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    file->position += done;
-    return static_cast<std::uint16_t>(done);
+    const host::Result<std::size_t> got = file->is_disk_file ? file->file->read_at(buffer, count, file->position)
+                                                             : file->file->read(buffer, count);
+    if (!got.ok())
+        return Result<std::uint16_t>::failure(error_from_errno(got.error_number()));
+    file->position += got.value();
+    return static_cast<std::uint16_t>(got.value());
 }
 
 Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::uint16_t count)
@@ -349,7 +333,7 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     std::uint64_t limit_end = kMaxDosFileSize;
     std::uint64_t size = 0;
     if (m_disk.is_limited()) {
-        const Result<std::uint64_t> length = length_with_gathered(file->fd, file->behind.get());
+        const Result<std::uint64_t> length = length_with_gathered(*file->file, file->behind.get());
         if (!length.ok())
             return Result<std::uint16_t>::failure(length.error());
         size = length.value();
@@ -365,12 +349,12 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
             return Result<std::uint16_t>::failure(error);
         // A full host disk, and a host limit on file sizes, come back as a
         // short write, as a full disk does on DOS.
-        const host::WriteOutcome outcome = file->is_disk_file
-                                               ? host::write_all_at(file->fd, buffer, allowed, file->position)
-                                               : host::write_all(file->fd, buffer, allowed);
-        if (!outcome.ok() && outcome.error != ENOSPC && outcome.error != EFBIG)
-            return Result<std::uint16_t>::failure(error_from_errno(outcome.error));
-        done = outcome.written;
+        const host::Written written = file->is_disk_file ? file->file->write_at(buffer, allowed, file->position)
+                                                         : file->file->write(buffer, allowed);
+        const int host_errno = written.error.number;
+        if (!written.ok() && host_errno != ENOSPC && host_errno != EFBIG)
+            return Result<std::uint16_t>::failure(error_from_errno(host_errno));
+        done = written.bytes;
     }
     file->position += done;
     if (m_disk.is_limited())
@@ -395,17 +379,19 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     if (origin == SeekOrigin::current) {
         target = static_cast<std::int64_t>(file->position) + offset;
     } else if (origin == SeekOrigin::end) {
-        struct stat st {};
-        if (fstat(file->fd, &st) != 0)
-            return Result<std::uint32_t>::failure(error_from_errno(errno));
-        target = static_cast<std::int64_t>(st.st_size) + offset;
+        const host::Result<host::FileStatus> status = file->file->status();
+        if (!status.ok())
+            return Result<std::uint32_t>::failure(error_from_errno(status.error_number()));
+        target = static_cast<std::int64_t>(status.value().size_bytes) + offset;
     }
     if (target < 0)
         return Result<std::uint32_t>::failure(error_from_errno(EINVAL));
     // A disk file is read and written at DOS's file pointer; a character
     // device (/dev/null) at the host's position.
-    if (!file->is_disk_file && lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0)
-        return Result<std::uint32_t>::failure(error_from_errno(errno));
+    if (!file->is_disk_file) {
+        if (const host::Status moved = file->file->seek(static_cast<std::uint64_t>(target)); !moved.ok())
+            return Result<std::uint32_t>::failure(error_from_errno(moved.error_number()));
+    }
     file->position = static_cast<std::uint64_t>(target);
     return static_cast<std::uint32_t>(target);
 }
@@ -418,10 +404,10 @@ Result<std::uint32_t> FileTable::size(Handle handle)
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint32_t>::failure(error);
-    struct stat st {};
-    if (fstat(file->fd, &st) != 0)
-        return Result<std::uint32_t>::failure(error_from_errno(errno));
-    return static_cast<std::uint32_t>(st.st_size);
+    const host::Result<host::FileStatus> status = file->file->status();
+    if (!status.ok())
+        return Result<std::uint32_t>::failure(error_from_errno(status.error_number()));
+    return static_cast<std::uint32_t>(status.value().size_bytes);
 }
 
 Status FileTable::close(Handle handle)
@@ -443,23 +429,25 @@ Status FileTable::remove(const std::string& dos_path)
     const auto resolved = m_drives.resolve(dos_path);
     if (!resolved.ok())
         return Status::failure(resolved.error());
+    host::FileSystem& files = *resolved.value().files;
     const std::string& host = resolved.value().host;
-    struct stat st {};
-    if (lstat(host.c_str(), &st) != 0)
-        return Status::failure(errno == ENOENT ? missing_error(host) : error_from_errno(errno));
+    const host::Result<host::FileStatus> named = files.link_status(host);
+    if (!named.ok())
+        return Status::failure(lookup_error(files, host, named.error_number()));
     // Only a disk file is deleted, or a link that leads to one or nowhere: a
     // device, a FIFO or a socket at the path stays.
-    struct stat target {};
-    const bool is_link = S_ISLNK(st.st_mode);
-    if (is_link ? stat(host.c_str(), &target) == 0 && !S_ISREG(target.st_mode) : !S_ISREG(st.st_mode))
+    const bool is_link = named.value().kind == host::FileKind::symbolic_link;
+    const host::Result<host::FileStatus> target = is_link ? files.status(host) : named;
+    if (is_link ? target.ok() && !target.value().is_regular() : !named.value().is_regular())
         return Status::failure(kAccessDenied);
-    if (!is_link && !has_write_bits(st))
+    if (!is_link && !named.value().has_write_bits)
         return Status::failure(kAccessDenied);
-    if (!is_link && m_run_files.denier(host::FileIdentity::of(st)))
+    if (!is_link && m_run_files.denier(named.value().identity))
         return Status::failure(kSharingViolation);
-    write_out_writers_of(host::FileIdentity::of(is_link ? target : st));
-    if (::unlink(host.c_str()) != 0)
-        return Status::failure(error_from_errno(errno));
+    if (target.ok())
+        write_out_writers_of(target.value().identity);
+    if (const host::Status removed = files.remove(host); !removed.ok())
+        return Status::failure(error_from_errno(removed.error_number()));
     return {};
 }
 

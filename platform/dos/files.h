@@ -1,9 +1,9 @@
-// DOS file handles on the host's files: open, create, read, write, seek,
-// size, close and delete, with DOS error numbers, real share modes and the
-// disk's free space.
+// DOS file handles on the files that the drives stand on (drives.h): open,
+// create, read, write, seek, size, close and delete, with DOS error
+// numbers, real share modes and the disk's free space.
 //
 // Share modes are real: while a handle holds a file open with writing
-// denied, no path that reaches the same file (same device and inode: the
+// denied, no path that reaches the same file (the same identity: the
 // same name, a hard link, a symbolic link) can be created, truncated or
 // opened for writing. Between processes the same holds through host file
 // locks: a file held with writing denied is locked shared, a file open for
@@ -21,7 +21,8 @@
 // back short as on a full disk. Only disk files and character devices
 // (/dev/null, /dev/zero) open or are created; a FIFO or a socket would block
 // or mean nothing as a DOS file. Only a disk file is deleted. A name that
-// ends in a separator names no file.
+// ends in a separator names no file. A file too large to open is told as
+// one host line (on_host_line).
 //
 // A file opened for reading only is read from the host in large blocks and
 // served from memory, as a disk cache would. Writes to a disk file gather
@@ -37,9 +38,7 @@
 // there go to the device; the other calls know no device.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -49,11 +48,16 @@
 
 #include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/read_cache.h"
 #include "platform/dos/result.h"
-#include "platform/dos/write_behind.h"
-#include "platform/host/files/run_files.h"
 #include "seams/notify.h"
+
+namespace host {
+class File;
+class FileSystem;
+class RunFiles;
+struct FileIdentity;
+struct FileStatus;
+}
 
 namespace dos {
 
@@ -96,10 +100,7 @@ struct UnwrittenFile {
 class FileTable {
 public:
     // write_behind: writes to disk files gather behind reserved space.
-    FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files, bool write_behind = true)
-        : m_drives(drives), m_disk(disk), m_run_files(run_files), m_write_behind(write_behind)
-    {
-    }
+    FileTable(const Drives& drives, DiskSpace& disk, host::RunFiles& run_files, bool write_behind = true);
     ~FileTable();
     FileTable(const FileTable&) = delete;
     FileTable& operator=(const FileTable&) = delete;
@@ -125,6 +126,9 @@ public:
     // Called after every write with the bytes that reached the disk, so that
     // the machine can let the time of a slow disk pass.
     seams::Notify<std::size_t>& on_transfer() { return m_on_transfer; }
+    // Told each line that the table has for the host's user (a file too
+    // large for DOS); without a listener the line goes to standard error.
+    seams::Notify<const std::string&>& on_host_line() { return m_host_line; }
 
     // Handles 0 to 4 are DOS's standard devices; files get the next ones.
     static constexpr Handle kFirstHandle = 5;
@@ -136,21 +140,13 @@ public:
     Device* device(Handle handle) const;
 
 private:
-    struct OpenFile {
-        int fd = -1;
-        host::FileIdentity identity;
-        host::RunFiles::Hold hold = host::RunFiles::kNoHold;
-        Access access = Access::read;
-        Share share = Share::compatibility;
-        bool is_disk_file = false;
-        std::uint64_t position = 0;  // DOS's file pointer
-        std::optional<ReadCache> cache;
-        std::unique_ptr<WriteBehind> behind;
-        std::string host_path;
-    };
+    // A file open at a handle (files.cpp).
+    struct OpenFile;
 
     OpenFile* find(Handle handle);
-    Result<Handle> adopt(int fd, const struct ::stat& st, Access access, Share share, std::string host_path);
+    // files: what the file lies on.
+    Result<Handle> adopt(std::unique_ptr<host::File> opened, const host::FileStatus& status, Access access,
+                         Share share, std::string host_path, host::FileSystem& files);
     // Another handle changed the file: what the others keep of it is stale.
     void changed_through(const OpenFile& writer);
     // The gathered writes of every handle on the file go to the host.
@@ -158,6 +154,7 @@ private:
     // Closes the host file, its gathered writes handed over first; the
     // host error of a write-out that went unreported, or 0.
     int release(OpenFile& file);
+    void tell_host_line(const std::string& line) const;
 
     const Drives& m_drives;
     DiskSpace& m_disk;
@@ -167,8 +164,9 @@ private:
     host::RunFiles& m_run_files;
     bool m_write_behind;
     std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
-    std::vector<std::optional<OpenFile>> m_files;
+    std::vector<std::unique_ptr<OpenFile>> m_files;
     seams::Notify<std::size_t> m_on_transfer;
+    seams::Notify<const std::string&> m_host_line;
 };
 
 }  // namespace dos

@@ -1,33 +1,22 @@
 #include "platform/dos/read_cache.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+
+#include "platform/host/files/file.h"
 
 namespace dos {
 
-Status ReadCache::fill(int fd, std::uint64_t position)
+Status ReadCache::fill(host::File& file, std::uint64_t position)
 {
     if (!m_block)
         m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
     m_start = position;
     m_length = 0;
-    while (m_length < kBlockBytes) {
-        const ssize_t n = ::pread(fd, m_block.get() + m_length, kBlockBytes - m_length,
-                                  static_cast<off_t>(position + m_length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int saved = errno;
-            m_length = 0;
-            return Status::failure(error_from_errno(saved));
-        }
-        if (n == 0)
-            break;
-        m_length += static_cast<std::size_t>(n);
-    }
+    const host::Result<std::size_t> got = file.read_at(m_block.get(), kBlockBytes, position);
+    if (!got.ok())
+        return Status::failure(error_from_errno(got.error_number()));
+    m_length = got.value();
     if (m_length < kBlockBytes && position + m_length < m_file_size) {
         m_length = 0;
         return Status::failure(kReadFault);
@@ -35,14 +24,14 @@ Status ReadCache::fill(int fd, std::uint64_t position)
     return {};
 }
 
-Result<std::uint16_t> ReadCache::read(int fd, std::uint64_t position, void* buffer, std::uint16_t count)
+Result<std::uint16_t> ReadCache::read(host::File& file, std::uint64_t position, void* buffer, std::uint16_t count)
 {
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::uint16_t done = 0;
     while (done < count) {
         const std::uint64_t at = position + done;
         if (!holds(at)) {
-            const Status filled = fill(fd, at);
+            const Status filled = fill(file, at);
             if (!filled.ok())
                 return Result<std::uint16_t>::failure(filled.error());
             if (m_length == 0)

@@ -1,6 +1,6 @@
 // What a disk cache keeps of one file opened for reading: one block of the
 // file, read from the host in one call, from which the program's small
-// reads are served.
+// reads are served: the host is asked once a block, never once a read.
 //
 // The cache also knows how long the file was when DOS last looked. A file
 // found shorter than that was cut by another program while it was open:
@@ -12,6 +12,10 @@
 #include <memory>
 
 #include "platform/dos/result.h"
+
+namespace host {
+class File;
+}
 
 namespace dos {
 
@@ -27,7 +31,7 @@ public:
     explicit ReadCache(std::uint64_t file_size) : m_file_size(file_size) {}
 
     // Up to count bytes of the file from position; fewer only at its end.
-    Result<std::uint16_t> read(int fd, std::uint64_t position, void* buffer, std::uint16_t count);
+    Result<std::uint16_t> read(host::File& file, std::uint64_t position, void* buffer, std::uint16_t count);
 
     // The file changed through another handle: what is kept is stale.
     void drop(std::uint64_t new_file_size)
@@ -38,7 +42,7 @@ public:
 
 private:
     bool holds(std::uint64_t position) const { return position >= m_start && position < m_start + m_length; }
-    Status fill(int fd, std::uint64_t position);
+    Status fill(host::File& file, std::uint64_t position);
 
     // Allocated at the first read, left uninitialised: the host fills it.
     std::unique_ptr<std::uint8_t[]> m_block;

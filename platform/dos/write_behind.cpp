@@ -1,23 +1,16 @@
 #include "platform/dos/write_behind.h"
 
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
+#include "platform/host/files/file.h"
 #include "platform/host/signals/emergency_actions.h"
-#include "platform/host/files/write_all.h"
 
 namespace dos {
 
@@ -57,7 +50,7 @@ bool end_writes_buffers_out()
 void wait_while_writing_at_end()
 {
     while (g_writing_at_end.load())
-        sched_yield();
+        std::this_thread::yield();
 }
 
 int take_slot(WriteBehind* buffer)
@@ -70,30 +63,10 @@ int take_slot(WriteBehind* buffer)
     return -1;
 }
 
-std::uint64_t process_file_size_limit()
-{
-    struct rlimit limit {};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return UINT64_MAX;
-    return limit.rlim_cur;
-}
-
 }  // namespace
 
-bool file_system_keeps_reservations(int fd)
-{
-    struct statfs fs {};
-    if (fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-    case XFS_SUPER_MAGIC:
-    case TMPFS_MAGIC: return true;
-    default: return false;
-    }
-}
-
-WriteBehind::WriteBehind(int fd) : m_fd(fd), m_reserves(file_system_keeps_reservations(fd)), m_size_limit(process_file_size_limit())
+WriteBehind::WriteBehind(host::File& file, std::uint64_t size_limit)
+    : m_file(file), m_reserves(file.keeps_reservations()), m_size_limit(size_limit)
 {
     if (!m_reserves)
         return;
@@ -146,13 +119,9 @@ bool WriteBehind::reserve(std::uint64_t position, std::uint64_t end, std::uint64
     const bool follows = position >= m_reserved_from && position <= m_reserved_to && m_reserved_to > 0;
     const std::uint64_t from = follows ? m_reserved_to : position;
     const std::uint64_t to = std::min(std::max(end, from + m_reservation_step), limit_end);
-    int result = 0;
-    do {
-        result = fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(to - from));
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    if (const host::Status reserved = m_file.reserve(from, to - from); !reserved.ok()) {
         // A file system without reservations says so at the first one.
-        if (errno == EOPNOTSUPP || errno == ENOSYS)
+        if (reserved.error_number() == EOPNOTSUPP)
             m_reserves = false;
         write_out();
         give_back();
@@ -169,12 +138,12 @@ void WriteBehind::write_out()
 {
     if (m_length == 0)
         return;
-    const host::WriteOutcome outcome = host::write_all_at(m_fd, m_buffer.get(), m_length, m_start);
+    const host::Written written = m_file.write_at(m_buffer.get(), m_length, m_start);
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
-    if (!outcome.ok() && m_error == 0)
-        m_error = outcome.error;
+    if (!written.ok() && m_error == 0)
+        m_error = written.error.number;
 }
 
 void WriteBehind::give_back()
@@ -183,11 +152,8 @@ void WriteBehind::give_back()
         return;
     // Only what lies past the file's end goes: nothing the file holds. A
     // cut that fails leaves the space reserved, and the file as it is.
-    struct stat st {};
-    if (fstat(m_fd, &st) == 0) {
-        while (ftruncate(m_fd, st.st_size) != 0 && errno == EINTR) {
-        }
-    }
+    if (const host::Result<host::FileStatus> status = m_file.status(); status.ok())
+        m_file.truncate(status.value().size_bytes);
     m_reserved_from = 0;
     m_reserved_to = 0;
 }
@@ -199,7 +165,7 @@ void WriteBehind::write_out_at_end() const
     const std::uint64_t published = m_published.load();
     const std::size_t length = static_cast<std::size_t>(published >> 32);
     if (length > 0)
-        host::write_all_at(m_fd, m_buffer.get(), length, published & UINT32_MAX);
+        m_file.write_at(m_buffer.get(), length, published & UINT32_MAX);
 }
 
 }  // namespace dos

@@ -3,20 +3,17 @@
 // space that the host has reserved for them.
 //
 // A write is gathered only where all of its bytes lie in space already
-// reserved for the file (fallocate with FALLOC_FL_KEEP_SIZE, ahead of the
-// writes in steps that grow from 128 KiB to 1 MiB, so that a small file
-// takes little) and below every limit known by arithmetic: the
+// reserved for the file (reserved without changing the file's size, ahead
+// of the writes in steps that grow from 128 KiB to 1 MiB, so that a small
+// file takes little) and below every limit known by arithmetic: the
 // caller's (a DOS file's 4 GiB - 1, the disk's free space as set) and the
 // process's file size limit. Writing the buffer out later then cannot meet a
 // full disk. A write that cannot be gathered goes straight through after the
 // buffer has been written out, so that a full disk comes back short at the
 // very byte it would without the cache.
 //
-// Only file systems that keep a reservation for the writes into it reserve:
-// ext2/3/4, XFS and tmpfs. On the others every write goes through:
-// copy-on-write ones (btrfs and the like) allocate anew at every write, and
-// overlay, network and user-space ones hand the space to a file system that
-// may do the same.
+// Only file systems that keep a reservation for the writes into it reserve
+// (host::File::keeps_reservations); on the others every write goes through.
 //
 // A write-out that fails keeps its host error, which the caller reports at
 // the program's next call on the file. Reserved space that was not used is
@@ -32,10 +29,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace dos {
+namespace host {
+class File;
+}
 
-// Whether the file system of an open file keeps space reserved for it.
-bool file_system_keeps_reservations(int fd);
+namespace dos {
 
 class WriteBehind {
 public:
@@ -45,9 +43,10 @@ public:
     static constexpr std::uint64_t kFirstReservation = kBufferBytes;
     static constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 20;
 
-    // fd: a regular file open for writing, which stays open while this
-    // lives. Gathers nothing where its file system keeps no reservations.
-    explicit WriteBehind(int fd);
+    // file: a regular file open for writing, which stays open while this
+    // lives; size_limit: the process's file size limit. Gathers nothing
+    // where the file's file system keeps no reservations.
+    WriteBehind(host::File& file, std::uint64_t size_limit);
     // Does not write the buffer out: the owner does that first.
     ~WriteBehind();
     WriteBehind(const WriteBehind&) = delete;
@@ -75,7 +74,7 @@ public:
 private:
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
 
-    const int m_fd;
+    host::File& m_file;
     bool m_reserves;
     std::uint64_t m_size_limit;  // the process's file size limit
     std::unique_ptr<std::uint8_t[]> m_buffer;

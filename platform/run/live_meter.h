@@ -20,7 +20,7 @@ namespace run {
 
 // Where a program's status line goes: on standard error, where that is a
 // terminal; or on the terminal's row below the text screen, where the
-// terminal has one.
+// terminal has one, else on a row of it that shows nothing of the screen.
 enum class MeterPlace { none, standard_error, below_screen };
 
 class LiveMeter {

@@ -12,12 +12,13 @@
 #include "platform/dos/dos.h"
 #include "platform/host/signals/stop_signals.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/files/file_system.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/pc/clock.h"
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
-#include "platform/run/standard_handles.h"
 
 namespace run {
 
@@ -128,7 +129,7 @@ std::string command_tail(const std::vector<std::string>& words)
 
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options)
 {
-    if (!fill_closed_standard_handles())
+    if (!host::fill_closed_standard_streams())
         return kHostUsageExitCode;
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
@@ -150,7 +151,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         std::fprintf(stderr, "%s\n", settings.error.c_str());
         return kHostUsageExitCode;
     }
-    const dos::HostDirectory directory = dos::place_host_directory(settings.settings.drive_folders);
+    const dos::HostDirectory directory =
+        dos::place_host_directory(settings.settings.drive_folders, host::host_file_system());
     if (!directory.parts) {
         std::fprintf(stderr, "%s\n", directory.error.c_str());
         return kHostUsageExitCode;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/dos/dos_interrupts.h"
+#include "platform/host/files/file_system.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/machine_notices.h"
@@ -17,8 +18,8 @@ dos::StandardStreams process_streams()
 }
 
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
-    : settings(settings_), machine(memory), dos(settings, memory, run_files, streams), board(machine, settings),
-      bios(board, settings.model), host(settings, board, bios, run_files),
+    : settings(settings_), machine(memory), dos(settings, memory, host::host_file_system(), run_files, streams),
+      board(machine, settings), bios(board, settings.model), host(settings, board, bios, run_files),
       end_requests(host.notice_channel()), duration_keys(board), notices(host.notice_channel())
 {
     pc::clear_not_handled_log();
@@ -40,6 +41,7 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
             board.scheduler().run_for(pc::seconds_to_picoseconds(static_cast<double>(bytes) / rate));
         }
     });
+    dos.files.on_host_line().listen([this](const std::string& line) { host.notice_channel().say(line); });
     dos.standard_output().before_write().listen([this](std::string_view text) {
         host.before_program_output();
         notices.program_output(text);

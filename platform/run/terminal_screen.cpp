@@ -60,6 +60,8 @@ void TerminalScreen::take_keys_from_terminal()
         // screen come back at once.
         if (m_terminal->take_back())
             show_screen();
+        else if (m_terminal->needs_redraw())
+            draw_screen();
         std::vector<std::uint8_t> codes;
         for (const ansi::TerminalKey& key : m_terminal->read_keys()) {
             const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
@@ -72,12 +74,18 @@ void TerminalScreen::take_keys_from_terminal()
 
 void TerminalScreen::show_screen()
 {
+    // A transfer's status line lasts until the program shows its screen again.
+    if (m_terminal && m_bios.video().used())
+        m_meter.clear();
+    draw_screen();
+}
+
+void TerminalScreen::draw_screen()
+{
     // Only a program that draws on the text screen gets it shown; one that
     // writes to standard output keeps its lines on the terminal.
     if (!m_terminal || !m_bios.video().used())
         return;
-    // A transfer's status line lasts until the program shows its screen again.
-    m_meter.clear();
     const auto cells = m_bios.video().screen_cells();
     m_terminal->show_text_screen(cells.data(), m_bios.video().cursor_row(), m_bios.video().cursor_column());
 }

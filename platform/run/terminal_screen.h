@@ -42,6 +42,9 @@ public:
     host::Terminal* terminal() const { return m_terminal.get(); }
 
 private:
+    // The screen as it is now, the live meter's status left to come back
+    // with its next show (after a resize).
+    void draw_screen();
     // The terminal's keys go to the machine's keyboard at every turn.
     void take_keys_from_terminal();
 

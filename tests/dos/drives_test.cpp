@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/host/files/file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(Drives, FindsExistingNamesWhateverTheirCaseAndKeepsNewOnesAsTyped)
     TempDir dir;
     mkdir(dir.file("Sounds").c_str(), 0755);
     dir.write("Sounds/PIANO.SND", "x");
-    dos::Drives drives(drives_with('D', dir.path()));
+    dos::Drives drives(drives_with('D', dir.path()), host::host_file_system());
 
     struct Case {
         const char* dos_path;
@@ -42,7 +43,7 @@ TEST(Drives, FindsExistingNamesWhateverTheirCaseAndKeepsNewOnesAsTyped)
 
 TEST(Drives, UnmappedDriveIsInvalid)
 {
-    dos::Drives drives(drives_with('C', "/"));
+    dos::Drives drives(drives_with('C', "/"), host::host_file_system());
     EXPECT_EQ(drives.resolve("Q:FILE").error(), dos::kInvalidDrive);
     EXPECT_EQ(drives.set_current_drive(16).error(), dos::kInvalidDrive);
 }
@@ -51,7 +52,7 @@ TEST(Drives, EachDriveKeepsItsOwnCurrentDirectory)
 {
     TempDir dir;
     mkdir(dir.file("out").c_str(), 0755);
-    dos::Drives drives(drives_with('D', dir.path()));
+    dos::Drives drives(drives_with('D', dir.path()), host::host_file_system());
     const std::string start = drives.current_directory();
     ASSERT_EQ(start.substr(0, 3), "C:\\");
 

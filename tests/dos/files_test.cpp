@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/read_cache.h"
+#include "platform/host/files/linux_file_system.h"
+#include "platform/host/files/run_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -13,7 +16,7 @@ using test_support::TempDir;
 class FilesTest : public ::testing::Test {
 protected:
     explicit FilesTest(std::optional<std::uint64_t> free_bytes = std::nullopt)
-        : drives(folders()), disk(free_bytes), files(drives, disk, run_files)
+        : drives(folders(), host::host_file_system()), disk(free_bytes), files(drives, disk, run_files)
     {
     }
     std::array<std::optional<std::string>, 26> folders()
@@ -187,8 +190,8 @@ TEST_F(FilesTest, FilesTheHostHoldsAreOutOfTheProgramsReach)
     struct stat in {};
     ASSERT_EQ(stat(dir.file("out.wav").c_str(), &out), 0);
     ASSERT_EQ(stat(dir.file("in.wav").c_str(), &in), 0);
-    const auto output = run_files.hold(out, host::FileHolder::dac_output, {true, true});
-    const auto input = run_files.hold(in, host::FileHolder::dac_input, {false, true});
+    const auto output = run_files.hold(host::status_of(out), host::FileHolder::dac_output, {true, true});
+    const auto input = run_files.hold(host::status_of(in), host::FileHolder::dac_input, {false, true});
 
     EXPECT_EQ(files.open("D:\\out.wav", dos::Access::read).error(), dos::kSharingViolation);
     EXPECT_EQ(files.create("D:\\out.wav").error(), dos::kAccessDenied);

@@ -15,6 +15,9 @@
 #include <string>
 
 #include "platform/dos/files.h"
+#include "platform/dos/write_behind.h"
+#include "platform/host/files/file_system.h"
+#include "platform/host/files/run_files.h"
 #include "tests/support/reserving_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,7 +36,7 @@ protected:
         dir.emplace(*parent);
         std::array<std::optional<std::string>, 26> folders;
         folders['D' - 'A'] = dir->path();
-        drives.emplace(folders);
+        drives.emplace(folders, host::host_file_system());
         files.emplace(*drives, disk, run_files);
     }
 

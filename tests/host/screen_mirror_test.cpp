@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,41 @@ TEST(ScreenMirror, ASmallerTerminalShowsTheRowsAroundTheCursor)
     EXPECT_TRUE(moved.ends_with("\x1b[1;1H\x1b[?25h"));
 }
 
-// The host's own line goes on row 26 in plain colours and leaves the
-// cursor, with the screen's colours, where the screen had it.
+// The host's own line goes on row 26 of a taller terminal in plain colours
+// and leaves the cursor, with the screen's colours, where the screen had it.
 TEST(ScreenMirror, StatusRowBelowTheScreen)
 {
-    EXPECT_EQ(ansi::status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
-    EXPECT_EQ(ansi::status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+    ansi::ScreenMirror mirror(30, 80);
+    EXPECT_EQ(mirror.status_row("0:01"), std::nullopt);  // nothing shown yet
+    const std::vector<std::uint8_t> cells = blank_screen(0x07);
+    mirror.update(cells.data(), 0, 0);
+    EXPECT_EQ(mirror.status_row("0:01  25%"), "\x1b" "7\x1b[26;1H\x1b[0m0:01  25%\x1b[K\x1b" "8");
+    EXPECT_EQ(mirror.status_row(""), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[K\x1b" "8");
+}
+
+// On 24 rows the line takes the bottom row where the screen shows nothing
+// there; taken away, or when the screen changes, that row is the screen's
+// again, in its colours.
+TEST(ScreenMirror, StatusRowOnAnEmptyRowOfASmallerTerminal)
+{
+    ansi::ScreenMirror mirror(24, 80);
+    std::vector<std::uint8_t> cells = blank_screen(0x07);
+    put(cells, 23, 0, 'T', 0x07);
+    mirror.update(cells.data(), 13, 0);
+    EXPECT_EQ(mirror.status_row("0:01"), "\x1b" "7\x1b[23;1H\x1b[0m0:01\x1b[K\x1b" "8");  // row 23 holds text
+    const std::string empty_row = "\x1b[23;1H\x1b[0;37;40m" + std::string(80, ' ');
+    EXPECT_EQ(mirror.status_row(""), "\x1b" "7" + empty_row + "\x1b" "8");
+
+    mirror.status_row("0:02");
+    put(cells, 0, 0, 'A', 0x07);
+    const std::string redrawn = mirror.update(cells.data(), 13, 0);
+    EXPECT_NE(redrawn.find("\x1b[23;1H" + std::string(80, ' ')), std::string::npos) << redrawn;
+    EXPECT_EQ(mirror.update(cells.data(), 13, 0), "");
+
+    // Every row in use: no room.
+    std::vector<std::uint8_t> full = blank_screen(0x17);
+    mirror.update(full.data(), 13, 0);
+    EXPECT_EQ(mirror.status_row("0:03"), std::nullopt);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/devices/wav_sink.h"
 #include "platform/devices/wav_source.h"
@@ -22,10 +23,13 @@ std::string mono8_file(std::uint32_t rate, const std::string& samples)
     return wav_builder::pcm_wav({1, rate, 8}, samples);
 }
 
+// A sink that can still write has nothing to say.
+void no_late_notice(const std::string& line) { ADD_FAILURE() << "late notice: " << line; }
+
 std::unique_ptr<devices::WavFileSink> create_sink(host::RunFiles& files, const std::string& path)
 {
     std::string error;
-    auto sink = devices::WavFileSink::create(path, files, error);
+    auto sink = devices::WavFileSink::create(path, files, no_late_notice, error);
     EXPECT_TRUE(sink) << error;
     return sink;
 }
@@ -86,7 +90,7 @@ TEST(WavSink, ANewFileStartsEmptyAndAnOldOneIsKeptUntilTheFirstSamples)
     EXPECT_EQ(dir.read("old.wav"), mono8_file(8000, "ab"));
 
     std::string error;
-    EXPECT_FALSE(devices::WavFileSink::create(dir.file("no/such/folder.wav"), files, error));
+    EXPECT_FALSE(devices::WavFileSink::create(dir.file("no/such/folder.wav"), files, no_late_notice, error));
     EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
 }
 
@@ -105,7 +109,7 @@ TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
             auto source = devices::WavFileSource::open(dir.file("in.wav"), files, error);
             ASSERT_TRUE(source) << error;
         }
-        EXPECT_FALSE(devices::WavFileSink::create(dir.file("link.wav"), files, error)) << "not even once it is closed";
+        EXPECT_FALSE(devices::WavFileSink::create(dir.file("link.wav"), files, no_late_notice, error)) << "not even once it is closed";
         EXPECT_EQ(error, "cannot create " + dir.file("link.wav") + ": it is the file that VPC_DAC_IN reads");
         EXPECT_EQ(dir.read("in.wav"), input);
     }
@@ -114,6 +118,25 @@ TEST(WavSink, RefusesTheInputFileAndIsNotReadAsInput)
     ASSERT_TRUE(sink);
     EXPECT_FALSE(devices::WavFileSource::open(dir.file("link.wav"), files, error));
     EXPECT_EQ(error, "cannot read " + dir.file("link.wav") + ": it is the file that VPC_DAC_OUT writes");
+}
+
+// A write that the host refuses is told once, through the late notice that
+// the run shows once its screen is gone, and nothing more is written.
+TEST(WavSink, AFailedWriteIsOneLateNotice)
+{
+    test_support::TempDir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.file("full.wav").c_str()), 0);
+    host::RunFiles files;
+    std::vector<std::string> notices;
+    std::string error;
+    auto sink = devices::WavFileSink::create(
+        dir.file("full.wav"), files, [&notices](const std::string& line) { notices.push_back(line); }, error);
+    ASSERT_TRUE(sink) << error;
+    write(*sink, "ab", 8000);
+    write(*sink, "cd", 8000);
+    sink->finish();
+    EXPECT_EQ(notices, std::vector<std::string>{"VPC_DAC_OUT: cannot write " + dir.file("full.wav") +
+                                                ": No space left on device; the rest of the sound is not written"});
 }
 
 // A process that dies while it writes still leaves a file whose header

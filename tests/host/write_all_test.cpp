@@ -29,12 +29,12 @@ TEST(WriteAll, AFullNonBlockingPipeIsWaitedForUntilEveryByteIsWritten)
     std::string sent(1 << 20, '\0');
     for (std::size_t i = 0; i < sent.size(); ++i)
         sent[i] = static_cast<char>(i * 7 % 251);
-    const host::WriteOutcome outcome = host::write_all(ends[1], sent.data(), sent.size());
+    const host::Written outcome = host::write_all(ends[1], sent.data(), sent.size());
     close(ends[1]);
     reader.join();
     close(ends[0]);
     EXPECT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome.written, sent.size());
+    EXPECT_EQ(outcome.bytes, sent.size());
     EXPECT_EQ(received, sent);
 }
 
@@ -44,10 +44,10 @@ TEST(WriteAll, APipeNobodyReadsEndsTheWriteWithItsError)
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);
-    const host::WriteOutcome outcome = host::write_all(ends[1], "abc", 3);
+    const host::Written outcome = host::write_all(ends[1], "abc", 3);
     close(ends[1]);
-    EXPECT_EQ(outcome.error, EPIPE);
-    EXPECT_EQ(outcome.written, 0u);
+    EXPECT_EQ(outcome.error.number, EPIPE);
+    EXPECT_EQ(outcome.bytes, 0u);
 }
 
 }  // namespace

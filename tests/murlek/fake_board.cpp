@@ -15,7 +15,7 @@ void set_byte(std::uint16_t& word, bool high, std::uint8_t value)
 FakeBoard::FakeBoard(std::uint16_t memory_start) : machine(memory)
 {
     settings.memory_start = memory_start;
-    dos = std::make_unique<dos::Dos>(settings, memory, run_files, console.streams());
+    dos = std::make_unique<dos::Dos>(settings, memory, host::host_file_system(), run_files, console.streams());
     pc::make_current(&machine);
     dos::make_current(dos.get());
     rtl::make_current(&run_time);

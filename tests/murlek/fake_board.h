@@ -13,6 +13,7 @@
 
 #include "platform/config/settings.h"
 #include "platform/dos/dos.h"
+#include "platform/host/files/run_files.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/memory.h"
 #include "platform/rtl/run_time.h"

@@ -208,7 +208,8 @@ TEST(MeasureOnTheMachine, WritesPortsInOrderAndTheTickVectorDirectly)
     const pc::FarPtr bios_tick = session.machine.vector(0x08);
     pc::Trace& trace = session.machine.trace();
     trace.start();
-    const murlek::TransferCount count = murlek::measure_transfer(31, buffer);
+    murlek::TickCounter ticks;
+    const murlek::TransferCount count = murlek::measure_transfer(31, buffer, ticks);
     trace.stop();
     // 8 ticks of the timer at the divider's true rate.
     EXPECT_NEAR(count.bytes, 8 * 65536 / 1193182.0 * 3579545.0 / 323, 2);

@@ -25,6 +25,7 @@ protected:
     }
 
     FakeBoard board;
+    murlek::TickCounter ticks;
     pc::FarPtr old_tick;
     int old_ticks = 0;
 };
@@ -33,7 +34,7 @@ TEST_F(MeasureTransfer, ProgramsDmaTimerAndDacInOrderAndHandsTheTickBack)
 {
     board.dac_control = 0xA0;
     board.samples_per_tick = 1000;
-    const murlek::TransferCount count = murlek::measure_transfer(0x0123, buffer_at(0x10000));
+    const murlek::TransferCount count = murlek::measure_transfer(0x0123, buffer_at(0x10000), ticks);
     EXPECT_EQ(count.bytes, 8000);
     EXPECT_FALSE(count.filled_room);
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expected = {
@@ -54,6 +55,22 @@ TEST_F(MeasureTransfer, ProgramsDmaTimerAndDacInOrderAndHandsTheTickBack)
     expect_inside(0x10000);
 }
 
+// The counter's handler is placed once for the run: the measurements point
+// the tick vector at it and place no handler code of their own, so a search
+// over thousands of dividers leaves the code area as it found it.
+TEST_F(MeasureTransfer, MeasurementsPlaceNoHandlerCodeOfTheirOwn)
+{
+    board.samples_per_tick = 1000;
+    const pc::FarPtr before = pc::install_handler([](pc::Regs&) {});
+    for (int measurement = 0; measurement < 3; ++measurement) {
+        EXPECT_EQ(murlek::measure_transfer(4, buffer_at(0x10000), ticks).bytes, 8000);
+        EXPECT_EQ(pc::machine().vector(0x08), old_tick);
+    }
+    const pc::FarPtr after = pc::install_handler([](pc::Regs&) {});
+    EXPECT_EQ(after.physical(), before.physical() + 0x10);
+    EXPECT_EQ(old_ticks, 0);
+}
+
 TEST_F(MeasureTransfer, StaysInsideTheBufferAtRatesThatWouldOutrunIt)
 {
     struct Case {
@@ -70,7 +87,8 @@ TEST_F(MeasureTransfer, StaysInsideTheBufferAtRatesThatWouldOutrunIt)
     for (const Case& c : cases) {
         FakeBoard fresh;
         fresh.samples_per_tick = c.per_tick;
-        EXPECT_DOUBLE_EQ(murlek::measured_rate(4, buffer_at(c.buffer)), c.rate) << c.per_tick;
+        murlek::TickCounter fresh_ticks;
+        EXPECT_DOUBLE_EQ(murlek::measured_rate(4, buffer_at(c.buffer), fresh_ticks), c.rate) << c.per_tick;
         for (const std::uint32_t t : fresh.dma_targets)
             ASSERT_TRUE(t >= c.buffer && t < c.buffer + murlek::kMeasureBufferBytes) << std::hex << t;
     }
@@ -80,7 +98,7 @@ TEST_F(MeasureTransfer, ASilentDacMeasuresZero)
 {
     board.samples_per_tick = 0;
     board.machine.set_pause_action([this] { board.tick(); });
-    EXPECT_EQ(murlek::measured_rate(4, buffer_at(0x10000)), 0.0);
+    EXPECT_EQ(murlek::measured_rate(4, buffer_at(0x10000), ticks), 0.0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The tester on a terminal taller than its screen, on the real clock: a
-// transfer shows the DAC's direction, divider and rate, its time, progress,
-// time left and level on the row below the 25 lines, and the row is empty
-// again once the menu is back.
+// The tester in a terminal window on the real clock: a transfer shows the
+// DAC's direction, divider and rate, its time, progress, time left and
+// level on the row below the 25 lines of a taller terminal, or on the last
+// row of one of 24, which the screen leaves empty; the row is empty again
+// once the menu is back. A window that grows shows the whole screen at once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,20 +42,23 @@ std::optional<RowStatus> parse_status(const std::string& row)
     return RowStatus{row.substr(0, row.find(" Hz") + 3), percent, dbfs};
 }
 
-// Row 26 of the pane, counting from 1.
-std::string status_row(const pellora_test::Tmux& tmux)
+// A row of the pane, counting from 1.
+std::string pane_row(const pellora_test::Tmux& tmux, int number)
 {
     std::istringstream pane(tmux.pane());
     std::string line;
-    for (int row = 0; row < 26 && std::getline(pane, line); ++row) {
+    for (int row = 0; row < number && std::getline(pane, line); ++row) {
     }
     return line;
 }
 
-bool start_tester(pellora_test::Tmux& tmux, const test_support::TempDir& dir, const std::string& settings)
+std::string status_row(const pellora_test::Tmux& tmux) { return pane_row(tmux, 26); }
+
+bool start_tester(pellora_test::Tmux& tmux, const test_support::TempDir& dir, const std::string& settings,
+                  int rows = 30)
 {
     return tmux.start(dir, settings + " VPC_CLOCK=real VPC_DAC_OUT=null '" PELLORA_BINARY "'\nexec sleep 60\n", 80,
-                      30) &&
+                      rows) &&
            tmux.wait_for_text("Enter your selection:");
 }
 
@@ -65,11 +69,11 @@ void send(const pellora_test::Tmux& tmux, const std::vector<std::string>& keys)
     tmux.run(args);
 }
 
-// The menu again, and nothing left below it.
-bool back_at_menu(const pellora_test::Tmux& tmux)
+// The menu again, and nothing left on the status row.
+bool back_at_menu(const pellora_test::Tmux& tmux, int status_row_number = 26)
 {
     return tmux.wait_for([&] {
-        return status_row(tmux).empty() && tmux.pane().find("Enter your selection:") != std::string::npos &&
+        return pane_row(tmux, status_row_number).empty() && tmux.pane().find("Enter your selection:") != std::string::npos &&
                tmux.pane().find("Press return") == std::string::npos;
     });
 }
@@ -140,6 +144,55 @@ TEST(PelloraStatusRow, EachTransferShowsItsDividerAndTheRateTheDacMakesOfIt)
         EXPECT_EQ(seen, step.dac);
         EXPECT_TRUE(back_at_menu(tmux)) << status_row(tmux);
     }
+}
+
+// At 80x24 the screen's rows 1 to 24 stay as they are, and the status
+// row takes the last, which the screen leaves empty.
+TEST(PelloraStatusRow, ATerminalOf24RowsShowsItOnItsEmptyLastRow)
+{
+    REQUIRE_TOOL("tmux");
+    test_support::TempDir dir;
+    pellora_test::Tmux tmux;
+    ASSERT_TRUE(start_tester(tmux, dir, "VPC_DAC_IN=tone:440:64", 24)) << tmux.pane();
+    send(tmux, {"3", "Enter", "15000", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Buffer size:  15000")) << tmux.pane();
+    send(tmux, {"1", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Press return to begin recording.")) << tmux.pane();
+    send(tmux, {"Enter"});
+
+    std::vector<int> percents;
+    const bool shown = tmux.wait_for([&] {
+        if (const auto status = parse_status(pane_row(tmux, 24))) {
+            EXPECT_EQ(status->dac, "record 70  5020.4 Hz");
+            EXPECT_EQ(pane_row(tmux, 1), "Pellora - DAC divider test program");
+            EXPECT_EQ(pane_row(tmux, 15), "Press return to begin recording.") << tmux.pane();
+            if (percents.empty() || percents.back() != status->percent)
+                percents.push_back(status->percent);
+        }
+        return percents.size() >= 3;
+    });
+    EXPECT_TRUE(shown) << tmux.pane();
+    for (std::size_t i = 1; i < percents.size(); ++i)
+        EXPECT_GT(percents[i], percents[i - 1]);
+    EXPECT_TRUE(back_at_menu(tmux, 24)) << tmux.pane();
+}
+
+// A window of 10 rows shows the rows around the prompt, not the title; grown
+// to 25 rows, it shows the whole screen with no key typed.
+TEST(PelloraStatusRow, AGrownWindowShowsTheWholeScreenAtOnce)
+{
+    REQUIRE_TOOL("tmux");
+    test_support::TempDir dir;
+    pellora_test::Tmux tmux;
+    ASSERT_TRUE(start_tester(tmux, dir, "VPC_DAC_IN=silence", 10)) << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("Pellora - DAC divider test program"), std::string::npos) << tmux.pane();
+
+    tmux.run({"resize-window", "-t", "pellora", "-x", "80", "-y", "25"});
+    EXPECT_TRUE(tmux.wait_for([&] {
+        return pane_row(tmux, 1) == "Pellora - DAC divider test program" &&
+               pane_row(tmux, 2) == "Buffer size:  65526    Dividers:  713 (play), 70 (record)" &&
+               pane_row(tmux, 14) == "Enter your selection:";
+    })) << tmux.pane();
 }
 
 }  // namespace

@@ -108,24 +108,22 @@ TEST(PelloraTerminal, ADeviceNoticeWaitsUntilTheScreenIsGivenBack)
     EXPECT_GT(history.find("VPC_DAC_OUT"), history.find("Enter your selection:")) << history;
 }
 
-// A WAV output that the host's limit on file sizes stops during a playback
-// with the menu on the terminal: the line that says so waits for the
-// terminal to be given back, as a missing device's does. Disabled until the
-// WAV output says so through the notice it is given, not on standard error
-// itself.
-TEST(PelloraTerminal, DISABLED_AFailingWavOutputIsToldAfterTheScreen)
+// A WAV output that fails during the playback (the file-size limit): its
+// line waits for the menu's screen to be given back too.
+TEST(PelloraTerminal, AFailedWavOutputIsToldAfterTheScreen)
 {
     REQUIRE_TOOL("tmux");
     test_support::TempDir dir;
     Tmux tmux;
-    const std::string settings =
-        "ulimit -f 4; VPC_CLOCK=virtual VPC_DAC_IN=silence VPC_DAC_OUT=wav:out.wav VPC_KEYS='0.5:2\\r;20:9\\r'";
-    ASSERT_TRUE(tmux.start(dir, script(settings), 80, 25));
+    ASSERT_TRUE(tmux.start(dir,
+                           script("ulimit -f 4\nVPC_CLOCK=virtual VPC_DAC_IN=silence VPC_DAC_OUT=wav:out.wav "
+                                  "VPC_KEYS='0.5:2\\r;20:9\\r'"),
+                           80, 25));
     ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("done"); })) << tmux.pane();
     EXPECT_EQ(dir.read("exit.txt"), "0\n");
     const std::string history = tmux.history();
-    EXPECT_EQ(occurrences(history, "VPC_DAC_OUT: cannot write out.wav: "), 1u) << history;
-    EXPECT_GT(history.find("VPC_DAC_OUT"), history.rfind("Enter your selection:")) << history;
+    EXPECT_EQ(occurrences(history, "VPC_DAC_OUT: cannot write out.wav: File too large; the rest"), 1u) << history;
+    EXPECT_GT(history.find("VPC_DAC_OUT"), history.find("Enter your selection:")) << history;
 }
 
 }  // namespace

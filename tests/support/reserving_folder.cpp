@@ -1,11 +1,8 @@
 #include "tests/support/reserving_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
-#include "platform/dos/write_behind.h"
+#include "platform/host/files/file_system.h"
 
 namespace test_support {
 
@@ -13,12 +10,8 @@ namespace {
 
 bool keeps_reservations(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool keeps = dos::file_system_keeps_reservations(fd);
-    ::close(fd);
-    return keeps;
+    const auto opened = host::host_file_system().open(folder, {});
+    return opened.ok() && opened.value()->keeps_reservations();
 }
 
 }  // namespace

@@ -114,33 +114,47 @@ TEST_F(Conversion, ShortSamplesAndLoopsOfOneWord)
 
 TEST_F(Conversion, SixteenNotesNamedByIndex)
 {
+    // Each note's data has its own length, so that every .sam shows which
+    // note it holds.
     snd_builder::File file;
     for (int i = 0; i < 16; ++i)
-        file.notes.push_back(snd_builder::note(ramp(4)));
+        file.notes.push_back(snd_builder::note(ramp(4 + 2 * static_cast<std::size_t>(i))));
     const std::string bytes = snd_builder::compact(file);
     struct Case {
         const char* input;
         std::vector<std::string> names;
-        long files;
     };
     const Case cases[] = {
         {"PIANO.SND", {"PIANO", "PIANO2", "PIANO3", "PIANO4", "PIANO5", "PIANO6", "PIANO7", "PIANO8", "PIANO9",
-                       "PIANOA", "PIANOB", "PIANOC", "PIANOD", "PIANOE", "PIANOF", "PIANOG"},
-         32},
-        // Note 13 of an 8-character base ending in D takes the name of note 1.
+                       "PIANOA", "PIANOB", "PIANOC", "PIANOD", "PIANOE", "PIANOF", "PIANOG"}},
+        // Note 13 of an 8-character base ending in D would take note 1's
+        // name with D in 8th place, so it gets the D appended; so it does
+        // when the base's D is a small one, as DOS names ignore case.
         {"SYNTHPAD.SND", {"SYNTHPAD", "SYNTHPA2", "SYNTHPA3", "SYNTHPA4", "SYNTHPA5", "SYNTHPA6", "SYNTHPA7",
-                          "SYNTHPA8", "SYNTHPA9", "SYNTHPAA", "SYNTHPAB", "SYNTHPAC", "SYNTHPAD", "SYNTHPAE",
-                          "SYNTHPAF", "SYNTHPAG"},
-         30},
+                          "SYNTHPA8", "SYNTHPA9", "SYNTHPAA", "SYNTHPAB", "SYNTHPAC", "SYNTHPADD", "SYNTHPAE",
+                          "SYNTHPAF", "SYNTHPAG"}},
+        {"synthpad.snd", {"synthpad", "synthpa2", "synthpa3", "synthpa4", "synthpa5", "synthpa6", "synthpa7",
+                          "synthpa8", "synthpa9", "synthpaA", "synthpaB", "synthpaC", "synthpadD", "synthpaE",
+                          "synthpaF", "synthpaG"}},
+        {"PIANO222.SND", {"PIANO222", "PIANO2222", "PIANO223", "PIANO224", "PIANO225", "PIANO226", "PIANO227",
+                          "PIANO228", "PIANO229", "PIANO22A", "PIANO22B", "PIANO22C", "PIANO22D", "PIANO22E",
+                          "PIANO22F", "PIANO22G"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         test_support::TempDir out;
         dir.write(c.input, bytes);
-        const auto result = run({c.input, out.path()});
+        const auto result = run({"--strict", c.input, out.path()});
+        EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.out, kBanner + lines(concat(concat(kReading, {"Writing to directory \"" + out.path() + "\":"}),
                                                      concat(writing(c.names), {"Done."}))));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), c.files);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 32);
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            const std::size_t length = 4 + 2 * i;
+            EXPECT_EQ(out.read(c.names[i] + ".sam"), sam_of(ramp(length), length)) << c.names[i];
+            EXPECT_TRUE(out.read(c.names[i] + ".not").starts_with("Data for sample file " + c.names[i] + ".sam\r\n"))
+                << c.names[i];
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -50,9 +52,44 @@ TEST(NoteFileName, AppendsOrReplacesTheEighthCharacter)
         {"PIANO", 10, "PIANOA"},     {"PIANO", 16, "PIANOG"},      {"SYNTHPAD", 1, "SYNTHPAD"},
         {"SYNTHPAD", 2, "SYNTHPA2"}, {"SYNTHPAD", 11, "SYNTHPAB"}, {"SYNTHPADS", 2, "SYNTHPADS2"},
         {"SEVEN77", 16, "SEVEN77G"}, {"", 3, "3"},
+        // An 8th character that is the note's index character, in either
+        // case, would give note 1's name: the character is appended.
+        {"SYNTHPAD", 13, "SYNTHPADD"}, {"SYNTHPAD", 14, "SYNTHPAE"}, {"synthpad", 13, "synthpadD"},
+        {"synthpad", 2, "synthpa2"},   {"PIANO222", 2, "PIANO2222"}, {"PIANO222", 3, "PIANO223"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(veltron::note_file_name(c.base, c.index), c.name) << c.base << " " << c.index;
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// DOS names are alike whatever their case, so the names of one run's notes
+// must differ in more than case, for every base and every note count.
+TEST(NoteFileName, NoTwoNotesOfARunShareANameWhateverTheCase)
+{
+    std::vector<std::string> bases = {"",         "P",        "PIANO",     "SEVEN77",   "SYNTHPA",
+                                      "SYNTHPAD", "synthpad", "SynthPaD",  "PIANO222",  "SYNTHPADS",
+                                      "synthpadd", "averyveryverylongsoundname"};
+    // Every 8-character base whose last character is an index character, in
+    // either case, and one that ends in another letter.
+    for (const char last : std::string("23456789ABCDEFGabcdefgHz"))
+        bases.push_back(std::string("SYNTHPA") + last);
+    for (const std::string& base : bases) {
+        for (int count = 1; count <= 16; ++count) {
+            std::set<std::string> seen;
+            for (int index = 1; index <= count; ++index) {
+                const std::string name = veltron::note_file_name(base, index);
+                EXPECT_TRUE(seen.insert(upper(name)).second)
+                    << "base " << base << ", " << count << " notes: note " << index << " is named " << name
+                    << " as an earlier note";
+            }
+        }
+    }
 }
 
 struct ModuleNamesCase {
@@ -78,7 +115,7 @@ TEST(ModuleSampleNames, KeepTheIndexCharacterAndNeverRepeat)
          {"averyveryverylongsou2d", "averyveryverylongsou22"}},
         {"long base, the note with its 22nd character skipped", "averyveryverylongsoun2name", {1, 3},
          {"averyveryverylongsoun2", "averyveryverylongsoun3"}},
-        {"base of 8 whose last is note 13's index", "SYNTHPAD", {1, 2, 13}, {"SYNTHPA", "SYNTHPA2", "SYNTHPAD"}},
+        {"base of 8 whose last is note 13's index", "SYNTHPAD", {1, 2, 13}, {"SYNTHPAD", "SYNTHPA2", "SYNTHPADD"}},
     };
     for (const ModuleNamesCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,5 @@
 #include "platform/host/files/run_files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,26 +7,7 @@ namespace host {
 
 namespace {
 
-bool has_write_bits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
-
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool is_output_kind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
-
-bool lock_exclusively(int fd)
-{
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
+bool is_output_kind(FileKind kind) { return kind == FileKind::regular || kind == FileKind::character_device; }
 
 OutputFile refused(OutputRefusal refusal)
 {
@@ -46,27 +23,27 @@ OutputFile refused_as(OutputRefusal refusal, FileHolder holder)
     return output;
 }
 
-OutputFile not_a_file(mode_t mode)
+OutputFile not_a_file(FileKind kind)
 {
     OutputFile output = refused(OutputRefusal::not_a_file);
-    output.kind = mode & S_IFMT;
+    output.kind = kind;
     return output;
 }
 
-OutputFile host_error(int host_errno)
+OutputFile host_error(Error error)
 {
     OutputFile output = refused(OutputRefusal::host_error);
-    output.host_errno = host_errno;
+    output.host_error = std::move(error);
     return output;
 }
 
-std::string kind_name(mode_t kind)
+std::string kind_name(FileKind kind)
 {
     switch (kind) {
-    case S_IFDIR: return "a folder";
-    case S_IFIFO: return "a FIFO or pipe";
-    case S_IFSOCK: return "a socket";
-    case S_IFBLK: return "a block device";
+    case FileKind::folder: return "a folder";
+    case FileKind::fifo: return "a FIFO or pipe";
+    case FileKind::socket: return "a socket";
+    case FileKind::block_device: return "a block device";
     default: return "not a file";
     }
 }
@@ -96,16 +73,16 @@ std::string refusal_reason(const OutputFile& output)
     case OutputRefusal::held_by_run: return "it is the file that " + holder + " writes";
     case OutputRefusal::held_elsewhere: return "another program has it open for reading or writing";
     case OutputRefusal::no_folder: return std::strerror(ENOENT);
-    case OutputRefusal::host_error: return std::strerror(output.host_errno);
+    case OutputRefusal::host_error: return output.host_error.text();
     }
     return "";
 }
 
-RunFiles::Hold RunFiles::hold(const struct stat& st, FileHolder holder, FileUse use)
+RunFiles::Hold RunFiles::hold(const FileStatus& status, FileHolder holder, FileUse use)
 {
-    if (!S_ISREG(st.st_mode))
+    if (!status.is_regular())
         return kNoHold;
-    const FileIdentity identity = FileIdentity::of(st);
+    const FileIdentity identity = status.identity;
     if (!use.writes && !reader(identity))
         m_read.emplace_back(identity, holder);
     for (std::size_t i = 0; i < m_holds.size(); ++i) {
@@ -151,56 +128,53 @@ std::optional<FileHolder> RunFiles::denier(FileIdentity identity) const
     return std::nullopt;
 }
 
-OutputFile RunFiles::open_output(const std::string& host_path) const
+OutputFile RunFiles::open_output(FileSystem& files, const std::string& path) const
 {
     // What is at the path is judged before it is opened: opening a FIFO
     // could wait for its other end, or be that other end.
-    struct stat st {};
     bool created = false;
-    if (stat(host_path.c_str(), &st) == 0) {
-        if (!is_output_kind(st.st_mode))
-            return not_a_file(st.st_mode);
-        if (!has_write_bits(st))
+    if (const Result<FileStatus> found = files.status(path); found.ok()) {
+        if (!is_output_kind(found.value().kind))
+            return not_a_file(found.value().kind);
+        if (!found.value().has_write_bits)
             return refused(OutputRefusal::read_only);
-    } else if (errno == ENOENT) {
-        struct stat folder {};
-        if (stat(folder_of(host_path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+    } else if (found.error_number() == ENOENT) {
+        const Result<FileStatus> folder = files.status(folder_of(path));
+        if (!folder.ok() || folder.value().kind != FileKind::folder)
             return refused(OutputRefusal::no_folder);
-        if (!has_write_bits(folder))
+        if (!folder.value().has_write_bits)
             return refused(OutputRefusal::read_only);
         created = true;
     } else {
-        return host_error(errno);
+        return host_error(found.error());
     }
 
     // Without waiting, in case what is at the path changed meanwhile; the
     // rules are then applied to what was opened.
-    const int fd = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return host_error(errno);
+    Result<std::unique_ptr<File>> opened = files.open(path, {FileAccess::read_write, true, true});
+    if (!opened.ok())
+        return host_error(opened.error());
+    File& file = *opened.value();
+    const Result<FileStatus> status = file.status();
     OutputFile output;
-    if (fstat(fd, &st) != 0) {
-        output = host_error(errno);
-    } else if (!is_output_kind(st.st_mode)) {
-        output = not_a_file(st.st_mode);
-    } else if (S_ISREG(st.st_mode)) {
+    if (!status.ok()) {
+        output = host_error(status.error());
+    } else if (!is_output_kind(status.value().kind)) {
+        output = not_a_file(status.value().kind);
+    } else if (status.value().is_regular()) {
         // Every holder that denies writing has read the file or writes it.
-        const FileIdentity identity = FileIdentity::of(st);
+        const FileIdentity identity = status.value().identity;
         if (const std::optional<FileHolder> holder = reader(identity))
             output = refused_as(OutputRefusal::read_by_run, *holder);
         else if (const std::optional<FileHolder> writing = writer(identity))
             output = refused_as(OutputRefusal::held_by_run, *writing);
-        else if (!lock_exclusively(fd))
+        else if (!file.try_lock(FileLock::exclusive))
             output = refused(OutputRefusal::held_elsewhere);
     }
-    if (output.ok() && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        output = host_error(errno);
-    if (!output.ok()) {
-        ::close(fd);
+    if (!output.ok())
         return output;
-    }
-    output.fd = fd;
-    output.st = st;
+    output.file = std::move(opened.value());
+    output.status = status.value();
     output.created = created;
     return output;
 }

@@ -1,7 +1,7 @@
 // The files of one run, whoever opens them: what the run reads (the DOS
 // program's inputs, the DAC's WAV input) and what it holds for writing (the
 // program's files, the DAC's WAV output, the screen dump). A file is known
-// by its device and inode, so every path to it (another spelling, a hard
+// by its identity (file.h), so every path to it (another spelling, a hard
 // link, a symbolic link) counts as the same file. Only regular files are
 // kept: a character device such as /dev/null may be shared by anyone.
 //
@@ -22,21 +22,15 @@
 //   that one which never writes leaves it as it was.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace host {
+#include "platform/host/files/file.h"
+#include "platform/host/files/file_system.h"
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
-    bool operator==(const FileIdentity&) const = default;
-};
+namespace host {
 
 // Who in the run has a file.
 enum class FileHolder { program, dac_input, dac_output, screen_dump };
@@ -60,16 +54,16 @@ enum class OutputRefusal {
 
 // An output opened, or why not.
 struct OutputFile {
-    int fd = -1;
+    std::unique_ptr<File> file;
     OutputRefusal refusal = OutputRefusal::none;
-    int host_errno = 0;
-    mode_t kind = 0;                   // for not_a_file: the S_IFMT bits found
+    Error host_error;                  // for host_error
+    FileKind kind = FileKind::other;   // for not_a_file: what was found
     std::optional<FileHolder> holder;  // for read_by_run and held_by_run
-    struct stat st {};                 // of the opened file
+    FileStatus status;                 // of the opened file
     bool created = false;              // there was no file at the path before
 
     bool ok() const { return refusal == OutputRefusal::none; }
-    bool is_regular() const { return S_ISREG(st.st_mode); }
+    bool is_regular() const { return status.is_regular(); }
 };
 
 // The setting behind a holder of the host ("VPC_DAC_OUT"), or "the program".
@@ -85,7 +79,7 @@ public:
     // A file that a holder has open from now on, until released; a file
     // read counts as read for the rest of the run. Anything but a regular
     // file gives kNoHold, which release takes too.
-    Hold hold(const struct stat& st, FileHolder holder, FileUse use);
+    Hold hold(const FileStatus& status, FileHolder holder, FileUse use);
     void release(Hold hold);
 
     // Which of the run has read the file, writes it now, or denies writing
@@ -94,10 +88,10 @@ public:
     std::optional<FileHolder> writer(FileIdentity identity) const;
     std::optional<FileHolder> denier(FileIdentity identity) const;
 
-    // Opens host_path for reading and writing as an output under the rules
-    // above, creating a file that is not there, emptying nothing. The
-    // caller holds and closes what it gets.
-    OutputFile open_output(const std::string& host_path) const;
+    // Opens the path of the file system for reading and writing as an
+    // output under the rules above, creating a file that is not there,
+    // emptying nothing. The caller holds and closes what it gets.
+    OutputFile open_output(FileSystem& files, const std::string& path) const;
 
 private:
     struct Entry {

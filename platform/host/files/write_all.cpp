@@ -13,14 +13,14 @@ namespace {
 // write_once(from, size, done) makes one write call for the bytes that
 // follow the first done ones.
 template <class WriteOnce>
-WriteOutcome write_loop(int fd, const void* bytes, std::size_t count, WriteOnce write_once)
+Written write_loop(int fd, const void* bytes, std::size_t count, WriteOnce write_once)
 {
-    WriteOutcome outcome;
+    Written outcome;
     const char* first = static_cast<const char*>(bytes);
-    while (outcome.written < count) {
-        const ssize_t n = write_once(first + outcome.written, count - outcome.written, outcome.written);
+    while (outcome.bytes < count) {
+        const ssize_t n = write_once(first + outcome.bytes, count - outcome.bytes, outcome.bytes);
         if (n > 0) {
-            outcome.written += static_cast<std::size_t>(n);
+            outcome.bytes += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -31,7 +31,7 @@ WriteOutcome write_loop(int fd, const void* bytes, std::size_t count, WriteOnce 
             continue;
         }
         // A write that takes nothing without saying why would never end.
-        outcome.error = n < 0 ? errno : EIO;
+        outcome.error.number = n < 0 ? errno : EIO;
         break;
     }
     return outcome;
@@ -39,13 +39,13 @@ WriteOutcome write_loop(int fd, const void* bytes, std::size_t count, WriteOnce 
 
 }  // namespace
 
-WriteOutcome write_all(int fd, const void* bytes, std::size_t count)
+Written write_all(int fd, const void* bytes, std::size_t count)
 {
     return write_loop(fd, bytes, count,
                       [fd](const char* from, std::size_t size, std::size_t) { return ::write(fd, from, size); });
 }
 
-WriteOutcome write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset)
+Written write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset)
 {
     return write_loop(fd, bytes, count, [fd, offset](const char* from, std::size_t size, std::size_t done) {
         return ::pwrite(fd, from, size, static_cast<off_t>(offset + done));

@@ -6,16 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/host/host_result.h"
+
 namespace host {
 
-struct WriteOutcome {
-    std::size_t written = 0;
-    int error = 0;  // errno of the write that failed; 0 when all were written
-    bool ok() const { return error == 0; }
-};
-
-WriteOutcome write_all(int fd, const void* bytes, std::size_t count);
+// Safe to call from a signal handler.
+Written write_all(int fd, const void* bytes, std::size_t count);
 // The same at a file position, which the descriptor's own does not follow.
-WriteOutcome write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
+Written write_all_at(int fd, const void* bytes, std::size_t count, std::uint64_t offset);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/host/signals/emergency_actions.h"
@@ -236,14 +237,18 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     write_all(out);
 }
 
+bool Terminal::needs_redraw() const { return m_on_alternate_screen.load() && (g_resized.load() || m_redraw); }
+
 bool Terminal::show_status_row(const std::string& text)
 {
     const StopsHeld held;
-    winsize size {};
-    if (m_given_back.load() || !m_on_alternate_screen.load() || ioctl(m_output_fd, TIOCGWINSZ, &size) != 0 ||
-        size.ws_row <= ansi::kTextRows)
+    // Resized, the terminal's rows are not the mirror's until it is redrawn.
+    if (m_given_back.load() || !m_on_alternate_screen.load() || needs_redraw())
         return false;
-    write_all(ansi::status_row(text));
+    const std::optional<std::string> bytes = m_mirror.status_row(text);
+    if (!bytes)
+        return false;
+    write_all(*bytes);
     return true;
 }
 

@@ -73,10 +73,15 @@ public:
     // lands inside the screen.
     void notice(const std::string& line);
 
-    // A line of the host's own below the screen, where the terminal has
-    // more rows than the screen and the screen is shown; false, writing
-    // nothing, where it has not (also while given back). Empty text clears
-    // the row.
+    // Whether the shown screen must be drawn whole again (the terminal was
+    // resized, or taken back): the caller then shows it at once.
+    bool needs_redraw() const;
+
+    // A line of the host's own while the screen is shown: below the screen
+    // where the terminal has more rows than the screen, else on a row that
+    // shows nothing of the screen (see ansi/terminal_layout.h); false,
+    // writing nothing, where there is none (also while given back, and
+    // until a resized terminal is redrawn). Empty text takes the line away.
     bool show_status_row(const std::string& text);
 
     // Puts the terminal back, then writes the screen's text on it as plain

@@ -4,9 +4,9 @@
 // would take the free descriptor, and console output would land in it.
 #pragma once
 
-namespace run {
+namespace host {
 
 // Returns false when a closed one cannot be filled (no /dev/null).
-bool fill_closed_standard_handles();
+bool fill_closed_standard_streams();
 
-}  // namespace run
+}  // namespace host

@@ -1,13 +1,13 @@
-#include "platform/run/standard_handles.h"
+#include "platform/host/files/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace run {
+namespace host {
 
-bool fill_closed_standard_handles()
+bool fill_closed_standard_streams()
 {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
@@ -23,4 +23,4 @@ bool fill_closed_standard_handles()
     return true;
 }
 
-}  // namespace run
+}  // namespace host

@@ -1,0 +1,66 @@
+// Paths on the host, as the layers above see them, whatever stands behind
+// them: the host's own file system, another host's, a disk image. Paths
+// are the file system's own, with "/" between folders.
+//
+// A disk image is a file system that writes nothing: create, write and
+// remove give EROFS there, which DOS reports as a write-protected disk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/files/file.h"
+#include "platform/host/host_result.h"
+
+namespace host {
+
+struct OpenRequest {
+    FileAccess access = FileAccess::read;
+    // A file that is not there is created (empty, with every permission the
+    // host's defaults leave); one that is there is opened as it is.
+    bool create_if_missing = false;
+    // The open itself does not wait, in case a FIFO took the file's place
+    // between the caller's look at the path and the open; what is opened
+    // then reads and writes as usual.
+    bool no_wait = false;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // What the path leads to, symbolic links followed.
+    virtual Result<FileStatus> status(const std::string& path) = 0;
+    // What the path names itself: a symbolic link is one.
+    virtual Result<FileStatus> link_status(const std::string& path) = 0;
+
+    virtual Result<std::unique_ptr<File>> open(const std::string& path, const OpenRequest& request) = 0;
+    // Deletes a regular file, or a symbolic link that leads to one or
+    // nowhere; anything else at the path stays (EPERM).
+    virtual Status remove(const std::string& path) = 0;
+
+    // The names in a folder, "." and ".." among them where it lists them.
+    virtual Result<std::vector<std::string>> list(const std::string& folder) = 0;
+    // The path with every symbolic link, "." and ".." resolved.
+    virtual Result<std::string> real_path(const std::string& path) = 0;
+    // The process's current folder as a real path. Where it has been
+    // deleted, the error's reason is the name it had.
+    virtual Result<std::string> current_folder() = 0;
+
+    // The bytes that a file in the folder may still grow by.
+    virtual Result<std::uint64_t> free_bytes(const std::string& folder) = 0;
+    // The largest size that the process may give a file; UINT64_MAX where
+    // there is no limit.
+    virtual std::uint64_t file_size_limit() = 0;
+};
+
+// The host's own file system, for the whole process.
+FileSystem& host_file_system();
+
+// The folder of a path: all before its last "/", "/" for a path in the
+// root, "." for a bare name.
+std::string folder_of(const std::string& path);
+
+}  // namespace host

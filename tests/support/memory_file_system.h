@@ -1,0 +1,67 @@
+// A file system held in memory, behind the host's file face, for tests of
+// the layers above it: folders and regular files, host locks between the
+// file tables that share it, a disk that fills up, a file cut short from
+// outside, and a medium that takes no writes (as a disk image).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host/files/file_system.h"
+
+namespace test_support {
+
+class MemoryFileSystem final : public host::FileSystem {
+public:
+    MemoryFileSystem();
+
+    // Puts a folder, or a file with its bytes, at an absolute path whose
+    // folder is there.
+    void add_folder(const std::string& path);
+    void add_file(const std::string& path, const std::string& bytes);
+    // The bytes of the file at the path; nothing where there is none.
+    std::optional<std::string> bytes_of(const std::string& path) const;
+    // Another program cuts the file to size_bytes.
+    void cut(const std::string& path, std::uint64_t size_bytes);
+    // The bytes all files together may hold; a write past them stores what
+    // fits and fails with ENOSPC.
+    void set_capacity(std::uint64_t bytes) { m_capacity = bytes; }
+    // Every open for writing, create and delete gives EROFS from now on.
+    void make_read_only() { m_read_only = true; }
+
+    host::Result<host::FileStatus> status(const std::string& path) override;
+    host::Result<host::FileStatus> link_status(const std::string& path) override;
+    host::Result<std::unique_ptr<host::File>> open(const std::string& path, const host::OpenRequest& request) override;
+    host::Status remove(const std::string& path) override;
+    host::Result<std::vector<std::string>> list(const std::string& folder) override;
+    host::Result<std::string> real_path(const std::string& path) override;
+    host::Result<std::string> current_folder() override;
+    host::Result<std::uint64_t> free_bytes(const std::string& folder) override;
+    std::uint64_t file_size_limit() override;
+
+    // What one entry holds; shared with the files open on it, so that a
+    // deleted file lives on while it is open, as on the host.
+    struct Node {
+        bool is_folder = false;
+        std::string bytes;
+        std::uint64_t index = 0;
+        int shared_locks = 0;
+        bool exclusive_lock = false;
+    };
+    std::uint64_t used_bytes() const;
+    std::uint64_t capacity() const { return m_capacity; }
+
+private:
+    std::shared_ptr<Node> find(const std::string& path) const;
+    std::shared_ptr<Node> add(const std::string& path, bool is_folder);
+
+    std::map<std::string, std::shared_ptr<Node>> m_nodes;
+    std::uint64_t m_next_index = 1;
+    std::uint64_t m_capacity = UINT64_MAX;
+    bool m_read_only = false;
+};
+
+}  // namespace test_support
