@@ -55,8 +55,8 @@ Session::Session(const config::Settings& settings_, const dos::StandardStreams& 
         duration_keys.keyboard_waits();
     });
     bios.keyboard().on_no_key_can_come().listen([this] { end_requests.end_keyless_wait(); });
-    board.keys().on_endless_wait([this] { end_requests.end_keyless_wait(); });
-    board.keys().on_outside_requests([this] {
+    board.keys().on_endless_wait().listen([this] { end_requests.end_keyless_wait(); });
+    board.keys().on_outside_requests().listen([this] {
         end_requests.serve_signals();
         dos::serve_break_while_console_reads();
         notices.program_waits();
