@@ -13,9 +13,9 @@
 
 #include "platform/config/settings.h"
 #include "platform/host/files/run_files.h"
-#include "platform/timing/machine_time.h"
 #include "platform/run/notice_channel.h"
 #include "platform/sound/sample_stream.h"
+#include "platform/timing/machine_time.h"
 
 namespace run {
 
