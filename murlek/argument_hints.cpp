@@ -32,6 +32,20 @@ const char* ignored_because(SwitchReading::Meaning meaning)
     return nullptr;
 }
 
+// A word that a Linux user means as a host option, given after the
+// program's own arguments.
+bool is_late_host_option(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+// The name keeps no ".wav" because its only dot stands before its last
+// folder separator ("./take", "../takes/take"); a name that ends in a
+// separator names no file at all.
+bool dot_only_in_folder(const std::string& name)
+{
+    const std::size_t last_separator = name.find_last_of("/\\");
+    return last_separator != std::string::npos && last_separator + 1 < name.size() &&
+           name.find('.') < last_separator && name.find('.', last_separator) == std::string::npos;
+}
+
 }  // namespace
 
 void hint_misread_arguments(const std::vector<std::string>& arguments)
@@ -53,10 +67,23 @@ void hint_misread_arguments(const std::vector<std::string>& arguments)
     }
     if (file_index == arguments.size())
         return;
-    if (arguments[file_index].front() == '-')
-        rtl::hint("{} is taken as the file name: a switch begins with /, not -", arguments[file_index]);
+    const std::string& file = arguments[file_index];
+    if (file == "-")
+        rtl::hint("{} is a file name, and .wav is added: the recording goes to -.wav; these programs do not read or "
+                  "write standard streams as files",
+                  file);
+    else if (is_late_host_option(file))
+        rtl::hint("host options go before the program's arguments: {} is taken as the file name", file);
+    else if (file.front() == '-')
+        rtl::hint("{} is taken as the file name: a switch begins with /, not -", file);
+    else if (dot_only_in_folder(file))
+        rtl::hint("{} gets no .wav: a dot before its last / or \\ stops .wav being added, so the recording goes to "
+                  "{} (write {}.wav)",
+                  file);
     for (std::size_t i = file_index + 1; i < arguments.size(); ++i) {
-        if (is_switch(arguments[i]))
+        if (is_late_host_option(arguments[i]))
+            rtl::hint("host options go before the program's arguments: {} is never read", arguments[i]);
+        else if (is_switch(arguments[i]))
             rtl::hint("{} is ignored: switches count only before the file name", arguments[i]);
         else
             rtl::hint("{} is never read: the file name is one word, and nothing after it counts", arguments[i]);

@@ -118,8 +118,15 @@ void program_main(std::string_view command_tail)
     const std::size_t first = command_tail.find_first_not_of(" \t");
     if (first != std::string_view::npos) {
         const std::size_t last = command_tail.find_last_not_of(" \t");
-        rtl::hint("{} is ignored: pellora takes no arguments, everything is chosen from its menu",
-                  command_tail.substr(first, last + 1 - first));
+        const std::string_view words = command_tail.substr(first, last + 1 - first);
+        // A word a Linux user means as a host option, after the first word.
+        const bool late_host_option =
+            words.find(" --") != std::string_view::npos || words.find("\t--") != std::string_view::npos;
+        if (late_host_option)
+            rtl::hint("host options go before the program's arguments: {} is ignored, as pellora takes no arguments",
+                      words);
+        else
+            rtl::hint("{} is ignored: pellora takes no arguments, everything is chosen from its menu", words);
     }
 
     Console console = Console::open();

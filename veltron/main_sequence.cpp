@@ -84,16 +84,51 @@ struct Arguments {
     std::string output_directory;
 };
 
-Arguments parse_arguments(const std::string& command_tail)
+// A word that a Linux user means as a host option, given after the
+// program's own arguments.
+bool is_late_host_option(const std::string& word) { return word.size() > 2 && word.compare(0, 2, "--") == 0; }
+
+// The name keeps no ".snd" because its only dot stands before its last
+// folder separator ("./piano", "../sounds/piano"); a name that ends in a
+// separator names no file at all.
+bool dot_only_in_folder(const std::string& name)
 {
-    const std::vector<std::string> words = split_arguments(command_tail);
-    if (!words.empty() && words[0].front() == '-')
+    const std::size_t last_separator = name.find_last_of("/\\");
+    return last_separator != std::string::npos && last_separator + 1 < name.size() &&
+           name.find('.') < last_separator && name.find('.', last_separator) == std::string::npos;
+}
+
+// Hints for the host on words that a Linux user may mean otherwise.
+void hint_misread_words(const std::vector<std::string>& words)
+{
+    if (!words.empty() && words[0] == "-")
+        rtl::hint("{} is a file name, and .snd is added: veltron looks for -.snd; these programs do not read or "
+                  "write standard streams as files",
+                  words[0]);
+    else if (!words.empty() && words[0].front() == '-')
         rtl::hint("{} is taken as the .snd file's name: host options begin with -- and come first (--help lists them)",
                   words[0]);
-    if (words.size() > 2)
+    else if (!words.empty() && dot_only_in_folder(words[0]))
+        rtl::hint("{} gets no .snd: a dot before its last / or \\ stops .snd being added, so veltron looks for {} "
+                  "(write {}.snd)",
+                  words[0]);
+    if (words.size() > 1 && words[1] == "-")
+        rtl::hint("{} is a folder named '-'; these programs do not read or write standard streams as files",
+                  words[1]);
+    else if (words.size() > 1 && is_late_host_option(words[1]))
+        rtl::hint("host options go before the program's arguments: {} is taken as the output directory", words[1]);
+    if (words.size() > 2 && is_late_host_option(words[2]))
+        rtl::hint("host options go before the program's arguments: {} is a third word, hence the syntax", words[2]);
+    else if (words.size() > 2)
         rtl::hint("{} is a third word, hence the syntax: veltron takes a .snd file and an output directory, and a "
                   "name holds no blank",
                   words[2]);
+}
+
+Arguments parse_arguments(const std::string& command_tail)
+{
+    const std::vector<std::string> words = split_arguments(command_tail);
+    hint_misread_words(words);
     if (words.empty() || words.size() > 2)
         error_stop("Syntax:", "  VELTRON <.snd file> [<output directory>]");
     Arguments arguments;
@@ -123,11 +158,13 @@ void program_main(const std::string& command_tail, const ExtraOutputs& extra)
     rtl::console_write_line("Writing to directory \"" + arguments.output_directory + "\":");
     const std::string base = base_name(arguments.input_name);
     std::vector<ModuleNote> module_notes;
+    int written_count = 0;
     for (int index = 1; index <= contents.note_count; ++index) {
         const std::optional<WrittenNote> written = process_note(
             arguments.output_directory, note_file_name(base, index), contents.note_table[index - 1]);
         if (!written)
             continue;
+        ++written_count;
         const double sounding_rate = sounding_rate_hz(extra.tuning, written->record.pitch, contents.sample_rate_hz);
         if (extra.wav)
             write_wav(arguments.output_directory, *written, wav_rate_hz(contents.sample_rate_hz), sounding_rate);
@@ -136,6 +173,10 @@ void program_main(const std::string& command_tail, const ExtraOutputs& extra)
     }
     if (!module_notes.empty())
         write_module(arguments.output_directory, base, module_notes);
+    // Every note skipped: the run ends as a complete one does, but nothing
+    // was converted.
+    if (written_count == 0)
+        rtl::report_file_failure(arguments.input_name, "no note written");
     rtl::console_write_line("Done.");
 }
 

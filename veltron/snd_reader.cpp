@@ -8,6 +8,7 @@
 #include "bytes/little_endian.h"
 #include "platform/dos/dos.h"
 #include "platform/rtl/console.h"
+#include "platform/rtl/host_notes.h"
 #include "platform/rtl/runtime_error.h"
 #include "veltron/error_stop.h"
 
@@ -107,8 +108,10 @@ void stop_not_snd(const std::string& file_name) { error_stop("File \"" + file_na
 bool pitch_is_valid(std::uint8_t pitch) { return (pitch >= 1 && pitch <= kHighestPitch) || pitch == kNoPitch; }
 
 // Fills the slot from the header when every check passes; otherwise writes
-// the first failing check's line and leaves the note skipped.
-void validate_note(const NoteHeader& header, Layout layout, std::uint32_t file_size, NoteRecord& slot)
+// the first failing check's line, hands it to the host as a failure on the
+// file's note and leaves the note skipped.
+void validate_note(const NoteHeader& header, Layout layout, std::uint32_t file_size, const std::string& file_name,
+                   int index, NoteRecord& slot)
 {
     slot.valid = false;
     const std::int64_t data_end = std::int64_t{header.data_offset} + header.data_length;
@@ -127,6 +130,7 @@ void validate_note(const NoteHeader& header, Layout layout, std::uint32_t file_s
         fault = "Invalid sustain region - note skipped.";
     if (fault != nullptr) {
         rtl::console_write_line(fault);
+        rtl::report_file_failure(file_name, "note " + std::to_string(index) + ": " + fault);
         return;
     }
     slot.valid = true;
@@ -219,7 +223,7 @@ void read_linked_snd(const std::string& file_name, SndContents& contents)
         note.pitch = bytes[6];
         note.data_offset = little_endian::get_i32(bytes + 10);
         note.data_length = little_endian::get_i32(bytes + 18);
-        validate_note(note, Layout::linked, file_size, contents.note_table[i - 1]);
+        validate_note(note, Layout::linked, file_size, file_name, i, contents.note_table[i - 1]);
         seek_checked(handle, little_endian::get_u32(bytes), file_name);
     }
     load_all_samples(file_name, handle, contents);
@@ -254,7 +258,7 @@ void read_compact_snd(const std::string& file_name, SndContents& contents)
         note.data_length = little_endian::get_i32(bytes + 16);
         note.sustain_start = little_endian::get_i32(bytes + 20);
         note.sustain_end = little_endian::get_i32(bytes + 24);
-        validate_note(note, Layout::compact, file_size, contents.note_table[i - 1]);
+        validate_note(note, Layout::compact, file_size, file_name, i, contents.note_table[i - 1]);
     }
     load_all_samples(file_name, handle, contents);
     close_input(handle);

@@ -37,8 +37,19 @@ public:
 
     ChunkWalk run()
     {
-        std::uint8_t preamble[kPreambleSize];
-        if (!read_exact(preamble, kPreambleSize, Refusal::not_wave_file))
+        ChunkWalk walk = walk_to_data();
+        walk.stop_position = m_position;
+        return walk;
+    }
+
+private:
+    ChunkWalk walk_to_data()
+    {
+        std::uint8_t preamble[kPreambleSize] = {};
+        const bool whole_preamble = read_exact(preamble, kPreambleSize, Refusal::not_wave_file);
+        std::copy_n(preamble, kIdSize, m_walk.riff_id.begin());
+        std::copy_n(preamble + 8, kIdSize, m_walk.form_id.begin());
+        if (!whole_preamble)
             return m_walk;
         if (!same_id(preamble, kRiffId) || !same_id(preamble + 8, kWaveId))
             return refuse(Refusal::not_wave_file);
@@ -64,6 +75,7 @@ public:
                 m_walk.data_offset = m_position;
                 return m_walk;
             case ChunkKind::other:
+                m_walk.passed_over = m_walk.last_chunk;
                 if (!skip_chunk(size))
                     return m_walk;
                 break;
@@ -71,7 +83,6 @@ public:
         }
     }
 
-private:
     ChunkWalk refuse(Refusal why)
     {
         m_walk.refusal = why;
@@ -108,8 +119,11 @@ private:
     bool read_chunk_header(ChunkKind& kind, std::uint32_t& size)
     {
         const Refusal cut_short = m_format_seen ? Refusal::no_data : Refusal::no_format;
-        std::uint8_t id[kIdSize];
-        if (!read_exact(id, kIdSize, cut_short))
+        m_walk.last_chunk = MetChunk{.offset = m_position};
+        std::uint8_t id[kIdSize] = {};
+        const bool whole_id = read_exact(id, kIdSize, cut_short);
+        std::copy_n(id, kIdSize, m_walk.last_chunk.id.begin());
+        if (!whole_id)
             return false;
         kind = ChunkKind::other;
         if (same_id(id, kFmtId)) {
@@ -124,6 +138,7 @@ private:
         if (!read_exact(size_field, kSizeFieldSize, cut_short))
             return false;
         size = little_endian::get_u32(size_field);
+        m_walk.last_chunk.size = size;
         return true;
     }
 
@@ -131,28 +146,28 @@ private:
     bool read_fmt_chunk(std::uint32_t size)
     {
         const bool size_allowed = m_rules.extended_format ? size >= kFmtSize : size == kFmtSize;
+        std::uint8_t body[kLongestFormatBody] = {};
+        const std::size_t kept = std::min<std::size_t>(size, kLongestFormatBody);
         if (!size_allowed) {
+            // The body is read all the same, so that the walk can tell what
+            // the file holds; the refusal stays the size's, whatever the read
+            // gives.
+            const std::optional<std::size_t> got = m_source.read(body, kept);
+            store_format(body, got.value_or(0));
             m_walk.refusal = Refusal::format_size;
             return false;
         }
-        std::uint8_t body[kLongestFormatBody] = {};
-        const std::size_t kept = std::min<std::size_t>(size, kLongestFormatBody);
         if (!read_exact(body, kept, Refusal::format_cut_short))
             return false;
         if (m_rules.extended_format && !skip(size - kept, Refusal::format_cut_short))
             return false;
 
-        StoredFormat& format = m_walk.format;
-        format.format_tag = little_endian::get_u16(body + 0);
-        format.channels = little_endian::get_u16(body + 2);
-        format.sample_rate = little_endian::get_u32(body + 4);
-        format.byte_rate = little_endian::get_u32(body + 8);
-        format.block_align = little_endian::get_u16(body + 12);
-        format.bits_per_sample = little_endian::get_u16(body + 14);
+        store_format(body, kept);
+        const StoredFormat& format = m_walk.format;
         if (m_rules.limits) {
             std::uint16_t tag = format.format_tag;
             if (m_rules.extended_format && tag == kFormatExtensible && kept >= kSubFormatOffset + 2)
-                tag = little_endian::get_u16(body + kSubFormatOffset);
+                tag = m_walk.sub_format;
             if (tag != kFormatPcm) {
                 m_walk.refusal = Refusal::not_pcm;
                 return false;
@@ -163,6 +178,21 @@ private:
             }
         }
         return !m_rules.pad_to_even || skip(size & 1u, Refusal::skip_failed);
+    }
+
+    // The fields of a format body of which count bytes were read (the
+    // rest of the buffer is zero).
+    void store_format(const std::uint8_t* body, std::size_t count)
+    {
+        StoredFormat& format = m_walk.format;
+        format.format_tag = little_endian::get_u16(body + 0);
+        format.channels = little_endian::get_u16(body + 2);
+        format.sample_rate = little_endian::get_u32(body + 4);
+        format.byte_rate = little_endian::get_u32(body + 8);
+        format.block_align = little_endian::get_u16(body + 12);
+        format.bits_per_sample = little_endian::get_u16(body + 14);
+        if (format.format_tag == kFormatExtensible && count >= kSubFormatOffset + 2)
+            m_walk.sub_format = little_endian::get_u16(body + kSubFormatOffset);
     }
 
     bool skip_chunk(std::uint32_t size)

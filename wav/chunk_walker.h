@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "wav/wav_header.h"
+
 namespace wav {
 
 // The file the walk reads, through whatever the reader opened it with.
@@ -71,7 +73,9 @@ enum class Refusal {
     format_out_of_range  // channels, rate, bits or frame size outside the limits
 };
 
-// The fields of the format body as stored.
+// The fields of the format body as stored. A format chunk refused for its
+// size is still read as far as it goes, so that its fields tell what the
+// file holds.
 struct StoredFormat {
     std::uint16_t format_tag;
     std::uint16_t channels;
@@ -81,9 +85,29 @@ struct StoredFormat {
     std::uint16_t bits_per_sample;
 };
 
+// A chunk's header as the walk met it.
+struct MetChunk {
+    std::uint64_t offset = 0;  // of its identifier, from the start of the file
+    ChunkId id{};              // as far as it was read
+    std::uint32_t size = 0;    // its size field, where it was read
+};
+
 struct ChunkWalk {
     Refusal refusal = Refusal::none;
     std::uint32_t riff_size = 0;
+    // What a reader needs to say what it found: the preamble's identifier and
+    // form as far as they were read, the last chunk header met (the one the
+    // walk stopped on, the data chunk's where it got there) and the last
+    // chunk passed over before it (offset 0 where none was).
+    ChunkId riff_id{};
+    ChunkId form_id{};
+    MetChunk last_chunk{};
+    MetChunk passed_over{};
+    // The first two bytes of an extensible format body's sub-format (its
+    // format code), where the body was long enough to hold them; 0 otherwise.
+    std::uint16_t sub_format = 0;
+    // Where the walk stood when it stopped: the bytes read and passed over.
+    std::uint64_t stop_position = 0;
     // The last format chunk read; filled as far as it was read also when the
     // walk refused it.
     StoredFormat format{};

@@ -27,23 +27,48 @@ std::size_t word_end(std::string_view text, std::size_t at)
     return at;
 }
 
-// Hints for the host on words that a Linux user may mean otherwise: a first
-// word that begins with "-", and what follows the second word.
+// A word that a Linux user means as a host option ("--strict"), where it
+// stands after the program's first argument.
+bool is_host_option_word(std::string_view word) { return word.size() > 2 && word.substr(0, 2) == "--"; }
+
+bool holds_host_option_word(std::string_view text)
+{
+    for (std::size_t start = skip_blanks(text, 0); start < text.size();
+         start = skip_blanks(text, word_end(text, start))) {
+        if (is_host_option_word(text.substr(start, word_end(text, start) - start)))
+            return true;
+    }
+    return false;
+}
+
+// Hints for the host on words that a Linux user may mean otherwise: a name
+// "-", a first word that begins with "-", a host option after the input's
+// name, and what follows the second word.
 void hint_misread_words(std::string_view text)
 {
     const std::size_t first_start = skip_blanks(text, 0);
-    if (first_start < text.size() && text[first_start] == '-')
+    const std::string_view first = text.substr(first_start, word_end(text, first_start) - first_start);
+    if (first == "-")
+        rtl::hint("{} is a file named '-'; these programs do not read or write standard streams as files", first);
+    else if (!first.empty() && first.front() == '-')
         rtl::hint("{} is taken as the input file's name: host options begin with -- and come first (--help lists "
                   "them)",
-                  text.substr(first_start, word_end(text, first_start) - first_start));
+                  first);
     const std::size_t second_start = skip_blanks(text, word_end(text, first_start));
+    const std::string_view second = text.substr(second_start, word_end(text, second_start) - second_start);
+    if (second == "-")
+        rtl::hint("{} is a file named '-'; these programs do not read or write standard streams as files", second);
+    else if (is_host_option_word(second))
+        rtl::hint("host options go before the program's arguments: {} is taken as the output file's name", second);
     const std::size_t rest_start = skip_blanks(text, word_end(text, second_start));
     std::size_t rest_end = text.size();
     while (rest_end > rest_start && is_blank(text[rest_end - 1]))
         --rest_end;
-    if (rest_start < rest_end)
-        rtl::hint("{} is never read: zinto takes an input and an output name, and a name holds no blank",
-                  text.substr(rest_start, rest_end - rest_start));
+    const std::string_view rest = text.substr(rest_start, rest_end - rest_start);
+    if (holds_host_option_word(rest))
+        rtl::hint("host options go before the program's arguments: {} is never read", rest);
+    else if (!rest.empty())
+        rtl::hint("{} is never read: zinto takes an input and an output name, and a name holds no blank", rest);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "zinto/console.h"
 
+#include <string>
+
 #include "platform/dos/dos.h"
 #include "platform/rtl/host_notes.h"
 
@@ -30,10 +32,21 @@ void print_decimal(std::uint32_t value)
         write_char(digits[--count]);
 }
 
+bool failures_shown = false;
+
 void fatal(std::string_view message)
 {
     write_text(message);
     rtl::report_failure(message);
+    dos::terminate(kFailureExitCode);
+}
+
+void refuse_file(std::string_view message, std::string_view file, std::string_view reason)
+{
+    write_text(message);
+    rtl::report_file_failure(file, std::string(message) + "(" + std::string(reason) + ")");
+    if (!failures_shown)
+        rtl::file_hint(file, reason);
     dos::terminate(kFailureExitCode);
 }
 

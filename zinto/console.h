@@ -27,4 +27,12 @@ void print_decimal(std::uint32_t value);
 // closes both files; an output already created stays as far as written.
 [[noreturn]] void fatal(std::string_view message);
 
+// As fatal, for a refusal of one file with the reason that the message
+// leaves out: the host hears "FILE: MESSAGE (REASON)" as the failure; where
+// it shows no failures, the reason comes as a hint on the file instead.
+[[noreturn]] void refuse_file(std::string_view message, std::string_view file, std::string_view reason);
+
+// Whether the host shows the program's failures (--strict), set at start.
+extern bool failures_shown;
+
 }  // namespace zinto

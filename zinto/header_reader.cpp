@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/dos/dos.h"
 #include "wav/chunk_walker.h"
+#include "wav/refusal_finding.h"
 #include "wav/wav_header.h"
 #include "zinto/console.h"
 #include "zinto/storage.h"
@@ -50,6 +52,25 @@ public:
     }
 };
 
+// The input's size in bytes, for the reason of a refusal; where it cannot
+// be had, 0, which gives the reasons of a short file.
+std::uint64_t input_size()
+{
+    const auto size = dos::seek(input_handle, 0, dos::SeekOrigin::end);
+    return size.ok() ? size.value() : 0;
+}
+
+// What the refused file holds and, where sox makes a file that the program
+// takes of it, the line for that.
+std::string refusal_reason(const wav::ChunkWalk& walk)
+{
+    const wav::RefusalFinding finding = wav::describe_refusal(walk, kAcceptedLayout, input_size());
+    if (!finding.sox_options)
+        return finding.what;
+    const std::string options = finding.sox_options->empty() ? "" : *finding.sox_options + " ";
+    return finding.what + "; sox IN -t wavpcm " + options + "OUT makes a file that zinto takes";
+}
+
 }  // namespace
 
 void read_wav_header()
@@ -60,7 +81,8 @@ void read_wav_header()
     case wav::Refusal::none: break;
     case wav::Refusal::read_failed:
     case wav::Refusal::skip_failed: fatal(kReadErrorMessage);
-    default: fatal(kInvalidInputMessage);
+    default:
+        refuse_file(kInvalidInputMessage, input_name, refusal_reason(walk));
     }
 
     // The stored byte_rate and block_align are not trusted: the frame size

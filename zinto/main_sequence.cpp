@@ -1,6 +1,7 @@
 #include "zinto/main_sequence.h"
 
 #include "zinto/command_line.h"
+#include "zinto/console.h"
 #include "zinto/conversion.h"
 #include "zinto/header_reader.h"
 #include "zinto/questions.h"
@@ -9,9 +10,10 @@
 
 namespace zinto {
 
-void program_main(const std::string& command_tail)
+void program_main(const std::string& command_tail, bool strict)
 {
     reset_storage();
+    failures_shown = strict;
     parse_command_line(command_tail);
     read_wav_header();
     print_report();

@@ -134,8 +134,16 @@ std::vector<SettingRow> all_rows()
     rows.push_back(choice_row<bool>("VPC_DISK_CACHE", &Settings::disk_cache, {{"on", true}, {"off", false}}));
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::size_t drive = static_cast<std::size_t>(letter - 'A');
-        rows.push_back({std::string("VPC_DRIVE_") + letter, "a host folder given from the root (beginning with /)",
+        rows.push_back({std::string("VPC_DRIVE_") + letter,
+                        "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image",
                         [drive](const std::string& value, Settings& settings) {
+                            if (value.starts_with(kDriveImagePrefix)) {
+                                const std::string path = value.substr(kDriveImagePrefix.size());
+                                if (path.empty())
+                                    return false;
+                                settings.drive_images[drive] = path;
+                                return true;
+                            }
                             if (value.empty() || value[0] != '/')
                                 return false;
                             settings.drive_folders[drive] = value;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace config {
@@ -20,6 +21,9 @@ enum class DacOutputKind { host, null, wav };
 // held samples as the chip makes them), or the band of the machine's small
 // built-in speaker.
 enum class DacFilter { off, speaker };
+
+// What VPC_DRIVE_X puts before the host path of a floppy image.
+inline constexpr std::string_view kDriveImagePrefix = "image:";
 
 // The ALSA PCM that `host` opens unless `host:NAME` names another.
 inline constexpr const char* kDefaultHostDevice = "default";
@@ -63,6 +67,10 @@ struct Settings {
     // goes straight through.
     bool disk_cache = true;
     std::array<std::optional<std::string>, 26> drive_folders;  // A: .. Z:
+    // Drives whose disk is a FAT floppy image on the host, read-only: the
+    // image's host path (VPC_DRIVE_X=image:PATH). A drive has a folder or
+    // an image, never both.
+    std::array<std::optional<std::string>, 26> drive_images;
     std::string screen_dump_path;
 };
 

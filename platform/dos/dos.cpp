@@ -131,7 +131,9 @@ std::int32_t disk_free(std::uint8_t drive)
     if (!d.drives.is_mapped(index))
         return -1;
     std::uint64_t free_bytes = 0;
-    if (d.disk.is_limited()) {
+    if (d.drives.is_read_only(index)) {
+        free_bytes = 0;
+    } else if (d.disk.is_limited()) {
         free_bytes = d.disk.free_bytes();
     } else {
         const host::Result<std::uint64_t> host_free = d.drives.files_of(index).free_bytes(d.drives.root_of(index));

@@ -118,6 +118,12 @@ Drives::Drives(const std::array<std::optional<std::string>, 26>& folders, host::
     m_cwd[kDriveC] = place_host_directory(folders, files).parts.value_or(std::vector<std::string>{});
 }
 
+void Drives::map_read_only(std::uint8_t drive, host::FileSystem& files)
+{
+    m_roots[drive] = Root{&files, "/", true};
+    m_cwd[drive].clear();
+}
+
 Status Drives::set_current_drive(std::uint8_t drive)
 {
     if (!is_mapped(drive))

@@ -69,6 +69,13 @@ public:
     // The drive a path names, or the current one.
     Result<std::uint8_t> drive_of(const std::string& dos_path) const;
 
+    // Maps the drive to the root of a file system that writes nothing (a
+    // floppy image), in place of whatever it stood on; its current
+    // directory is its root.
+    void map_read_only(std::uint8_t drive, host::FileSystem& files);
+    // A drive of a file system that writes nothing: it has no free space.
+    bool is_read_only(std::uint8_t drive) const { return is_mapped(drive) && m_roots[drive]->read_only; }
+
     // What a mapped drive stands on, and its root folder there.
     host::FileSystem& files_of(std::uint8_t drive) const { return *m_roots[drive]->files; }
     const std::string& root_of(std::uint8_t drive) const { return m_roots[drive]->folder; }
@@ -77,6 +84,7 @@ private:
     struct Root {
         host::FileSystem* files;
         std::string folder;
+        bool read_only = false;
     };
     std::array<std::optional<Root>, 26> m_roots;
     std::array<std::vector<std::string>, 26> m_cwd;

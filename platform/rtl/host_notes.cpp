@@ -23,6 +23,16 @@ void hint(std::string_view text, std::string_view word)
 
 void report_failure(std::string_view message) { current().notes.hand(HostNotes::Kind::failure, message_line(message)); }
 
+void report_file_failure(std::string_view file, std::string_view message)
+{
+    current().notes.hand(HostNotes::Kind::failure, facts::shown_text(file) + ": " + message_line(message));
+}
+
+void file_hint(std::string_view file, std::string_view text)
+{
+    current().notes.hand(HostNotes::Kind::hint, facts::shown_text(file) + ": " + std::string(text));
+}
+
 std::string message_line(std::string_view message)
 {
     const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };

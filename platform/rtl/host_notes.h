@@ -31,6 +31,12 @@ void hint(std::string_view text, std::string_view word);
 // A failure: the message of a refusal or an error as the program wrote it,
 // lines ended by CR LF.
 void report_failure(std::string_view message);
+// A failure on one file: "FILE: MESSAGE", the name shown as the host shows
+// a user's words, the message as for report_failure.
+void report_file_failure(std::string_view file, std::string_view message);
+// A hint on one file: "FILE: TEXT", the name shown as the host shows a
+// user's words and the text as it stands.
+void file_hint(std::string_view file, std::string_view text);
 
 // A message as a program wrote it, lines ended by CR LF, as one line: each
 // line without its surrounding blanks, the lines that hold more than

@@ -157,7 +157,12 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         std::fprintf(stderr, "%s\n", directory.error.c_str());
         return kHostUsageExitCode;
     }
-    Session session(settings.settings);
+    ImageDrives images(settings.settings.drive_images, host::host_file_system());
+    if (!images.error().empty()) {
+        std::fprintf(stderr, "%s\n", images.error().c_str());
+        return kHostUsageExitCode;
+    }
+    Session session(settings.settings, process_streams(), std::move(images));
     if (!session.host.start_error().empty()) {
         std::fprintf(stderr, "%s\n", session.host.start_error().c_str());
         return kHostUsageExitCode;

@@ -17,11 +17,23 @@ dos::StandardStreams process_streams()
                                 host::Terminal::is_terminal(STDIN_FILENO)};
 }
 
-Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams)
-    : settings(settings_), machine(memory), dos(settings, memory, host::host_file_system(), run_files, streams),
-      board(machine, settings), bios(board, settings.model), host(settings, board, bios, run_files),
-      end_requests(host.notice_channel()), duration_keys(board), notices(host.notice_channel())
+namespace {
+
+ImageDrives held_images(ImageDrives images, host::RunFiles& run_files)
 {
+    images.hold_in(run_files);
+    return images;
+}
+
+}  // namespace
+
+Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams, ImageDrives images_)
+    : settings(settings_), images(held_images(std::move(images_), run_files)), machine(memory),
+      dos(settings, memory, host::host_file_system(), run_files, streams), board(machine, settings),
+      bios(board, settings.model), host(settings, board, bios, run_files), end_requests(host.notice_channel()),
+      duration_keys(board), notices(host.notice_channel())
+{
+    images.map_into(dos.drives);
     pc::clear_not_handled_log();
     pc::on_machine_notice().listen([this](const std::string& line) { host.notice_channel().say(line); });
     pc::make_current(&machine);

@@ -27,6 +27,7 @@
 #include "platform/rtl/run_time.h"
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
+#include "platform/run/image_drives.h"
 #include "platform/run/program_notices.h"
 #include "platform/run/timed_recording.h"
 
@@ -38,7 +39,9 @@ dos::StandardStreams process_streams();
 
 class Session {
 public:
-    explicit Session(const config::Settings& settings, const dos::StandardStreams& streams = process_streams());
+    // images: the run's image drives, opened already (image_drives.h).
+    explicit Session(const config::Settings& settings, const dos::StandardStreams& streams = process_streams(),
+                     ImageDrives images = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -46,6 +49,8 @@ public:
     config::Settings settings;
     // Shared by DOS and the host's outputs, and so made before both.
     host::RunFiles run_files;
+    // Held among the run's files before any output is opened.
+    ImageDrives images;
     pc::PhysicalMemory memory;
     pc::Machine machine;
     dos::Dos dos;

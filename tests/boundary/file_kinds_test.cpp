@@ -25,8 +25,10 @@ TEST(FileKinds, OnlyDiskFilesAndCharacterDevicesOpen)
          [](const test_support::TempDir& dir) { make_socket(dir, "s.wav"); }},
         {"zinto, a folder as input", "mkdir d.wav && \"$ZINTO\" d.wav out.wav", {}, 1, "Error opening input file.\r\n",
          "", {{"out.wav", std::nullopt}}},
-        {"zinto, /dev/null as input", "\"$ZINTO\" /dev/null out.wav", {}, 1, kInvalid, "", {}},
-        {"zinto, /dev/zero as input", "\"$ZINTO\" /dev/zero out.wav", {}, 1, kInvalid, "", {}},
+        {"zinto, /dev/null as input", "\"$ZINTO\" /dev/null out.wav", {}, 1, kInvalid,
+         "zinto: /dev/null: the file holds 0 bytes, fewer than the 12 of a RIFF header\n", {}},
+        {"zinto, /dev/zero as input", "\"$ZINTO\" /dev/zero out.wav", {}, 1, kInvalid,
+         "zinto: /dev/zero: it begins with bytes 00 00 00 00, not 'RIFF'\n", {}},
         {"zinto, /dev/null as output", "\"$ZINTO\" in.wav /dev/null </dev/null >/dev/null", {}, 0, "", "", {}},
     };
     run_rows(rows, standard_fixtures());

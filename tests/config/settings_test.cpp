@@ -130,7 +130,8 @@ TEST(Settings, TheRefusalListsTheAcceptedForms)
         {{"VPC_KEYS", "x"},
          "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters that "
          "keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT"},
-        {{"VPC_DRIVE_Z", "z"}, "a host folder given from the root (beginning with /)"},
+        {{"VPC_DRIVE_Z", "z"}, "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image"},
+        {{"VPC_DRIVE_A", "image:"}, "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image"},
         {{"VPC_SCREEN_DUMP", ""}, "the path of a file to create"},
     };
     for (const auto& c : cases) {
@@ -175,7 +176,8 @@ TEST(Settings, GoodValuesAreRead)
                                        {"VPC_KEYS", "0.5:ab\\r;2:^C;3:\\x1b\\;;4:^Break;5:\\x03\\x09\\e\\b"},
                                        {"VPC_MEMORY_START", "1f00"},
                                        {"VPC_DISK_FREE", "1000"},
-                                       {"VPC_DRIVE_A", "/tmp"}});
+                                       {"VPC_DRIVE_A", "/tmp"},
+                                       {"VPC_DRIVE_B", "image:disks/sounds.img"}});
     ASSERT_EQ(result.error, "");
     const config::Settings& s = result.settings;
     EXPECT_EQ(s.clock, config::ClockMode::virtual_time);
@@ -199,6 +201,8 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_EQ(s.memory_start, 0x1F00);
     EXPECT_EQ(s.disk_free_bytes, 1000u);
     EXPECT_EQ(s.drive_folders[0], "/tmp");
+    EXPECT_EQ(s.drive_images[1], "disks/sounds.img");
+    EXPECT_FALSE(s.drive_folders[1]);
 }
 
 // "host" opens the default PCM, "host:NAME" the one named (ALSA's names

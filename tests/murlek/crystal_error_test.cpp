@@ -67,7 +67,11 @@ TEST(CrystalError, EverySettingOfTheRangeRecordsAtTheClosestRate)
         for (const int requested : requests) {
             SCOPED_TRACE(std::string(ppm) + " ppm, /" + std::to_string(requested));
             TempDir dir;
-            const ProcessResult r = murlek(dir, "/" + std::to_string(requested), ppm);
+            // Appended rather than joined with +: GCC 12 at -O3 warns of an
+            // overlapping copy inside the joined string, a false warning.
+            std::string rate_switch = "/";
+            rate_switch += std::to_string(requested);
+            const ProcessResult r = murlek(dir, rate_switch, ppm);
             ASSERT_EQ(r.exit_code, 0) << r.err;
             EXPECT_EQ(r.err, "");
             const double expected = closest_storable_rate(std::stod(ppm), requested);

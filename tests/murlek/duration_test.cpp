@@ -1,4 +1,4 @@
-// --duration=SECONDS: the host presses the start key at the prompt and the
+// --duration=TIME: the host presses the start key at the prompt and the
 // stop key once that much has been recorded, so the file is complete and
 // holds the duration; the keys count as keys that can come, so a recording
 // of more than an hour is not taken for an endless wait.
@@ -55,6 +55,8 @@ TEST(MurlekDuration, TheFileHoldsTheDurationWithin50Milliseconds)
         {{"--duration=2.5", "/5000", "take"}, 2.5, "virtual"},
         {{"--duration=2.5", "/22050", "take"}, 2.5, "virtual"},
         {{"--duration=1.25", "/44100", "take"}, 1.25, "virtual"},
+        {{"--duration=0:02", "/11025", "take"}, 2, "virtual"},
+        {{"--duration=00:00:01.5", "/11025", "take"}, 1.5, "virtual"},
         {{"--duration=0.4", "/N", "/8000", "take"}, 0.4, "real"},
     };
     for (const auto& c : cases) {
@@ -95,7 +97,7 @@ TEST(MurlekDuration, AKeyTypedMeanwhileStillStopsTheRecording)
 
 TEST(MurlekDuration, AValueOutsideItsFormsIsRefusedBeforeAnythingRuns)
 {
-    for (const char* value : {"0.05", "86400.5", "1e3", "-1", "", "ten", ".5"}) {
+    for (const char* value : {"0.05", "86400.5", "1e3", "-1", "", "ten", ".5", "1:75", "1.5:00", "1:2:3:4"}) {
         SCOPED_TRACE(value);
         TempDir dir;
         const ProcessResult r = murlek(dir, {std::string("--duration=") + value, "take"}, {});
@@ -104,6 +106,12 @@ TEST(MurlekDuration, AValueOutsideItsFormsIsRefusedBeforeAnythingRuns)
         EXPECT_EQ(r.err.rfind("murlek: bad value for --duration: ", 0), 0u) << r.err;
         EXPECT_FALSE(dir.exists("take.wav"));
     }
+    // The refusal gives the forms, and that a field after the first stays
+    // below 60.
+    TempDir dir_of_75;
+    EXPECT_EQ(murlek(dir_of_75, {"--duration=1:75", "take"}, {}).err,
+              "murlek: bad value for --duration: \"1:75\" (accepted: 0.1 to 86400 seconds as S, M:S or H:M:S, each "
+              "field digits, minutes and seconds below 60, a fraction only on the last)\n");
     // The longest is accepted: the options are read in order, so the help
     // after it answers.
     TempDir dir;

@@ -68,7 +68,7 @@ std::set<std::string> help_entries(const std::string& help)
 }
 
 // The options that a man page's HOST OPTIONS describes, each the head of
-// a .TP entry (".B \-\-quiet", ".BI \-\-duration= SECONDS").
+// a .TP entry (".B \-\-quiet", ".BI \-\-duration= TIME").
 std::set<std::string> man_host_options(const std::string& program)
 {
     std::set<std::string> options;

@@ -96,6 +96,49 @@ TEST(Hints, EachMisreadWordGetsOneLineThatNamesItAndTheRule)
          "zinto: extra words is never read: zinto takes an input and an output name, and a name holds no blank"},
         {PELLORA_BINARY, {"menu", "please"}, {{"VPC_KEYS", "0:9\\r"}}, "",
          "pellora: menu please is ignored: pellora takes no arguments, everything is chosen from its menu"},
+        // A name "-": a file like any other.
+        {ZINTO_BINARY, {"in.wav", "-"}, {}, "y\ny\nn\n",
+         "zinto: - is a file named '-'; these programs do not read or write standard streams as files"},
+        {ZINTO_BINARY, {"-", "out.wav"}, {}, "",
+         "zinto: - is a file named '-'; these programs do not read or write standard streams as files"},
+        {MURLEK_BINARY, {"-"}, kRecord, "",
+         "murlek: - is a file name, and .wav is added: the recording goes to -.wav; these programs do not read or "
+         "write standard streams as files"},
+        {VELTRON_BINARY, {"-"}, {}, "",
+         "veltron: - is a file name, and .snd is added: veltron looks for -.snd; these programs do not read or "
+         "write standard streams as files"},
+        {VELTRON_BINARY, {"PIANO", "-"}, {}, "",
+         "veltron: - is a folder named '-'; these programs do not read or write standard streams as files"},
+        // A dot in a folder keeps the extension off.
+        {MURLEK_BINARY, {"./take"}, kRecord, "",
+         "murlek: ./take gets no .wav: a dot before its last / or \\ stops .wav being added, so the recording goes "
+         "to ./take (write ./take.wav)"},
+        {MURLEK_BINARY, {"../sounds/take"}, kRecord, "",
+         "murlek: ../sounds/take gets no .wav: a dot before its last / or \\ stops .wav being added, so the "
+         "recording goes to ../sounds/take (write ../sounds/take.wav)"},
+        {VELTRON_BINARY, {"./PIANO"}, {}, "",
+         "veltron: ./PIANO gets no .snd: a dot before its last / or \\ stops .snd being added, so veltron looks "
+         "for ./PIANO (write ./PIANO.snd)"},
+        {VELTRON_BINARY, {".\\PIANO", "sounds"}, {}, "",
+         // The host shows a backslash of a user's word doubled.
+         "veltron: .\\\\PIANO gets no .snd: a dot before its last / or \\ stops .snd being added, so veltron "
+         "looks for .\\\\PIANO (write .\\\\PIANO.snd)"},
+        // A host option after the program's arguments.
+        {ZINTO_BINARY, {"in.wav", "out.wav", "--strict"}, {}, "y\ny\nn\n",
+         "zinto: host options go before the program's arguments: --strict is never read"},
+        {ZINTO_BINARY, {"in.wav", "--quiet"}, {}, "y\ny\nn\n",
+         "zinto: host options go before the program's arguments: --quiet is taken as the output file's name"},
+        {MURLEK_BINARY, {"take", "--duration=5"}, kRecord, "",
+         "murlek: host options go before the program's arguments: --duration=5 is never read"},
+        {MURLEK_BINARY, {"/22050", "--strict"}, kRecord, "",
+         "murlek: host options go before the program's arguments: --strict is taken as the file name"},
+        {VELTRON_BINARY, {"PIANO", "sounds", "--wav"}, {}, "",
+         "veltron: host options go before the program's arguments: --wav is a third word, hence the syntax"},
+        {VELTRON_BINARY, {"PIANO", "--mod"}, {}, "",
+         "veltron: host options go before the program's arguments: --mod is taken as the output directory"},
+        {PELLORA_BINARY, {"menu", "--strict"}, {{"VPC_KEYS", "0:9\\r"}}, "",
+         "pellora: host options go before the program's arguments: menu --strict is ignored, as pellora takes no "
+         "arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hint);

@@ -22,7 +22,7 @@ using test_support::ProcessResult;
 using test_support::TempDir;
 
 // The files every case may need: a .snd of one note, a file that is no
-// .snd, a stereo .wav, a .wav that is no PCM file, and a folder where
+// .snd, a .snd cut short, one with a faulty note, a stereo .wav, a .wav that is no PCM file, and a folder where
 // TESTSND.UB cannot be created since a folder holds that name.
 void write_fixtures(const TempDir& dir)
 {
@@ -30,11 +30,26 @@ void write_fixtures(const TempDir& dir)
     snd.notes.push_back(snd_builder::note(snd_builder::ramp(3000)));
     dir.write("PIANO.SND", snd_builder::compact(snd));
     dir.write("noise.snd", std::string(200, 'x'));
+    // Three notes whose data the file no longer holds: every note skipped.
+    snd_builder::File three;
+    three.notes.assign(3, snd_builder::note(snd_builder::ramp(3000)));
+    dir.write("trunc.snd", snd_builder::compact(three).substr(0, 100));
+    // Two notes, the second of a pitch no key has.
+    snd_builder::File two;
+    two.notes = {snd_builder::note(snd_builder::ramp(3000)), snd_builder::note(snd_builder::ramp(3000)).with_pitch(99)};
+    dir.write("two.snd", snd_builder::compact(two));
     const wav_builder::Format stereo;
     dir.write("in.wav", wav_builder::pcm_wav(stereo, wav_builder::samples({1, -1, 300, -300}, 2)));
     wav_builder::Format packed;
     packed.format_tag = 2;
     dir.write("adpcm.wav", wav_builder::pcm_wav(packed, wav_builder::samples({1, -1}, 2)));
+    // 24-bit stereo in the extensible form, as sox writes it by default.
+    wav_builder::Format extensible{.channels = 2, .sample_rate = 48000, .bits_per_sample = 24, .format_tag = 0xFFFE};
+    dir.write("s24.wav", wav_builder::riff({wav_builder::chunk("fmt ", wav_builder::fmt_body(extensible) +
+                                                                          wav_builder::u16(22) + wav_builder::u16(24) +
+                                                                          wav_builder::u32(3) + wav_builder::u16(1) +
+                                                                          std::string(14, '\x11')),
+                                            wav_builder::chunk("data", wav_builder::samples({1, -1}, 3))}));
     ::mkdir(dir.file("blocked").c_str(), 0755);
     ::mkdir(dir.file("blocked/TESTSND.UB").c_str(), 0755);
 }
@@ -48,6 +63,7 @@ struct Case {
     const char* folder;    // where it runs, within the fixtures' folder
     int exit_code;         // without --strict
     std::string err;       // standard error with --strict
+    std::string hint = {};  // standard error without --strict
 };
 
 ProcessResult run_case(const Case& c, bool strict)
@@ -81,6 +97,15 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
         {"veltron, full disk", VELTRON_BINARY, {"PIANO"}, {{"VPC_DISK_FREE", "1000"}}, "", ".", 0,
          "veltron: Disk full - halting.\n"},
         {"veltron converting", VELTRON_BINARY, {"PIANO"}, {}, "", ".", 0, ""},
+        // Skipped notes are failures too: each one a line with the file and
+        // the note, and a file that gave no note at all says so.
+        {"veltron, every note skipped", VELTRON_BINARY, {"trunc.snd"}, {}, "", ".", 0,
+         "veltron: trunc.snd: note 1: .snd file corrupt or truncated - note skipped.\n"
+         "veltron: trunc.snd: note 2: .snd file corrupt or truncated - note skipped.\n"
+         "veltron: trunc.snd: note 3: .snd file corrupt or truncated - note skipped.\n"
+         "veltron: trunc.snd: no note written\n"},
+        {"veltron, one note of two skipped", VELTRON_BINARY, {"two"}, {}, "", ".", 0,
+         "veltron: two.snd: note 2: Note pitch invalid - note skipped.\n"},
 
         {"murlek without arguments", MURLEK_BINARY, {}, {}, "", ".", 0,
          "murlek: Murlek - .wav recorder for Tandy Syntax: MURLEK [/S] [/T] [/N] [/nnnn] <filename>\n"},
@@ -118,15 +143,25 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
          "zinto: Usage:  ZINTO <input file> <output file> - see docs for details.\n"},
         {"zinto, missing input", ZINTO_BINARY, {"nosuch.wav", "out.wav"}, {}, "", ".", 1,
          "zinto: Error opening input file.\n"},
+        // A refused header: the file, the message and what was found; without
+        // --strict what was found comes as a hint.
         {"zinto, not a PCM file", ZINTO_BINARY, {"adpcm.wav", "out.wav"}, {}, "", ".", 1,
-         "zinto: Input .wav file invalid or unsupported type.\n"},
+         "zinto: adpcm.wav: Input .wav file invalid or unsupported type. (compressed samples (format tag 2, "
+         "Microsoft ADPCM); sox IN -t wavpcm -e signed-integer OUT makes a file that zinto takes)\n",
+         "zinto: adpcm.wav: compressed samples (format tag 2, Microsoft ADPCM); sox IN -t wavpcm -e signed-integer "
+         "OUT makes a file that zinto takes\n"},
+        {"zinto, an extensible file", ZINTO_BINARY, {"s24.wav", "out.wav"}, {}, "", ".", 1,
+         "zinto: s24.wav: Input .wav file invalid or unsupported type. (WAVE_FORMAT_EXTENSIBLE with sub-format 1 "
+         "(PCM) in a 'fmt ' chunk of 40 bytes; sox IN -t wavpcm OUT makes a file that zinto takes)\n",
+         "zinto: s24.wav: WAVE_FORMAT_EXTENSIBLE with sub-format 1 (PCM) in a 'fmt ' chunk of 40 bytes; sox IN -t "
+         "wavpcm OUT makes a file that zinto takes\n"},
         {"zinto converting", ZINTO_BINARY, {"in.wav", "out.wav"}, {}, "y\ny\ny\n", ".", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ProcessResult plain = run_case(c, false);
         EXPECT_EQ(plain.exit_code, c.exit_code);
-        EXPECT_EQ(plain.err, "");
+        EXPECT_EQ(plain.err, c.hint);
         const ProcessResult strict = run_case(c, true);
         EXPECT_EQ(strict.exit_code, c.err.empty() ? c.exit_code : 1);
         EXPECT_EQ(strict.err, c.err);

@@ -57,6 +57,7 @@ std::string holder_name(FileHolder holder)
     case FileHolder::dac_input: return "VPC_DAC_IN";
     case FileHolder::dac_output: return "VPC_DAC_OUT";
     case FileHolder::screen_dump: return "VPC_SCREEN_DUMP";
+    case FileHolder::drive_image: return "an image drive (VPC_DRIVE_)";
     }
     return "";
 }

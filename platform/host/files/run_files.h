@@ -33,7 +33,7 @@
 namespace host {
 
 // Who in the run has a file.
-enum class FileHolder { program, dac_input, dac_output, screen_dump };
+enum class FileHolder { program, dac_input, dac_output, screen_dump, drive_image };
 
 struct FileUse {
     bool writes = false;
