@@ -1,13 +1,8 @@
-#include <signal.h>
-
 #include "platform/run/program.h"
 #include "zinto/main_sequence.h"
 
 int main(int argc, char** argv)
 {
-    // Standard output that is a closed pipe fails its writes, as a full
-    // disk does, instead of ending the conversion halfway.
-    ::signal(SIGPIPE, SIG_IGN);
     run::ProgramOptions options;
     options.name = "zinto";
     options.usage = "zinto input-file output-file";

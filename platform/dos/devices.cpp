@@ -1,12 +1,12 @@
 #include "platform/dos/devices.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos/break_handling.h"
 #include "platform/host/files/write_all.h"
+#include "platform/host/time/waits.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/interrupt_vectors.h"
 
@@ -21,11 +21,9 @@ bool wait_for_input(int fd)
 {
     while (true) {
         poll_break();
-        pollfd ready{fd, POLLIN, 0};
-        const int n = ::poll(&ready, 1, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n > 0;
+        const host::WaitEnd end = host::wait_for_input(fd, host::kNoEnd);
+        if (end != host::WaitEnd::interrupted)
+            return end == host::WaitEnd::ready;
     }
 }
 

@@ -27,11 +27,11 @@ MachineClock::Mode clock_mode(config::ClockMode mode)
 
 }  // namespace
 
-Board::Board(Machine& machine, const config::Settings& settings)
+Board::Board(Machine& machine, const config::Settings& settings, HostTime& host_time)
     : m_machine(machine),
       m_dma(machine.memory()),
       m_dac(dac_for(settings)),
-      m_scheduler(machine, clock_mode(settings.clock), {m_pit, m_pic, m_dac.get()}),
+      m_scheduler(machine, clock_mode(settings.clock), host_time, {m_pit, m_pic, m_dac.get()}),
       m_keys(machine, m_scheduler, m_keyboard, settings.keys)
 {
     // Interrupts stay off until the ROM BIOS has set the machine up.

@@ -31,7 +31,8 @@ public:
     using SampleInput = TandyDac::Input;
     using SampleOutput = TandyDac::Output;
 
-    Board(Machine& machine, const config::Settings& settings);
+    // The real clock follows host_time, which outlives the board.
+    Board(Machine& machine, const config::Settings& settings, HostTime& host_time);
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 

@@ -8,10 +8,16 @@
 // Scripted keys are typed as a person types: each one when the one before
 // it has been taken in and the key buffer (which the BIOS keeps) has room
 // for it, so that none is lost however many are scripted for one instant.
-// They are events of the scheduler's; everything else arrives at a turn.
+// They are events of the scheduler's. The live keys are typed so too, in
+// order, from the machine time of the turn that found them, so that a paste
+// of more keys than the buffer holds waits in the host for room; while the
+// buffer is full, a break key (Ctrl-C, Ctrl-Break) goes ahead of the keys
+// that wait, Ctrl-Break at once since it needs no room. The stop key goes
+// in at the turn that finds it asked for.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -32,11 +38,11 @@ public:
     KeyFeed& operator=(const KeyFeed&) = delete;
 
     // Something that may have keys to give, asked at every turn of a wait
-    // (the terminal): it gives their scan codes. Input on input_fd ends a
+    // (the terminal): it gives the scan codes of each key typed since, in
+    // order. While there is one, the host's input for the keyboard ends a
     // sleep of the real clock early.
     struct KeySource {
-        std::function<std::vector<std::uint8_t>()> poll;
-        int input_fd = -1;
+        std::function<std::vector<std::vector<std::uint8_t>>()> poll;
     };
     void set_key_source(KeySource source);
     // Whether the key buffer has room for one more key; without it the
@@ -46,7 +52,8 @@ public:
     // keys are, and counted among them.
     void script_key(Picoseconds at, std::vector<std::uint8_t> codes) { m_script.add({at, std::move(codes)}); }
     // Whether a key can still arrive: codes waiting, scripted keys left
-    // that the buffer has room for, or a live source of keys.
+    // that the buffer has room for, live keys waiting, or a live source of
+    // keys.
     bool key_can_arrive() const;
 
     // Served at every turn of a wait, before keys are polled: requests from
@@ -67,7 +74,16 @@ public:
     void key_wait_turn();
 
 private:
+    struct LiveKey {
+        Picoseconds at;
+        std::vector<std::uint8_t> codes;
+    };
+
+    bool buffer_has_room() const;
     bool script_key_has_room() const;
+    // Whether the live key at the head of the line can go in now; while the
+    // buffer is full, the break keys move to the head first.
+    bool live_key_can_go();
     void receive_scan_codes(const std::vector<std::uint8_t>& codes);
     void poll_key_source();
     void check_endless_wait();
@@ -77,6 +93,7 @@ private:
     Keyboard& m_keyboard;
     KeyScript m_script;
     KeySource m_key_source;
+    std::deque<LiveKey> m_live_keys;  // typed, and waiting for their turn
     std::function<bool()> m_key_room;
     seams::Notify<> m_outside_requests;
     seams::Notify<> m_endless_wait;

@@ -4,8 +4,8 @@
 
 namespace pc {
 
-Scheduler::Scheduler(Machine& machine, MachineClock::Mode mode, Chips chips)
-    : m_machine(machine), m_clock(mode), m_chips(chips)
+Scheduler::Scheduler(Machine& machine, MachineClock::Mode mode, HostTime& host_time, Chips chips)
+    : m_machine(machine), m_clock(mode, host_time), m_chips(chips)
 {
 }
 
@@ -52,7 +52,7 @@ Picoseconds Scheduler::now() const { return m_serving ? m_chip_time : machine_ti
 
 void Scheduler::advance_to(Picoseconds target)
 {
-    m_clock.wait_until(target, m_wake_fd);
+    m_clock.wait_until(target, m_keys_wake);
     // On the real clock machine time catches up with the host's at each
     // wait, an event at a time when it lags behind; a wait that input ended
     // early ends at the host's time.

@@ -39,7 +39,7 @@ public:
         TandyDac* dac;
     };
 
-    Scheduler(Machine& machine, MachineClock::Mode mode, Chips chips);
+    Scheduler(Machine& machine, MachineClock::Mode mode, HostTime& host_time, Chips chips);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -65,9 +65,9 @@ public:
     seams::Notify<>& on_outside_input() { return m_outside_input; }
     // At the start of every turn of a polling loop, after the outside input.
     seams::Notify<>& on_pause_turn() { return m_pause_turn; }
-    // Input on this descriptor (when not negative) ends a sleep of the real
+    // Whether the host's input for the keyboard ends a sleep of the real
     // clock early.
-    void set_wake_fd(int fd) { m_wake_fd = fd; }
+    void set_keys_wake(bool wake) { m_keys_wake = wake; }
 
     // The time of the next event.
     Picoseconds next_event() const;
@@ -99,7 +99,7 @@ private:
     OutsideEvents m_outside_events;
     seams::Notify<> m_outside_input;
     seams::Notify<> m_pause_turn;
-    int m_wake_fd = -1;
+    bool m_keys_wake = false;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs
     Picoseconds m_real_time = 0;  // machine time on the real clock

@@ -1,10 +1,7 @@
 #include "platform/run/end_requests.h"
 
-#include <signal.h>
-
-#include <atomic>
-
 #include "platform/dos/dos.h"
+#include "platform/host/signals/signal_dispositions.h"
 #include "platform/pc/key_feed.h"
 
 namespace run {
@@ -13,17 +10,6 @@ namespace {
 
 // The shells' convention for a process that a signal ended.
 constexpr int kSignalExitBase = 128;
-
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
-
-// The last termination signal that came and is not yet served; the signal
-// handler only stores it.
-std::atomic<int> g_requested_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-void on_termination_signal(int signal_number) { g_requested_signal.store(signal_number); }
-
-const char* signal_name(int signal_number) { return signal_number == SIGHUP ? "SIGHUP" : "SIGTERM"; }
 
 }  // namespace
 
@@ -41,28 +27,22 @@ void EndRequests::end_program(int exit_code, const std::string& reason, const st
 void EndRequests::take_termination_signals(const std::string& program_name)
 {
     m_program_name = program_name;
-    g_requested_signal.store(0);
-    struct sigaction action {};
-    action.sa_handler = on_termination_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal_number : kTerminationSignals)
-        sigaction(signal_number, &action, nullptr);
+    host::take_end_requests();
 }
 
 EndRequestEffect EndRequests::effect_now() const { return m_effect ? m_effect() : EndRequestEffect{}; }
 
 void EndRequests::serve_signals()
 {
-    const int signal_number = g_requested_signal.exchange(0);
-    if (signal_number == 0)
+    const host::EndRequest request = host::take_end_request();
+    if (!request)
         return;
     const EndRequestEffect effect = effect_now();
     if (effect.press_stop_key) {
         pc::request_stop_key();
         return;
     }
-    end_program(kSignalExitBase + signal_number, m_program_name + ": ended by " + signal_name(signal_number),
+    end_program(kSignalExitBase + request.signal_number, m_program_name + ": ended by " + request.name,
                 effect.consequence);
 }
 

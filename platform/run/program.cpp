@@ -1,6 +1,5 @@
 #include "platform/run/program.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +9,12 @@
 
 #include "facts/shown_text.h"
 #include "platform/dos/dos.h"
-#include "platform/host/signals/stop_signals.h"
-#include "platform/host/terminal/terminal.h"
 #include "platform/host/files/file_system.h"
 #include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
-#include "platform/pc/clock.h"
+#include "platform/host/signals/signal_dispositions.h"
+#include "platform/host/signals/stop_signals.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
@@ -29,27 +28,24 @@ namespace {
 constexpr int kHostUsageExitCode = 2;
 
 // A terminal in canonical mode that echoes control keys has already shown a
-// Ctrl-C typed there (the kernel sends that SIGINT itself) as "^C".
-void on_interrupt_signal(int, siginfo_t* info, void*)
+// Ctrl-C typed there as "^C". Async-signal-safe: it runs in the handler.
+void on_interrupt(bool typed_at_terminal)
 {
-    dos::request_break(info != nullptr && info->si_code == SI_KERNEL &&
-                       host::Terminal::echoes_typed_break(STDOUT_FILENO));
+    dos::request_break(typed_at_terminal && host::Terminal::echoes_typed_break(STDOUT_FILENO));
 }
 
-void install_break_signal()
+void take_signals()
 {
-    struct sigaction action {};
-    action.sa_sigaction = on_interrupt_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    host::take_interrupts(on_interrupt);
     // A closed pipe on standard output makes the write fail, as a DOS write
     // to a full device does, so the program ends down its own error path
     // (clean-up first) instead of being killed in the middle. A host limit
     // on file sizes likewise makes the write come back short, as a full
     // disk does.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    host::ignore_broken_pipes();
+    host::ignore_file_size_limit();
+    // Stopped, the machine's time stands still.
+    host::take_stop_signals();
 }
 
 void report_runtime_error(int number)
@@ -133,9 +129,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         return kHostUsageExitCode;
     // First of all, so that a Ctrl-C during the start waits for the
     // program's first DOS call, whose break then ends it as DOS would.
-    install_break_signal();
-    // Stopped, the machine's time stands still.
-    host::take_stop_signals(pc::leave_out_host_stop);
+    take_signals();
     const HostCommandLine line =
         parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), accepted_host_options(options));
     switch (line.action) {

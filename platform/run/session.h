@@ -27,6 +27,7 @@
 #include "platform/rtl/run_time.h"
 #include "platform/run/end_requests.h"
 #include "platform/run/host_devices.h"
+#include "platform/run/machine_host_time.h"
 #include "platform/run/image_drives.h"
 #include "platform/run/program_notices.h"
 #include "platform/run/timed_recording.h"
@@ -55,6 +56,8 @@ public:
     pc::Machine machine;
     dos::Dos dos;
     rtl::RunTime run_time;
+    // The real clock's time, and its sleeps that the terminal's keys end.
+    MachineHostTime host_time;
     pc::Board board;
     bios::RomBios bios;
     HostDevices host;

@@ -54,7 +54,6 @@ void TerminalScreen::console_reads(bool reading)
 void TerminalScreen::take_keys_from_terminal()
 {
     pc::KeyFeed::KeySource source;
-    source.input_fd = m_terminal->input_fd();
     source.poll = [this] {
         // Continued in the foreground after a stop: the keys and the
         // screen come back at once.
@@ -62,12 +61,10 @@ void TerminalScreen::take_keys_from_terminal()
             show_screen();
         else if (m_terminal->needs_redraw())
             draw_screen();
-        std::vector<std::uint8_t> codes;
-        for (const ansi::TerminalKey& key : m_terminal->read_keys()) {
-            const std::vector<std::uint8_t> key_codes = scan_codes_for_key(key);
-            codes.insert(codes.end(), key_codes.begin(), key_codes.end());
-        }
-        return codes;
+        std::vector<std::vector<std::uint8_t>> keys;
+        for (const ansi::TerminalKey& key : m_terminal->read_keys())
+            keys.push_back(scan_codes_for_key(key));
+        return keys;
     };
     m_board.keys().set_key_source(std::move(source));
 }

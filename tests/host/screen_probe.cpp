@@ -1,39 +1,24 @@
 // Shows one text screen on the terminal until q is typed, for tests that
 // look at it through a terminal emulator or a pseudo-terminal.
 //
-//   screen_probe [handle-term]
+//   screen_probe [take-end-requests]
 //
-// handle-term: SIGTERM has a handler of the program's own (it writes
-// "HANDLED") from before the terminal is opened.
+// take-end-requests: SIGTERM and SIGHUP are requests that the probe takes
+// from before the terminal is opened; it writes "HANDLED" for each.
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <string>
 
 #include <vector>
 
+#include "platform/host/signals/signal_dispositions.h"
 #include "platform/host/terminal/terminal.h"
-
-namespace {
-
-void on_term(int)
-{
-    const char text[] = "HANDLED";
-    if (write(STDOUT_FILENO, text, sizeof text - 1) < 0)
-        _exit(4);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "handle-term") {
-        struct sigaction action {};
-        action.sa_handler = on_term;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGTERM, &action, nullptr);
-    }
+    if (argc > 1 && std::string(argv[1]) == "take-end-requests")
+        host::take_end_requests();
     std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
     if (!terminal)
         return 3;
@@ -56,6 +41,11 @@ int main(int argc, char** argv)
     for (;;) {
         pollfd wait {terminal->input_fd(), POLLIN, 0};
         poll(&wait, 1, -1);
+        if (host::take_end_request()) {
+            const char text[] = "HANDLED";
+            if (write(STDOUT_FILENO, text, sizeof text - 1) < 0)
+                return 4;
+        }
         for (const ansi::TerminalKey& key : terminal->read_keys())
             if (key.character == 'q')
                 return 0;

@@ -163,12 +163,12 @@ TEST(Terminal, DrawsTheScreenWholeAfterAResize)
     EXPECT_EQ(occurrences(redraw, "\u2022"), 2000u);
 }
 
-// An ending signal that the program handles itself goes to its handler, and
-// the terminal stays raw: the program goes on, and puts it back when it ends.
-TEST(Terminal, SignalThatTheProgramHandlesLeavesTheTerminalRaw)
+// An ending signal that the program takes as a request leaves the terminal
+// raw: the program goes on, and puts it back when it ends.
+TEST(Terminal, SignalThatTheProgramTakesLeavesTheTerminalRaw)
 {
     test_support::TerminalRunOptions options;
-    options.args = {"handle-term"};
+    options.args = {"take-end-requests"};
     TerminalRun run(SCREEN_PROBE_BINARY, options);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_for_output("\x1b[?25h"));  // the screen is up

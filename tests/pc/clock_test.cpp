@@ -1,10 +1,12 @@
 // The cadence of repeating events: every event's time against exact
 // rational arithmetic, counting events by a time and walking from event to
-// event against timing them.
+// event against timing them. The machine's clock over a host's time of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc/clock.h"
 
@@ -82,6 +84,65 @@ TEST(Cadence, WalkingGivesTheTimeOfEachEvent)
                 ASSERT_EQ(walk.time(), cadence.time_of(k)) << "rate " << rate << " event " << k;
         }
     }
+}
+
+// A host whose time moves only when it sleeps, to where the sleep was
+// asked to end, and which notes every sleep.
+class SteppedHostTime final : public pc::HostTime {
+public:
+    struct Sleep {
+        std::int64_t until_ns;
+        bool keys_wake;
+    };
+
+    std::int64_t now_ns() const override { return m_now_ns; }
+    void sleep_until(std::int64_t until_ns, bool keys_wake) override
+    {
+        sleeps.push_back({until_ns, keys_wake});
+        if (until_ns != kNoEnd)
+            m_now_ns = until_ns;
+    }
+
+    void pass(std::int64_t nanoseconds) { m_now_ns += nanoseconds; }
+
+    std::vector<Sleep> sleeps;
+
+private:
+    std::int64_t m_now_ns = 5'000'000'000;
+};
+
+// Real time runs from the clock's start on the host's time; a wait sleeps
+// until the nanosecond the event falls in, or for ever where none comes,
+// and not at all for an event already past. The virtual clock asks the host
+// nothing.
+TEST(MachineClock, RealTimeFollowsTheHostAndSleepsUntilTheEvent)
+{
+    SteppedHostTime host;
+    pc::MachineClock real(pc::MachineClock::Mode::real, host);
+    EXPECT_EQ(real.now(), 0);
+    host.pass(1500);
+    EXPECT_EQ(real.now(), 1'500'000);
+
+    real.wait_until(2'000'000'001, true);
+    ASSERT_EQ(host.sleeps.size(), 1u);
+    EXPECT_EQ(host.sleeps[0].until_ns, 5'000'000'000 + 2'000'001);
+    EXPECT_TRUE(host.sleeps[0].keys_wake);
+    EXPECT_EQ(real.now(), 2'000'001'000);
+
+    real.wait_until(1'000);
+    EXPECT_EQ(host.sleeps.size(), 1u);
+    real.wait_until(pc::kNever);
+    ASSERT_EQ(host.sleeps.size(), 2u);
+    EXPECT_EQ(host.sleeps[1].until_ns, pc::HostTime::kNoEnd);
+    EXPECT_FALSE(host.sleeps[1].keys_wake);
+
+    SteppedHostTime untouched;
+    pc::MachineClock virtual_clock(pc::MachineClock::Mode::virtual_time, untouched);
+    virtual_clock.wait_until(7'000'000);
+    EXPECT_EQ(virtual_clock.now(), 7'000'000);
+    untouched.pass(1'000'000'000);
+    EXPECT_EQ(virtual_clock.now(), 7'000'000);
+    EXPECT_TRUE(untouched.sleeps.empty());
 }
 
 }  // namespace

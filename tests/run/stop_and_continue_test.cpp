@@ -27,17 +27,17 @@ using pellora_test::Tmux;
 using test_support::TempDir;
 
 // A shell of its own at the pane, with job control, in the folder.
-std::string shell_script(const std::string& settings)
+std::string shell_script(const std::string& settings, const std::string& shell)
 {
-    return "export PS1='shell> ' " + settings + "\nexec sh -i\n";
+    return "export PS1='shell> ' " + settings + "\nexec " + shell + " -i\n";
 }
 
 // The window's terminal, as the shell and the program share it.
 class Window {
 public:
-    Window(const TempDir& dir, const std::string& settings) : m_dir(dir)
+    Window(const TempDir& dir, const std::string& settings, const std::string& shell = "sh") : m_dir(dir)
     {
-        m_started = m_tmux.start(dir, shell_script(settings), 80, 25) &&
+        m_started = m_tmux.start(dir, shell_script(settings, shell), 80, 25) &&
                     m_tmux.wait_for([&] { return !tty().empty(); }) && m_tmux.wait_for_text("shell>");
         m_modes_at_start = modes();
     }
@@ -85,6 +85,8 @@ public:
         const std::size_t after_name = stat.rfind(')');
         return after_name == std::string::npos || after_name + 2 >= stat.size() ? '?' : stat[after_name + 2];
     }
+    // The program has ended and the shell has taken its status.
+    bool ended() const { return pid() > 0 && kill(pid(), 0) != 0; }
     bool stop(int signal_number = SIGTSTP) const
     {
         if (pid() <= 0 || kill(pid(), signal_number) != 0)
@@ -195,6 +197,8 @@ TEST_P(StopAndContinue, GiveTheTerminalBackAndTakeItAgainInTheForeground)
 
     if (!program.finish.empty())
         window.type(program.finish);
+    // Typed while the program still reads keys, the line would be its keys.
+    ASSERT_TRUE(tmux.wait_for([&] { return window.ended(); })) << tmux.pane();
     window.type({"echo \"exit $?\" > exit.txt", "Enter"});
     ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("exit.txt"); })) << tmux.pane();
     EXPECT_EQ(dir.read("exit.txt"), "exit 0\n");
@@ -203,6 +207,41 @@ TEST_P(StopAndContinue, GiveTheTerminalBackAndTakeItAgainInTheForeground)
 
 INSTANTIATE_TEST_SUITE_P(EachProgramThatReadsKeys, StopAndContinue, testing::ValuesIn(interactive_programs()),
                          [](const testing::TestParamInfo<Interactive>& param_info) { return param_info.param.name; });
+
+// SIGSTOP cannot be seen coming, so the terminal stays as the program set
+// it; its reads still wait for a key, and a shell that leaves the modes as
+// it finds them (dash) reads its next command instead of ending at once.
+// With the modes raw, a line ends at Ctrl-J. fg brings the program back,
+// its screen drawn anew and its keys working.
+TEST(StopAndContinue, AStopThatCannotBeSeenComingLeavesTheShellReadingCommands)
+{
+    REQUIRE_TOOL("tmux");
+    REQUIRE_TOOL("dash");
+    const Interactive program = interactive_programs().front();
+    TempDir dir;
+    Window window(dir, program.settings, "dash");
+    ASSERT_TRUE(window.started());
+    const Tmux& tmux = window.tmux();
+    window.run(program.command);
+    ASSERT_TRUE(tmux.wait_for_text(program.waiting) && tmux.wait_for([&] { return window.raw(); })) << tmux.pane();
+    ASSERT_TRUE(window.stop(SIGSTOP));
+    // Reads that came back empty would have ended the shell by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    window.type({"echo alive > alive.txt", "C-j"});
+    ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("alive.txt"); })) << tmux.pane();
+    window.type({"fg", "C-j"});
+    ASSERT_TRUE(tmux.wait_for([&] { return window.state() != 'T'; }));
+    EXPECT_TRUE(tmux.wait_for_text(program.waiting)) << tmux.pane();
+    window.type(program.after_fg.keys);
+    EXPECT_TRUE(tmux.wait_for_text(program.after_fg.shown)) << tmux.pane();
+    window.type(program.after_bg_fg.keys);
+    EXPECT_TRUE(tmux.wait_for_text(program.after_bg_fg.shown)) << tmux.pane();
+    window.type(program.finish);
+    ASSERT_TRUE(tmux.wait_for([&] { return window.ended(); })) << tmux.pane();
+    window.type({"echo \"exit $?\" > exit.txt", "Enter"});
+    ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("exit.txt"); })) << tmux.pane();
+    EXPECT_EQ(dir.read("exit.txt"), "exit 0\n");
+}
 
 // On the real clock a recording of about one second, a stop of four, and
 // about one more second: the file holds two seconds, not six.

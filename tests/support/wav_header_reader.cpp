@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <span>
 
+#include "tests/support/memory_bytes.h"
 #include "wav/chunk_walker.h"
 
 namespace test_support {
@@ -25,28 +25,6 @@ constexpr wav::WalkRules kAnyLayout{
     .single_format = false,
     .extended_format = true,
     .limits = std::nullopt,
-};
-
-class MemoryBytes final : public wav::ByteSource {
-public:
-    explicit MemoryBytes(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-
-    std::optional<std::size_t> read(std::uint8_t* bytes, std::size_t count) override
-    {
-        const std::size_t got = m_at < m_bytes.size() ? std::min(count, m_bytes.size() - m_at) : 0;
-        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(std::min(m_at, m_bytes.size())), got, bytes);
-        m_at += got;
-        return got;
-    }
-    bool skip(std::uint64_t count) override
-    {
-        m_at += count;
-        return true;
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::uint64_t m_at = 0;
 };
 
 }  // namespace

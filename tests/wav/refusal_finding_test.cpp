@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "tests/support/memory_bytes.h"
 #include "tests/support/wav_builder.h"
 
 namespace {
@@ -25,32 +25,10 @@ constexpr wav::WalkRules kPlainPcm{
     .limits = wav::FormatLimits{.max_channels = 16, .max_bits_per_sample = 128, .max_frame_bytes = 16},
 };
 
-class MemoryFile final : public wav::ByteSource {
-public:
-    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-
-    std::optional<std::size_t> read(std::uint8_t* bytes, std::size_t count) override
-    {
-        const std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(m_at, m_bytes.size()));
-        const std::size_t got = std::min(count, m_bytes.size() - at);
-        std::copy_n(m_bytes.data() + at, got, bytes);
-        m_at += got;
-        return got;
-    }
-    bool skip(std::uint64_t count) override
-    {
-        m_at += count;
-        return true;
-    }
-
-private:
-    std::string m_bytes;
-    std::uint64_t m_at = 0;
-};
 
 wav::RefusalFinding finding(const std::string& file)
 {
-    MemoryFile source(file);
+    test_support::MemoryBytes source({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     const wav::ChunkWalk walk = wav::walk_chunks(source, kPlainPcm);
     EXPECT_NE(walk.refusal, wav::Refusal::none);
     return wav::describe_refusal(walk, kPlainPcm, file.size());

@@ -1,89 +1,111 @@
 #include "platform/host/signals/emergency_actions.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdlib>
-#include <mutex>
+#include <atomic>
+
+#include "platform/host/signals/signal_table.h"
 
 namespace host {
 
 namespace {
 
 constexpr int kSlots = 8;
-constexpr std::array kEndingSignals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
-                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
-constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
-constexpr std::size_t kAltStackBytes = 64 * 1024;
+// The shells' convention for a process that a signal ended.
+constexpr int kSignalExitBase = 128;
 
 SignalActionSlots<kSlots> g_actions;
-struct sigaction g_previous[NSIG];
-alignas(16) char g_alt_stack[kAltStackBytes];
+// The thread that runs the actions (0: none yet), the signal that made it
+// (0: exit()), and whether they have all run.
+std::atomic<pid_t> g_runner{0};
+std::atomic<int> g_first_signal{0};
+std::atomic<bool> g_actions_done{false};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-// Each action runs once, even if a signal comes in while exit() runs them.
-void run_actions() { g_actions.run_each_once(); }
-
-// The real-time signals are numbered at run time (the C library keeps the
-// first few for itself), so they are a range rather than a list.
-bool is_ending_signal(int signal_number)
+// Ends the process as the signal would have by default: raised on this
+// thread, where it is held back, then let through.
+[[noreturn]] void end_by(int signal_number)
 {
-    for (int s : kEndingSignals)
-        if (s == signal_number)
-            return true;
-    return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
-}
-
-void on_signal(int signal_number, siginfo_t* info, void* context)
-{
-    const struct sigaction& previous = g_previous[signal_number];
-    const bool has_handler = (previous.sa_flags & SA_SIGINFO) != 0
-                                 ? previous.sa_sigaction != nullptr
-                                 : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
-    if (is_ending_signal(signal_number) && has_handler) {
-        if ((previous.sa_flags & SA_SIGINFO) != 0)
-            previous.sa_sigaction(signal_number, info, context);
-        else
-            previous.sa_handler(signal_number);
-        return;
-    }
-    if (is_ending_signal(signal_number) && previous.sa_handler == SIG_IGN)
-        return;
-    run_actions();
-    // Ends the process as the signal would have: it is blocked while this
-    // handler runs and arrives, with the default action, when it returns (a
-    // fault repeats its instruction).
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
-}
-
-void install_handlers()
-{
-    stack_t current {};
-    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t alternate {};
-        alternate.ss_sp = g_alt_stack;
-        alternate.ss_size = sizeof g_alt_stack;
-        sigaltstack(&alternate, nullptr);
-    }
     struct sigaction action {};
-    action.sa_sigaction = on_signal;
+    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-    for (int s : kEndingSignals)
-        sigaction(s, &action, &g_previous[s]);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
-        sigaction(s, &action, &g_previous[s]);
-    for (int s : kFatalSignals)
-        sigaction(s, &action, &g_previous[s]);
-    std::atexit(run_actions);
+    sigaction(signal_number, &action, nullptr);
+    raise(signal_number);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    _exit(kSignalExitBase + signal_number);
+}
+
+// While another thread runs the actions.
+void wait_for_actions()
+{
+    const timespec a_millisecond{0, 1'000'000};
+    while (!g_actions_done.load())
+        nanosleep(&a_millisecond, nullptr);
+}
+
+// Takes the actions for this thread; false where another has them.
+bool take_actions(pid_t self, int signal_number, bool& already_mine)
+{
+    pid_t none = 0;
+    if (g_runner.compare_exchange_strong(none, self)) {
+        g_first_signal.store(signal_number);
+        return true;
+    }
+    already_mine = none == self;
+    return false;
 }
 
 }  // namespace
 
+namespace signal_table {
+
+void on_ending_signal(int signal_number, siginfo_t*, void*)
+{
+    const pid_t self = gettid();
+    bool already_mine = false;
+    if (take_actions(self, signal_number, already_mine)) {
+        g_actions.run_each_once();
+        g_actions_done.store(true);
+        end_by(signal_number);
+    }
+    // A fault inside an action, or a signal after the actions that exit()
+    // ran on this thread.
+    if (already_mine)
+        end_by(signal_number);
+    wait_for_actions();
+    const int first = g_first_signal.load();
+    end_by(first != 0 ? first : signal_number);
+}
+
+void run_emergency_actions_at_exit()
+{
+    const sigset_t held = held_while_handling();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    bool already_mine = false;
+    if (!take_actions(gettid(), 0, already_mine)) {
+        // A signal's handler runs them, and then ends the process by it.
+        wait_for_actions();
+        const timespec a_second{1, 0};
+        while (true)
+            nanosleep(&a_second, nullptr);
+    }
+    g_actions.run_each_once();
+    g_actions_done.store(true);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace signal_table
+
 int add_emergency_action(EmergencyAction action, void* context)
 {
-    static std::once_flag installed;
-    std::call_once(installed, install_handlers);
+    signal_table::ensure_installed();
     return g_actions.add(action, context);
 }
 

@@ -5,10 +5,10 @@
 // Before the process stops, every registered action gives back what it
 // holds in a mode of its own (the terminal's modes and screen); then the
 // process stops as the signal stops it by default, so the shell sees a
-// stopped job. Once it goes on, the span it stood still goes to the
-// callback given (the machine's real clock leaves it out), and continues()
-// counts one more, as it does for every SIGCONT: the program's next turn
-// then takes its modes back, where it is in the foreground.
+// stopped job. Once it goes on, the span it stood still is left out of the
+// host's running time (monotonic_clock.h), and continues() counts one
+// more, as it does for every SIGCONT: the program's next turn then takes
+// its modes back, where it is in the foreground.
 //
 // The stop is always made on the process's first thread, the one that took
 // the signals: a signal that another thread (a sound device's) receives
@@ -16,18 +16,19 @@
 // ignored. The actions must be async-signal-safe (write, tcsetattr).
 #pragma once
 
-#include <signal.h>
-
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/host/signals/emergency_actions.h"
 
 namespace host {
 
-using StoodStill = void (*)(std::int64_t nanoseconds);
+// Room for a thread's signal mask in the host's own form.
+inline constexpr std::size_t kSignalMaskBytes = 128;
 
 // From now on, for the rest of the process; called on its first thread.
-void take_stop_signals(StoodStill stood_still);
+void take_stop_signals();
 
 // A slot to hand back to remove_stop_action; -1 when all are taken.
 int add_stop_action(EmergencyAction action, void* context);
@@ -46,7 +47,8 @@ public:
     StopsHeld& operator=(const StopsHeld&) = delete;
 
 private:
-    sigset_t m_previous;
+    // The thread's signal mask before, in the host's own form.
+    std::array<std::uint8_t, kSignalMaskBytes> m_previous{};
 };
 
 }  // namespace host

@@ -1,8 +1,6 @@
 #include "platform/host/terminal/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,16 +8,18 @@
 #include <optional>
 #include <utility>
 
-#include "platform/host/signals/emergency_actions.h"
 #include "platform/ansi/key_decoder.h"
-#include "platform/host/signals/stop_signals.h"
 #include "platform/host/files/write_all.h"
+#include "platform/host/signals/emergency_actions.h"
+#include "platform/host/signals/signal_dispositions.h"
+#include "platform/host/signals/stop_signals.h"
+#include "platform/host/time/waits.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kEscapeWaitMilliseconds = 50;
+constexpr std::int64_t kEscapeWaitNs = 50'000'000;
 // Alternate screen on, automatic wrap off (the last column of the last row
 // must not scroll), then clear it.
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
@@ -29,17 +29,16 @@ constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kCutNotice[] =
     "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
 
-// Set when the terminal's size changes: what it shows is then unknown, and
-// the next screen is drawn whole.
-std::atomic<bool> g_resized{false};
-
-void on_resize(int) { g_resized.store(true); }
-
+// A read blocks until a byte comes (VMIN 1), as in the shell's own modes:
+// a process stopped where it cannot give the terminal back first (SIGSTOP)
+// leaves the shell a terminal whose reads wait for keys, not one whose
+// reads come back empty at once, which a shell takes for the end of its
+// input. The terminal is read only where a wait has found input.
 termios raw_mode(termios mode)
 {
     mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return mode;
 }
@@ -68,18 +67,15 @@ Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios&
     m_emergency_slot = add_emergency_action(on_emergency, this);
     m_continues_seen = continues();
     m_stop_slot = add_stop_action(on_stop, this);
-    struct sigaction action {};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, &m_previous_resize_action);
+    // After a change of the terminal's size what it shows is unknown, and
+    // the next screen is drawn whole.
+    count_resizes();
 }
 
 Terminal::~Terminal()
 {
     remove_stop_action(m_stop_slot);
     remove_emergency_action(m_emergency_slot);
-    sigaction(SIGWINCH, &m_previous_resize_action, nullptr);
     restore();
     if (m_owns_output)
         ::close(m_output_fd);
@@ -189,7 +185,8 @@ bool Terminal::read_available()
 {
     bool got = false;
     char bytes[256];
-    for (;;) {
+    // With VMIN 1 a read that finds nothing would wait for the next key.
+    while (wait_for_input(m_input_fd, 0) == WaitEnd::ready) {
         const ssize_t n = ::read(m_input_fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR)
             continue;
@@ -198,6 +195,7 @@ bool Terminal::read_available()
         m_pending.append(bytes, static_cast<std::size_t>(n));
         got = true;
     }
+    return got;
 }
 
 std::vector<ansi::TerminalKey> Terminal::read_keys()
@@ -210,8 +208,7 @@ std::vector<ansi::TerminalKey> Terminal::read_keys()
     if (decoded.consumed < m_pending.size()) {
         // An ESC at the end: the rest of a sequence comes at once, a lone Esc
         // key has nothing behind it.
-        pollfd wait {m_input_fd, POLLIN, 0};
-        const bool more = poll(&wait, 1, kEscapeWaitMilliseconds) > 0 && read_available();
+        const bool more = wait_for_input(m_input_fd, kEscapeWaitNs) == WaitEnd::ready && read_available();
         decoded = ansi::decode_keys(m_pending, more);
     }
     m_pending.erase(0, decoded.consumed);
@@ -224,12 +221,13 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     if (m_given_back.load())
         return;
     std::string out;
+    const unsigned resizes_now = resizes();
     if (!m_on_alternate_screen.load()) {
         m_on_alternate_screen.store(true);
-        g_resized.store(false);
+        m_resizes_seen = resizes_now;
         m_mirror = mirror_for_size();
         out = kEnterScreen;
-    } else if (g_resized.exchange(false) || std::exchange(m_redraw, false)) {
+    } else if (std::exchange(m_resizes_seen, resizes_now) != resizes_now || std::exchange(m_redraw, false)) {
         m_mirror = mirror_for_size();
         out = kClearScreen;
     }
@@ -237,7 +235,7 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
     write_all(out);
 }
 
-bool Terminal::needs_redraw() const { return m_on_alternate_screen.load() && (g_resized.load() || m_redraw); }
+bool Terminal::needs_redraw() const { return m_on_alternate_screen.load() && (resizes() != m_resizes_seen || m_redraw); }
 
 bool Terminal::show_status_row(const std::string& text)
 {

@@ -15,7 +15,6 @@
 // the foreground again, after it was continued.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
 #include <atomic>
@@ -37,7 +36,7 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // To wait on with poll().
+    // To wait on (waits.h).
     int input_fd() const { return m_input_fd; }
 
     // Once the program has been continued after a stop, and where it is in
@@ -120,10 +119,10 @@ private:
     std::atomic<bool> m_restored{false};
     std::atomic<bool> m_given_back{false};
     unsigned m_continues_seen = 0;
+    unsigned m_resizes_seen = 0;
     bool m_redraw = false;  // the next screen is drawn whole
     int m_emergency_slot = -1;
     int m_stop_slot = -1;
-    struct sigaction m_previous_resize_action {};
 };
 
 }  // namespace host
