@@ -1,10 +1,7 @@
 #include "platform/dos/devices.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/dos/break_handling.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/host/time/waits.h"
 #include "platform/pc/cpu.h"
@@ -31,15 +28,12 @@ bool wait_for_input(int fd)
 
 Result<std::uint16_t> HostStream::read(void* buffer, std::uint16_t count)
 {
-    while (count > 0 && wait_for_input(m_fd)) {
-        const ssize_t got = ::read(m_fd, buffer, count);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got < 0)
-            return Result<std::uint16_t>::failure(error_from_errno(errno));
-        return static_cast<std::uint16_t>(got);
-    }
-    return std::uint16_t{0};
+    if (count == 0 || !wait_for_input(m_fd))
+        return std::uint16_t{0};
+    const host::Result<std::size_t> got = host::read_some(m_fd, buffer, count);
+    if (!got.ok())
+        return Result<std::uint16_t>::failure(error_from_errno(got.error_number()));
+    return static_cast<std::uint16_t>(got.value());
 }
 
 Result<std::uint16_t> HostStream::write(const void* buffer, std::uint16_t count)

@@ -11,6 +11,8 @@ std::int64_t MachineHostTime::now_ns() const { return host::running_ns(); }
 
 void MachineHostTime::sleep_until(std::int64_t until_ns, bool keys_wake)
 {
+    if (until_ns > host::running_ns())
+        m_before_sleep();
     host::sleep_until(until_ns, keys_wake ? host::kStandardInput : -1);
 }
 

@@ -29,7 +29,8 @@ ImageDrives held_images(ImageDrives images, host::RunFiles& run_files)
 
 Session::Session(const config::Settings& settings_, const dos::StandardStreams& streams, ImageDrives images_)
     : settings(settings_), images(held_images(std::move(images_), run_files)), machine(memory),
-      dos(settings, memory, host::host_file_system(), run_files, streams), board(machine, settings, host_time),
+      dos(settings, memory, host::host_file_system(), run_files, streams),
+      host_time([this] { dos.files.write_out_all(); }), board(machine, settings, host_time),
       bios(board, settings.model), host(settings, board, bios, run_files), end_requests(host.notice_channel()),
       duration_keys(board), notices(host.notice_channel())
 {

@@ -56,7 +56,8 @@ public:
     pc::Machine machine;
     dos::Dos dos;
     rtl::RunTime run_time;
-    // The real clock's time, and its sleeps that the terminal's keys end.
+    // The real clock's time, and its sleeps that the terminal's keys end;
+    // DOS's gathered writes go to the host before each sleep.
     MachineHostTime host_time;
     pc::Board board;
     bios::RomBios bios;

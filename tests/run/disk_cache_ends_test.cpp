@@ -1,7 +1,8 @@
 // What the disk cache hands the host when a program ends: a program that a
-// signal ends in the middle of its writes leaves every write it made, and
-// a write that the host refuses after the program's last call on the file
-// is one line on standard error and exit status 1.
+// signal ends in the middle of its writes leaves every write it made, one
+// killed outright while it waits for real time leaves every write it made
+// before the wait, and a write that the host refuses after the program's
+// last call on the file is one line on standard error and exit status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -77,6 +78,32 @@ TEST(DiskCacheEnds, AConversionEndedBySignalLeavesEveryBlockItWrote)
         EXPECT_EQ((out.size() - 44) % kBlockBytes, 0u) << out.size();
         EXPECT_EQ(out.substr(44), input.substr(44, out.size() - 44));
     }
+}
+
+// MURLEK on the real clock waits between its blocks of 32768 samples, and
+// what it has handed to DOS reaches the file before each wait: a SIGKILL
+// (which no handler sees) then loses only the block it was filling.
+TEST(DiskCacheEnds, ARecordingKilledOutrightKeepsEveryBlockHandedOver)
+{
+    const std::optional<std::string> parent = test_support::reserving_folder();
+    if (!parent)
+        GTEST_SKIP() << "neither TMPDIR nor /dev/shm lies on a file system that keeps reserved space";
+    TempDir dir(*parent);
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.env = {{"VPC_DAC_IN", "tone:440"}, {"VPC_DAC_OUT", "null"}};
+    // At /16000 a block is handed over about every 2 s; the kill comes 4 s
+    // in, after the header and at least the first block.
+    const std::string script =
+        "\"$0\" --quiet --duration=30 /N /16000 take </dev/null >out.txt & pid=$!\n"
+        "sleep 4; kill -s KILL $pid; wait $pid; exit $?\n";
+    options.args = {"-c", script, MURLEK_BINARY};
+    const ProcessResult r = test_support::run_process("/bin/sh", options);
+    EXPECT_EQ(r.exit_code, 128 + 9);
+    const std::string take = dir.read("take.wav");
+    EXPECT_EQ(take.substr(0, 4), "RIFF");
+    EXPECT_GE(take.size(), 44u + 32768u);
+    EXPECT_EQ((take.size() - 44) % 32768, 0u) << take.size();
 }
 
 TEST(DiskCacheEnds, AWriteTheHostRefusesAfterTheLastCallIsALineAndExitStatus1)

@@ -5,11 +5,15 @@
 
 #include <cerrno>
 
+#include "platform/host/time/waits.h"
+
 namespace host {
+
+static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
 
 bool fill_closed_standard_streams()
 {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    for (int fd = kStandardInput; fd <= kStandardError; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         // The lowest free descriptor is the closed one.
@@ -21,6 +25,21 @@ bool fill_closed_standard_streams()
         }
     }
     return true;
+}
+
+Result<std::size_t> read_some(int fd, void* bytes, std::size_t count)
+{
+    while (true) {
+        const ssize_t got = ::read(fd, bytes, count);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        // A stream that has nothing for the moment (one left non-blocking by
+        // whoever shares it) is asked again once it has.
+        if (errno == EAGAIN)
+            wait_for_input(fd, kNoEnd);
+        else if (errno != EINTR)
+            return Result<std::size_t>::failure(errno);
+    }
 }
 
 }  // namespace host

@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <limits>
 
-namespace host {
+#include "platform/host/files/standard_streams.h"
 
-// The descriptor of standard input, where the terminal's keys come from.
-inline constexpr int kStandardInput = 0;
+namespace host {
 
 // A deadline or a timeout that never comes.
 inline constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
