@@ -1,7 +1,6 @@
 #include "platform/run/host_meter.h"
 
-#include <unistd.h>
-
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/run/terminal_screen.h"
@@ -10,13 +9,16 @@ namespace run {
 
 namespace {
 
-void write_standard_error(const std::string& bytes) { host::write_all(STDERR_FILENO, bytes.data(), bytes.size()); }
+void write_standard_error(const std::string& bytes)
+{
+    host::write_all(host::kStandardError, bytes.data(), bytes.size());
+}
 
 // A line longer than the terminal is wide would wrap, and a carriage return
 // could then no longer take it back.
 std::string fit_terminal_width(const std::string& text)
 {
-    const auto columns = static_cast<std::size_t>(host::Terminal::columns(STDERR_FILENO));
+    const auto columns = static_cast<std::size_t>(host::Terminal::columns(host::kStandardError));
     if (columns == 0 || text.size() < columns)
         return text;
     return text.substr(0, columns - 1);
@@ -33,11 +35,11 @@ void HostMeter::show(MeterPlace place, const TerminalScreen& terminal)
     switch (place) {
     case MeterPlace::none: return;
     case MeterPlace::standard_error:
-        if (!host::Terminal::is_terminal(STDERR_FILENO))
+        if (!host::Terminal::is_terminal(host::kStandardError))
             return;
         // A run in the background leaves the shell's terminal alone.
         display.show = [](const std::string& text) {
-            if (!host::Terminal::in_foreground(STDERR_FILENO))
+            if (!host::Terminal::in_foreground(host::kStandardError))
                 return;
             std::string line = "\r";
             line += fit_terminal_width(text);
@@ -45,7 +47,7 @@ void HostMeter::show(MeterPlace place, const TerminalScreen& terminal)
             write_standard_error(line);
         };
         display.clear = [] {
-            if (host::Terminal::in_foreground(STDERR_FILENO))
+            if (host::Terminal::in_foreground(host::kStandardError))
                 write_standard_error("\r\x1b[K");
         };
         break;

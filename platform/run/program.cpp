@@ -1,7 +1,5 @@
 #include "platform/run/program.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +29,7 @@ constexpr int kHostUsageExitCode = 2;
 // Ctrl-C typed there as "^C". Async-signal-safe: it runs in the handler.
 void on_interrupt(bool typed_at_terminal)
 {
-    dos::request_break(typed_at_terminal && host::Terminal::echoes_typed_break(STDOUT_FILENO));
+    dos::request_break(typed_at_terminal && host::Terminal::echoes_typed_break(host::kStandardOutput));
 }
 
 void take_signals()
@@ -52,7 +50,7 @@ void report_runtime_error(int number)
 {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03d\r\n", number);
-    host::write_all(STDERR_FILENO, line, std::char_traits<char>::length(line));
+    host::write_all(host::kStandardError, line, std::char_traits<char>::length(line));
 }
 
 // The exit code of a program that ended on a refusal or an error with

@@ -1,9 +1,8 @@
 #include "platform/run/session.h"
 
-#include <unistd.h>
-
 #include "platform/dos/dos_interrupts.h"
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/machine_notices.h"
@@ -13,8 +12,8 @@ namespace run {
 
 dos::StandardStreams process_streams()
 {
-    return dos::StandardStreams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO,
-                                host::Terminal::is_terminal(STDIN_FILENO)};
+    return dos::StandardStreams{host::kStandardInput, host::kStandardOutput, host::kStandardError,
+                                host::Terminal::is_terminal(host::kStandardInput)};
 }
 
 namespace {

@@ -1,10 +1,9 @@
 #include "platform/run/terminal_screen.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "platform/ansi/screen_mirror.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/scan_codes.h"
@@ -95,7 +94,7 @@ void TerminalScreen::close()
             m_terminal->restore_leaving_text(cells.data());
         } else {
             const std::string text = ansi::screen_text(cells.data());
-            host::write_all(STDOUT_FILENO, text.data(), text.size());
+            host::write_all(host::kStandardOutput, text.data(), text.size());
         }
     }
     m_terminal.reset();
