@@ -88,7 +88,7 @@ TEST_F(LimitedDiskTest, WritesComeBackShortWhenTheFilesWouldGrowPastTheFreeSpace
 {
     const dos::Handle h = files.create("D:\\out.sam").value();
     std::size_t transferred = 0;
-    files.on_transfer([&](std::size_t bytes) { transferred += bytes; });
+    files.on_transfer().listen([&](std::size_t bytes) { transferred += bytes; });
 
     EXPECT_EQ(files.write(h, "abcdef", 6).value(), 6u);
     EXPECT_EQ(files.seek(h, 0, dos::SeekOrigin::start).value(), 0u);

@@ -1,0 +1,18 @@
+#include "platform/run/dumped_screens.h"
+
+namespace run {
+
+std::string DumpedScreens::open(const std::string& path, host::RunFiles& run_files)
+{
+    std::string why;
+    m_dump = devices::ScreenDump::create(path, run_files, why);
+    return m_dump ? "" : "VPC_SCREEN_DUMP: " + why;
+}
+
+void DumpedScreens::keyboard_waits()
+{
+    if (m_dump)
+        m_dump->record(m_bios.video().screen_text());
+}
+
+}  // namespace run
