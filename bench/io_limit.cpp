@@ -2,7 +2,9 @@
 // writing an output of a given size cost the host alone. It reads the
 // input in 128 KiB host reads and, as the input goes by, writes the output
 // in 128 KiB blocks (the last one shorter) of the bytes just read, doing
-// nothing else with them.
+// nothing else with them. Its block starts a page, as the file offsets of
+// its reads do, so that the host copies between equal places within a page
+// (some processors copy several times slower 1 to 63 bytes apart).
 //
 //   io_limit INPUT OUTPUT OUTPUT_BYTES
 #include <fcntl.h>
@@ -17,7 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
+
+#include "bytes/page_buffer.h"
 
 namespace {
 
@@ -67,7 +70,8 @@ int main(int argc, char** argv)
 
     // The output owed once part of the input has been read is the same
     // share of the output; it leaves in whole blocks as it falls due.
-    std::vector<std::uint8_t> block(kBlockBytes);
+    const pages::PageBuffer block(kBlockBytes, 0);
+    std::memset(block.data(), 0, kBlockBytes);
     std::uint64_t read_total = 0;
     std::uint64_t written_total = 0;
     while (true) {

@@ -56,11 +56,18 @@ timed() {  # answers-or-empty command...
   echo "$(((end - start) / 1000)) $(tail -n 1 "$work/rss")"
 }
 
+# The median of the numbers given (the lower middle one of an even count).
+median() {
+  printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"
+}
+
 # zinto with the cache, zinto without it and io_limit by turns into the
-# folder out: prints the fastest microseconds of each and zinto's largest
-# resident set.
+# folder out: prints the fastest microseconds of each, zinto's largest
+# resident set, and the median microseconds of zinto with the cache and of
+# io_limit.
 zinto_and_limit() {  # input answers out
   local input=$1 answers=$2 out=$3 best_z= best_o= best_l= peak=0 z o l kb size
+  local -a all_z=() all_l=()
   for _ in $(seq "$runs"); do
     rm -f "$out"/*
     read -r z kb < <(timed "$answers" "$zinto" "$input" "$out/z.wav")
@@ -73,9 +80,11 @@ zinto_and_limit() {  # input answers out
     if [ -z "$best_o" ] || [ "$o" -lt "$best_o" ]; then best_o=$o; fi
     if [ -z "$best_l" ] || [ "$l" -lt "$best_l" ]; then best_l=$l; fi
     if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+    all_z+=("$z")
+    all_l+=("$l")
   done
   rm -f "$out"/*
-  echo "$best_z $best_o $best_l $peak"
+  echo "$best_z $best_o $best_l $peak $(median "${all_z[@]}") $(median "${all_l[@]}")"
 }
 
 # The fastest microseconds of an outside tool's run into the tmpfs.
@@ -117,7 +126,8 @@ ratio() { echo "scale=2; $1 / $2" | bc; }
 met=0
 rows=0
 echo
-echo "Milliseconds (fastest of $runs); ratio = zinto (with the cache) / I/O limit, goal <= $goal on both file systems"
+echo "Milliseconds (fastest of $runs); ratio = zinto (with the cache) / I/O limit, of the fastest runs and (after"
+echo "the slash) of the medians, goal <= $goal for both on both file systems"
 echo
 echo "| input | answers | zinto tmpfs | cache off | limit tmpfs | ratio | zinto disk | cache off | limit disk | ratio | sox | ffmpeg | reads/MB | writes/MB | cache off | reservations/MB | memory | goal |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
@@ -145,18 +155,23 @@ while read -r name channels rate bits frames <&3; do
       sox_line=(sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$tmpfs_out/s.wav" remix - downsample 2)
       ffmpeg_options=(-ac 1 -ar "$half" -c:a pcm_u8) ;;
     esac
-    read -r zt ot lt kb < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
-    read -r zd od ld _ < <(zinto_and_limit "$in" "$answers" "$disk_out")
+    read -r zt ot lt kb zmt lmt < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
+    read -r zd od ld _ zmd lmd < <(zinto_and_limit "$in" "$answers" "$disk_out")
     st=$(fastest "${sox_line[@]}")
     ft=$(fastest ffmpeg -nostdin -v error -y -i "$in" "${ffmpeg_options[@]}" "$tmpfs_out/f.wav")
     read -r reads writes writes_off reservations < <(host_calls "$in" "$answers")
     rt=$(ratio "$zt" "$lt")
     rd=$(ratio "$zd" "$ld")
+    rmt=$(ratio "$zmt" "$lmt")
+    rmd=$(ratio "$zmd" "$lmd")
     verdict="NOT met"
-    if [ "$(echo "$rt <= $goal && $rd <= $goal" | bc)" = 1 ]; then verdict=met; met=$((met + 1)); fi
+    if [ "$(echo "$rt <= $goal && $rd <= $goal && $rmt <= $goal && $rmd <= $goal" | bc)" = 1 ]; then
+      verdict=met
+      met=$((met + 1))
+    fi
     rows=$((rows + 1))
     printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s KB | %s |\n' \
-      "$name" "$pass" "$(ms "$zt")" "$(ms "$ot")" "$(ms "$lt")" "$rt" "$(ms "$zd")" "$(ms "$od")" "$(ms "$ld")" "$rd" \
+      "$name" "$pass" "$(ms "$zt")" "$(ms "$ot")" "$(ms "$lt")" "$rt / $rmt" "$(ms "$zd")" "$(ms "$od")" "$(ms "$ld")" "$rd / $rmd" \
       "$(ms "$st")" "$(ms "$ft")" "$reads" "$writes" "$writes_off" "$reservations" "$kb" "$verdict"
   done
 done 3< <(zinto_formats)

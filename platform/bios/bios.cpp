@@ -12,10 +12,6 @@ RomBios::RomBios(pc::Board& board, config::Model model)
     m_keyboard.install();
     m_video.install();
     m_sound.install();
-    m_keyboard.on_wait([this] {
-        for (const std::function<void()>& action : m_on_wait)
-            action();
-    });
 }
 
 }  // namespace bios

@@ -2,9 +2,6 @@
 // installed at its customary ROM address and vector at power-on.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "platform/bios/bios_keyboard.h"
 #include "platform/bios/bios_sound_services.h"
 #include "platform/bios/bios_system.h"
@@ -26,16 +23,12 @@ public:
     VideoBios& video() { return m_video; }
     SoundBios& sound() { return m_sound; }
 
-    // Something more to do at every wait for a key (show the screen on the
-    // terminal, add it to the screen dump), in the order added.
-    void on_keyboard_wait(std::function<void()> action) { m_on_wait.push_back(std::move(action)); }
 
 private:
     SoundBios m_sound;
     SystemBios m_system;
     KeyboardBios m_keyboard;
     VideoBios m_video;
-    std::vector<std::function<void()>> m_on_wait;
 };
 
 }  // namespace bios

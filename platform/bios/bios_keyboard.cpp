@@ -158,15 +158,14 @@ void KeyboardBios::keyboard_service(pc::Regs& regs)
     switch (regs.ah()) {
     case 0x00:
     case 0x10: {
-        if (!peek_key() && m_on_wait)
+        if (!peek_key())
             m_on_wait();
         // The BIOS waits with interrupts enabled, so that keys can come.
         const bool enabled = pc::interrupts_enabled();
         pc::sti();
         while (!peek_key()) {
             if (!m_board.keys().key_can_arrive()) {
-                if (m_no_key)
-                    m_no_key();
+                m_no_key();
                 // The action may have pressed a key in the end's stead.
                 if (m_board.keys().key_can_arrive())
                     continue;

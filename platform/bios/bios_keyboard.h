@@ -14,10 +14,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "platform/pc/board.h"
+#include "seams/notify.h"
 
 namespace bios {
 
@@ -26,11 +26,12 @@ public:
     explicit KeyboardBios(pc::Board& board);
     void install();
 
-    // Called before int 16h waits for a key (the screen is shown then).
-    void on_wait(std::function<void()> action) { m_on_wait = std::move(action); }
-    // Called when int 16h would wait for a key that can never come; it
+    // Before int 16h waits for a key (the screen is shown then, and the
+    // screen dump takes it).
+    seams::Notify<>& on_wait() { return m_on_wait; }
+    // When int 16h would wait for a key that can never come: the listener
     // ends the run, or presses a key in the end's stead.
-    void on_no_key_can_come(std::function<void()> action) { m_no_key = std::move(action); }
+    seams::Notify<>& on_no_key_can_come() { return m_no_key; }
 
     // The key buffer, as int 16h sees it.
     std::optional<std::uint16_t> peek_key() const;
@@ -47,8 +48,8 @@ private:
     bool handle_code(std::uint8_t code);
 
     pc::Board& m_board;
-    std::function<void()> m_on_wait;
-    std::function<void()> m_no_key;
+    seams::Notify<> m_on_wait;
+    seams::Notify<> m_no_key;
 };
 
 }  // namespace bios

@@ -37,7 +37,10 @@ std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, host::
 
 WavFileSink::WavFileSink(host::OutputFile& output, std::string path, host::RunFiles& run_files,
                          sound::LateNotice late_notice)
-    : m_path(std::move(path)), m_late_notice(std::move(late_notice)), m_run_files(run_files)
+    : m_path(std::move(path)),
+      m_late_notice(std::move(late_notice)),
+      m_run_files(run_files),
+      m_buffer(kBufferBytes, pages::place_in_page(kHeaderBytes))
 {
     if (output.file)
         take(output);
@@ -123,9 +126,9 @@ void WavFileSink::append(std::uint8_t sample)
         m_failed = true;
         return;
     }
-    m_buffer[m_buffered++] = sample;
+    m_buffer.data()[m_buffered++] = sample;
     ++m_samples_out;
-    if (m_buffered == sizeof m_buffer) {
+    if (m_buffered == kBufferBytes) {
         if (const host::Status flushed = flush(); !flushed.ok())
             fail(flushed.error());
     }
@@ -133,7 +136,7 @@ void WavFileSink::append(std::uint8_t sample)
 
 host::Status WavFileSink::flush()
 {
-    if (const host::Written written = m_file->write_at(m_buffer, m_buffered, kHeaderBytes + m_flushed); !written.ok())
+    if (const host::Written written = m_file->write_at(m_buffer.data(), m_buffered, kHeaderBytes + m_flushed); !written.ok())
         return host::Status::failure(written.error);
     m_flushed += m_buffered;
     m_buffered = 0;
@@ -180,7 +183,7 @@ void WavFileSink::on_emergency(void* context)
         return;
     const std::size_t buffered = sink->m_buffered;
     const std::uint64_t flushed = sink->m_flushed;
-    if (!sink->m_file->write_at(sink->m_buffer, buffered, kHeaderBytes + flushed).ok())
+    if (!sink->m_file->write_at(sink->m_buffer.data(), buffered, kHeaderBytes + flushed).ok())
         return;
     const auto header = header_bytes(sink->m_header_rate_hz, static_cast<std::uint32_t>(flushed + buffered));
     sink->m_file->write_at(header.data(), header.size(), 0);

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "bytes/page_buffer.h"
 #include "platform/host/files/run_files.h"
 #include "platform/sound/rate_converter.h"
 #include "platform/sound/sample_stream.h"
@@ -68,7 +69,11 @@ private:
     std::optional<sound::RateConverter> m_position;  // from the first write on
     std::uint64_t m_samples_out = 0;          // flushed and buffered
     std::uint64_t m_flushed = 0;
-    std::uint8_t m_buffer[16384];
+    // At the place within a page of the file offsets that it is written
+    // to (the header's length on from a multiple of its size), so that the
+    // host copies it out between equal places.
+    static constexpr std::size_t kBufferBytes = 16384;
+    pages::PageBuffer m_buffer;
     std::size_t m_buffered = 0;
     bool m_failed = false;
     bool m_finished = false;

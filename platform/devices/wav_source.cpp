@@ -1,5 +1,6 @@
 #include "platform/devices/wav_source.h"
 
+#include "bytes/page_buffer.h"
 #include "facts/dac_levels.h"
 #include "facts/shown_text.h"
 #include "wav/chunk_walker.h"
@@ -194,8 +195,12 @@ void WavFileSource::load_chunk_at(std::uint64_t frame)
 {
     const std::size_t frame_bytes = std::size_t{m_format.bytes_per_sample} * m_format.channels;
     const std::uint64_t wanted = std::min<std::uint64_t>(kChunkFrames, m_format.frames - frame);
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(wanted) * frame_bytes);
-    const host::Result<std::size_t> read = m_file->read_at(raw.data(), raw.size(), m_format.data_offset + frame * frame_bytes);
+    // Read straight into a buffer at the file offset's place within a page,
+    // so that the host's copy runs between equal places.
+    const std::uint64_t offset = m_format.data_offset + frame * frame_bytes;
+    const std::size_t bytes = static_cast<std::size_t>(wanted) * frame_bytes;
+    const pages::PageBuffer raw(bytes, pages::place_in_page(offset));
+    const host::Result<std::size_t> read = m_file->read_at(raw.data(), bytes, offset);
     const std::size_t got = read.ok() ? read.value() / frame_bytes : 0;
     m_chunk.resize(got);
     for (std::size_t i = 0; i < got; ++i)

@@ -35,7 +35,7 @@ void poll_break()
     // an atomic read-modify-write where the load is an ordinary move.
     if (g_break_requested.load(std::memory_order_relaxed) && g_break_requested.exchange(false)) {
         g_handled_break_shown = g_break_shown.exchange(false);
-        current().break_handler();
+        current().on_break()();
         g_handled_break_shown = false;
     }
 }

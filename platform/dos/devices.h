@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "platform/dos/result.h"
+#include "seams/notify.h"
 
 namespace dos {
 
@@ -42,11 +42,11 @@ public:
     Result<std::uint16_t> write(const void* buffer, std::uint16_t count) override;
 
     // Told the bytes of every write before they go out.
-    void before_write(std::function<void(std::string_view bytes)> watch) { m_before_write = std::move(watch); }
+    seams::Notify<std::string_view>& before_write() { return m_before_write; }
 
 private:
     int m_fd;
-    std::function<void(std::string_view)> m_before_write;
+    seams::Notify<std::string_view> m_before_write;
 };
 
 // The console at a terminal. Each byte read is the character of one key
@@ -62,7 +62,7 @@ public:
     // Told true when a read starts to wait for keys, and false when the
     // outermost read has ended, however it ended: the terminal is the
     // keyboard for that long.
-    void on_reading(std::function<void(bool reading)> hook) { m_on_reading = std::move(hook); }
+    seams::Notify<bool>& on_reading() { return m_on_reading; }
     bool reading() const { return m_depth > 0; }
 
     // Holds the console reading for its lifetime: a line read of many
@@ -79,7 +79,7 @@ public:
     };
 
 private:
-    std::function<void(bool)> m_on_reading;
+    seams::Notify<bool> m_on_reading;
     int m_depth = 0;
 };
 

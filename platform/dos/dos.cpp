@@ -24,9 +24,9 @@ Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::Fi
       drives(settings.drive_folders, files_),
       disk(settings.disk_free_bytes),
       files(drives, disk, run_files, settings.disk_cache),
-      conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart)),
-      break_handler(end_on_break)
+      conventional(settings.memory_start.value_or(pc::kConventionalMemoryStart))
 {
+    m_on_break.listen(end_on_break);
     std::unique_ptr<HostStream> input;
     if (streams.input_is_terminal) {
         auto console = std::make_unique<Console>(streams.input);

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/dos/break_handling.h"
@@ -17,6 +16,7 @@
 #include "platform/dos/result.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/memory.h"
+#include "seams/notify.h"
 
 namespace config {
 struct Settings;
@@ -51,8 +51,8 @@ public:
     FileTable files;
     ConventionalMemory conventional;
 
-    // What DOS does on Ctrl-C: by default end_on_break.
-    std::function<void()> break_handler;
+    // Told of each Ctrl-C, which it hands on: by default to end_on_break.
+    seams::Notify<>& on_break() { return m_on_break; }
 
     // The device at standard output, whose writes the host may watch.
     HostStream& standard_output() { return *m_standard_output; }
@@ -62,6 +62,7 @@ public:
 private:
     HostStream* m_standard_output = nullptr;
     Console* m_console = nullptr;
+    seams::Notify<> m_on_break;
 };
 
 // The Dos of the program that runs now; a Session makes one current.

@@ -26,7 +26,10 @@ ErrorCode error_from_errno(int host_errno, bool is_path_lookup)
     case EROFS: return kWriteProtected;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kDriveNotReady;
+#ifdef ENOMEDIUM  // Linux's own; Windows's C library has none
+    case ENOMEDIUM:
+#endif
+        return kDriveNotReady;
     default: return kGeneralFailure;
     }
 }

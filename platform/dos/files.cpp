@@ -70,8 +70,16 @@ host::FileAccess host_access(Access access)
 }
 
 // A full host disk, a full quota and a host limit on file sizes: what a
-// DOS write meets as a full disk.
-bool is_full_disk(int host_errno) { return host_errno == ENOSPC || host_errno == EDQUOT || host_errno == EFBIG; }
+// DOS write meets as a full disk. A host without disk quotas in its C
+// run-time (Windows) has no EDQUOT.
+bool is_full_disk(int host_errno)
+{
+#ifdef EDQUOT
+    if (host_errno == EDQUOT)
+        return true;
+#endif
+    return host_errno == ENOSPC || host_errno == EFBIG;
+}
 
 // The host error of a write-out of the handle's gathered bytes, which the
 // next call on the handle that can fail reports. A full disk is left for

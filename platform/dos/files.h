@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +50,7 @@
 #include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/result.h"
+#include "seams/notify.h"
 
 namespace host {
 class File;
@@ -129,10 +129,10 @@ public:
 
     // Called after every write with the bytes that reached the disk, so that
     // the machine can let the time of a slow disk pass.
-    void on_transfer(std::function<void(std::size_t bytes)> hook) { m_on_transfer = std::move(hook); }
+    seams::Notify<std::size_t>& on_transfer() { return m_on_transfer; }
     // Told each line that the table has for the host's user (a file too
-    // large for DOS); without it the line goes to standard error.
-    void on_host_line(std::function<void(const std::string& line)> tell) { m_host_line = std::move(tell); }
+    // large for DOS); without a listener the line goes to standard error.
+    seams::Notify<const std::string&>& on_host_line() { return m_host_line; }
 
     // Handles 0 to 4 are DOS's standard devices; files get the next ones.
     static constexpr Handle kFirstHandle = 5;
@@ -173,8 +173,8 @@ private:
     bool m_write_behind;
     std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::unique_ptr<OpenFile>> m_files;
-    std::function<void(std::size_t)> m_on_transfer;
-    std::function<void(const std::string&)> m_host_line;
+    seams::Notify<std::size_t> m_on_transfer;
+    seams::Notify<const std::string&> m_host_line;
 };
 
 }  // namespace dos

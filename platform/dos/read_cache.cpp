@@ -10,10 +10,10 @@ namespace dos {
 Status ReadCache::fill(host::File& file, std::uint64_t position)
 {
     if (!m_block)
-        m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
+        m_block = pages::PageBuffer(kBlockBytes, 0);
     m_start = position;
     m_length = 0;
-    const host::Result<std::size_t> got = file.read_at(m_block.get(), kBlockBytes, position);
+    const host::Result<std::size_t> got = file.read_at(m_block.data(), kBlockBytes, position);
     if (!got.ok())
         return Status::failure(error_from_errno(got.error_number()));
     m_length = got.value();
@@ -31,15 +31,15 @@ Result<std::uint16_t> ReadCache::read(host::File& file, std::uint64_t position, 
     while (done < count) {
         const std::uint64_t at = position + done;
         if (!holds(at)) {
-            const Status filled = fill(file, at);
+            const Status filled = fill(file, at - pages::place_in_page(at));
             if (!filled.ok())
                 return Result<std::uint16_t>::failure(filled.error());
-            if (m_length == 0)
+            if (!holds(at))
                 break;
         }
         const std::size_t offset = static_cast<std::size_t>(at - m_start);
         const std::size_t take = std::min<std::size_t>(count - done, m_length - offset);
-        std::memcpy(out + done, m_block.get() + offset, take);
+        std::memcpy(out + done, m_block.data() + offset, take);
         done = static_cast<std::uint16_t>(done + take);
     }
     return done;

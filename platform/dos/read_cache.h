@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "bytes/page_buffer.h"
 #include "platform/dos/result.h"
 
 namespace host {
@@ -45,7 +45,9 @@ private:
     Status fill(host::File& file, std::uint64_t position);
 
     // Allocated at the first read, left uninitialised: the host fills it.
-    std::unique_ptr<std::uint8_t[]> m_block;
+    // It starts a page, and is filled from a file offset at the start of a
+    // page, so that the host copies between equal places within a page.
+    pages::PageBuffer m_block;
     std::uint64_t m_start = 0;
     std::size_t m_length = 0;
     std::uint64_t m_file_size;

@@ -70,11 +70,11 @@ WriteBehind::WriteBehind(host::File& file, std::uint64_t size_limit)
 {
     if (!m_reserves)
         return;
-    m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferBytes);
+    m_buffer = pages::PageBuffer(kBufferBytes + pages::kPageBytes + pages::kCopyBand, 0);
     m_slot = end_writes_buffers_out() ? take_slot(this) : -1;
     if (m_slot < 0) {
         m_reserves = false;
-        m_buffer.reset();
+        m_buffer = pages::PageBuffer();
     }
 }
 
@@ -102,9 +102,13 @@ bool WriteBehind::gather(std::uint64_t position, const void* bytes, std::size_t 
         if (m_error != 0)
             return false;
     }
-    if (m_length == 0)
+    if (m_length == 0) {
         m_start = position;
-    std::memcpy(m_buffer.get() + m_length, bytes, count);
+        m_place = pages::place_in_page(position);
+        if (pages::in_copy_band(m_buffer.data() + m_place, bytes))
+            m_place += pages::kCopyBand;
+    }
+    std::memcpy(gathered() + m_length, bytes, count);
     m_length += count;
     m_published.store(m_start | (std::uint64_t{m_length} << 32), std::memory_order_release);
     return true;
@@ -139,7 +143,7 @@ void WriteBehind::write_out()
 {
     if (m_length == 0)
         return;
-    const host::Written written = m_file.write_at(m_buffer.get(), m_length, m_start);
+    const host::Written written = m_file.write_at(gathered(), m_length, m_start);
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
@@ -169,7 +173,7 @@ void WriteBehind::write_out_at_end() const
     const std::uint64_t published = m_published.load();
     const std::size_t length = static_cast<std::size_t>(published >> 32);
     if (length > 0)
-        m_file.write_at(m_buffer.get(), length, published & UINT32_MAX);
+        m_file.write_at(gathered(), length, published & UINT32_MAX);
     // Then the space reserved past the file's end goes back, as at a close:
     // the file is cut to its own length (fstat and ftruncate are safe in a
     // signal handler). A file with nothing reserved is not touched.

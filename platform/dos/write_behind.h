@@ -30,7 +30,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "bytes/page_buffer.h"
 
 namespace host {
 class File;
@@ -81,11 +82,17 @@ public:
 
 private:
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
+    std::uint8_t* gathered() const { return m_buffer.data() + m_place; }
 
     host::File& m_file;
     bool m_reserves;
     std::uint64_t m_size_limit;  // the process's file size limit
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    // A run of gathered bytes starts m_place into m_buffer: at its file
+    // offset's place within a page, so that the host copies it out between
+    // equal places, or kCopyBand further on where the program's first bytes
+    // would be copied in from 1 to kCopyBand - 1 bytes before it.
+    pages::PageBuffer m_buffer;
+    std::size_t m_place = 0;
     std::uint64_t m_start = 0;
     std::size_t m_length = 0;
     // Reserved space known to lie ahead: [m_reserved_from, m_reserved_to).

@@ -56,8 +56,8 @@ KeyFeed::KeyFeed(Machine& machine, Scheduler& scheduler, Keyboard& keyboard,
         m_last_key_time = t;
     };
     m_scheduler.set_outside_events(std::move(events));
-    m_scheduler.on_outside_input([this] { poll_key_source(); });
-    m_scheduler.on_pause_turn([this] { check_endless_wait(); });
+    m_scheduler.on_outside_input().listen([this] { poll_key_source(); });
+    m_scheduler.on_pause_turn().listen([this] { check_endless_wait(); });
 }
 
 void KeyFeed::set_key_source(KeySource source)

@@ -27,6 +27,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/scheduler.h"
+#include "seams/notify.h"
 
 namespace pc {
 
@@ -58,14 +59,14 @@ public:
     // Served at every turn of a wait, before keys are polled: requests from
     // outside the machine (the host's signals), which may press a key or end
     // the run.
-    void on_outside_requests(std::function<void()> serve) { m_outside_requests = std::move(serve); }
+    seams::Notify<>& on_outside_requests() { return m_outside_requests; }
 
     // On the virtual clock, a program that goes on waiting for a whole hour
     // of machine time after the last key could come (no scripted key left,
     // no terminal) can only be waiting for a key that never comes, such as
-    // the stop key of a recording: the action, called once, ends the run or
+    // the stop key of a recording: the listener, told once, ends the run or
     // presses that stop key.
-    void on_endless_wait(std::function<void()> action) { m_endless_wait = std::move(action); }
+    seams::Notify<>& on_endless_wait() { return m_endless_wait; }
 
     // One turn of a wait for a key. On the virtual clock, once only an
     // outside source (the terminal) can give one, the host waits a little
@@ -94,8 +95,8 @@ private:
     KeySource m_key_source;
     std::deque<LiveKey> m_live_keys;  // typed, and waiting for their turn
     std::function<bool()> m_key_room;
-    std::function<void()> m_outside_requests;
-    std::function<void()> m_endless_wait;
+    seams::Notify<> m_outside_requests;
+    seams::Notify<> m_endless_wait;
     Picoseconds m_last_key_time = 0;
     bool m_endless_wait_ended = false;
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/pc/machine_notices.h"
+
 namespace pc {
 
 namespace {
@@ -81,8 +83,10 @@ FarPtr Machine::install_handler(Handler handler, std::uint16_t segment)
     std::uint16_t& next = m_next_offset[segment];
     const FarPtr address{segment, next};
     if (address.physical() + kHandlerBytes > area_end) {
-        std::fprintf(stderr, "virtual machine: the handler code area at %04X:0000 is full\n",
-                     static_cast<unsigned>(segment));
+        char line[64];
+        std::snprintf(line, sizeof line, "virtual machine: the handler code area at %04X:0000 is full",
+                      static_cast<unsigned>(segment));
+        machine_notice(line);
         std::abort();
     }
     next = static_cast<std::uint16_t>(next + kHandlerBytes);

@@ -1,7 +1,8 @@
 #include "platform/pc/not_handled.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/pc/machine_notices.h"
 
 namespace pc {
 
@@ -14,7 +15,7 @@ void log_not_handled(const std::string& what)
     if (std::find(g_log.begin(), g_log.end(), what) != g_log.end())
         return;
     g_log.push_back(what);
-    std::fprintf(stderr, "virtual machine: not handled: %s\n", what.c_str());
+    machine_notice("virtual machine: not handled: " + what);
 }
 
 const std::vector<std::string>& not_handled_log() { return g_log; }

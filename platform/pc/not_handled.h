@@ -1,5 +1,5 @@
 // A chip mode or BIOS function that the model does not cover is logged
-// once per kind on standard error as "not handled", and kept for tests,
+// once per kind as "not handled" (machine_notices.h), and kept for tests,
 // which can insist that the log stays empty.
 #pragma once
 

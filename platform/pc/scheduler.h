@@ -26,6 +26,7 @@
 #include "platform/pc/pic8259.h"
 #include "platform/pc/pit8253.h"
 #include "platform/pc/tandy_dac.h"
+#include "seams/notify.h"
 
 namespace pc {
 
@@ -61,9 +62,9 @@ public:
     void set_outside_events(OutsideEvents events) { m_outside_events = std::move(events); }
     // Served at every turn of a wait, before time runs and after: input
     // from outside the machine.
-    void on_outside_input(std::function<void()> poll) { m_outside_input = std::move(poll); }
+    seams::Notify<>& on_outside_input() { return m_outside_input; }
     // At the start of every turn of a polling loop, after the outside input.
-    void on_pause_turn(std::function<void()> watch) { m_pause_turn = std::move(watch); }
+    seams::Notify<>& on_pause_turn() { return m_pause_turn; }
     // Whether the host's input for the keyboard ends a sleep of the real
     // clock early.
     void set_keys_wake(bool wake) { m_keys_wake = wake; }
@@ -96,8 +97,8 @@ private:
     MachineClock m_clock;
     Chips m_chips;
     OutsideEvents m_outside_events;
-    std::function<void()> m_outside_input;
-    std::function<void()> m_pause_turn;
+    seams::Notify<> m_outside_input;
+    seams::Notify<> m_pause_turn;
     bool m_keys_wake = false;
     Picoseconds m_chip_time = 0;  // the chips have run to here
     bool m_serving = false;       // an interrupt handler runs

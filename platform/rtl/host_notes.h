@@ -6,9 +6,10 @@
 // writes, and with no one listening they go nowhere.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "seams/notify.h"
 
 namespace rtl {
 
@@ -16,17 +17,12 @@ namespace rtl {
 class HostNotes {
 public:
     enum class Kind { hint, failure };
-    using Listener = std::function<void(Kind kind, const std::string& line)>;
-
-    void listen(Listener listener) { m_listener = std::move(listener); }
-    void hand(Kind kind, const std::string& line) const
-    {
-        if (m_listener)
-            m_listener(kind, line);
-    }
+    // Each note, as the program hands it.
+    seams::Notify<Kind, const std::string&>& on_note() { return m_on_note; }
+    void hand(Kind kind, const std::string& line) const { m_on_note(kind, line); }
 
 private:
-    Listener m_listener;
+    seams::Notify<Kind, const std::string&> m_on_note;
 };
 
 // A hint: its text, with the word in place of each "{}", shown as the host

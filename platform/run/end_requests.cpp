@@ -1,7 +1,5 @@
 #include "platform/run/end_requests.h"
 
-#include <cstdio>
-
 #include "platform/dos/dos.h"
 #include "platform/host/signals/signal_dispositions.h"
 #include "platform/pc/key_feed.h"
@@ -13,19 +11,18 @@ namespace {
 // The shells' convention for a process that a signal ended.
 constexpr int kSignalExitBase = 128;
 
-void say(const std::string& reason, const std::string& consequence)
+}  // namespace
+
+void EndRequests::say(const std::string& reason, const std::string& consequence)
 {
-    const std::string line = reason + (consequence.empty() ? "" : "; " + consequence) + ".";
-    std::fprintf(stderr, "%s\n", line.c_str());
+    m_notices.say(reason + (consequence.empty() ? "" : "; " + consequence) + ".");
 }
 
-[[noreturn]] void end_program(int exit_code, const std::string& reason, const std::string& consequence)
+void EndRequests::end_program(int exit_code, const std::string& reason, const std::string& consequence)
 {
     say(reason, consequence);
     dos::terminate(exit_code);
 }
-
-}  // namespace
 
 void EndRequests::take_termination_signals(const std::string& program_name)
 {

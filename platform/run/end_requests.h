@@ -12,12 +12,14 @@
 //
 // A wait that no key can end which a stop key served says so on standard
 // error at once, and the run ends with exit code 3 when the program ends.
+// Both lines go through the notice channel.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/dos/program_end.h"
+#include "platform/run/notice_channel.h"
 
 namespace run {
 
@@ -37,6 +39,8 @@ class EndRequests {
 public:
     using Effect = std::function<EndRequestEffect()>;
 
+    explicit EndRequests(NoticeChannel& notices) : m_notices(notices) {}
+
     // Asked at every request; without it every request ends the program.
     void set_effect(Effect effect) { m_effect = std::move(effect); }
     // From now on SIGTERM and SIGHUP are requests to end the run, named
@@ -52,7 +56,10 @@ public:
 
 private:
     EndRequestEffect effect_now() const;
+    void say(const std::string& reason, const std::string& consequence);
+    [[noreturn]] void end_program(int exit_code, const std::string& reason, const std::string& consequence);
 
+    NoticeChannel& m_notices;
     Effect m_effect;
     std::string m_program_name;
     bool m_keyless_wait_served = false;

@@ -1,7 +1,5 @@
 #include "platform/run/program.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +16,6 @@
 #include "platform/rtl/runtime_error.h"
 #include "platform/run/help_text.h"
 #include "platform/run/session.h"
-#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -32,7 +29,7 @@ constexpr int kHostUsageExitCode = 2;
 // Ctrl-C typed there as "^C". Async-signal-safe: it runs in the handler.
 void on_interrupt(bool typed_at_terminal)
 {
-    dos::request_break(typed_at_terminal && host::Terminal::echoes_typed_break(STDOUT_FILENO));
+    dos::request_break(typed_at_terminal && host::Terminal::echoes_typed_break(host::kStandardOutput));
 }
 
 void take_signals()
@@ -53,7 +50,7 @@ void report_runtime_error(int number)
 {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03d\r\n", number);
-    host::write_all(STDERR_FILENO, line, std::char_traits<char>::length(line));
+    host::write_all(host::kStandardError, line, std::char_traits<char>::length(line));
 }
 
 // The exit code of a program that ended on a refusal or an error with
@@ -66,11 +63,12 @@ constexpr int kUnwrittenFileExitCode = 1;
 
 // DOS closes the program's files as it ends; one line for each whose last
 // writes the host refused with no call of the program left to say so.
-bool report_unwritten_files(const std::string& program_name, const std::vector<dos::UnwrittenFile>& files)
+bool report_unwritten_files(NoticeChannel& notices, const std::string& program_name,
+                            const std::vector<dos::UnwrittenFile>& files)
 {
     for (const dos::UnwrittenFile& file : files)
-        std::fprintf(stderr, "%s: %s: its last writes did not reach the disk: %s\n", program_name.c_str(),
-                     facts::shown_text(file.host_path).c_str(), std::strerror(file.host_errno));
+        notices.say(program_name + ": " + facts::shown_text(file.host_path) +
+                    ": its last writes did not reach the disk: " + std::strerror(file.host_errno));
     return !files.empty();
 }
 
@@ -169,7 +167,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         session.host.show_live_meter(options.live_meter);
     session.notices.show(options.name, !quiet, strict);
     if (const auto duration = line.given.find(kDurationOption); duration != line.given.end())
-        press_keys_for_duration(session, duration->second);
+        session.duration_keys.press_for(duration->second);
     if (options.end_request_effect) {
         session.end_requests.set_effect(options.end_request_effect);
         session.end_requests.take_termination_signals(options.name);
@@ -184,7 +182,8 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         outcome = dos::ProgramEnd{rtl::kRuntimeHeapOverflow, true};
     }
     outcome = session.end_requests.outcome(session.run_time.exit_chain.run(outcome));
-    if (report_unwritten_files(options.name, session.dos.files.close_all()) && outcome.exit_code == 0)
+    if (report_unwritten_files(session.host.notice_channel(), options.name, session.dos.files.close_all()) &&
+        outcome.exit_code == 0)
         outcome.exit_code = kUnwrittenFileExitCode;
     session.notices.program_ends();
     if (strict && session.notices.failure_met() && outcome.exit_code == 0)

@@ -20,7 +20,7 @@ void ProgramNotices::take(rtl::HostNotes::Kind kind, const std::string& line)
         m_failure_met = true;
         write_pending_hints();
         if (m_show_failures)
-            m_write(m_program_name + ": " + line);
+            m_channel.say(m_program_name + ": " + line);
         return;
     }
 }
@@ -42,7 +42,7 @@ void ProgramNotices::program_ends() { write_pending_hints(); }
 void ProgramNotices::write_pending_hints()
 {
     for (const std::string& hint : m_pending_hints)
-        m_write(hint);
+        m_channel.say(hint);
     m_pending_hints.clear();
 }
 

@@ -1,5 +1,6 @@
 // The host's side of a program's notes (HostNotes in rtl/host_notes.h): each a
-// line "PROGRAM: TEXT" on standard error, among the host's own notices.
+// line "PROGRAM: TEXT" on standard error, through the notice channel among
+// the host's own notices.
 //
 // A hint waits until the program's standard output stands at the start of
 // a line and the program waits or ends, so that it follows the program's
@@ -9,20 +10,18 @@
 // is shown.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/rtl/host_notes.h"
+#include "platform/run/notice_channel.h"
 
 namespace run {
 
 class ProgramNotices {
 public:
-    using Write = std::function<void(const std::string& line)>;
-
-    explicit ProgramNotices(Write write) : m_write(std::move(write)) {}
+    explicit ProgramNotices(NoticeChannel& channel) : m_channel(channel) {}
 
     // Which notes to show, under the program's name.
     void show(std::string program_name, bool hints, bool failures);
@@ -39,7 +38,7 @@ public:
 private:
     void write_pending_hints();
 
-    Write m_write;
+    NoticeChannel& m_channel;
     std::string m_program_name;
     bool m_show_hints = false;
     bool m_show_failures = false;

@@ -30,6 +30,7 @@
 #include "platform/run/machine_host_time.h"
 #include "platform/run/image_drives.h"
 #include "platform/run/program_notices.h"
+#include "platform/run/timed_recording.h"
 
 namespace run {
 
@@ -62,7 +63,10 @@ public:
     bios::RomBios bios;
     HostDevices host;
     EndRequests end_requests;
-    // The program's hints and failures, on standard error by way of host.
+    // The keys that --duration presses.
+    DurationKeys duration_keys;
+    // The program's hints and failures, on standard error through the
+    // host's notice channel.
     ProgramNotices notices;
 };
 

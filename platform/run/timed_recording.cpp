@@ -67,18 +67,19 @@ HostOption duration_option()
             [](const std::string& value) { return parse_duration_seconds(value).has_value(); }};
 }
 
-void press_keys_for_duration(Session& session, const std::string& value)
+void DurationKeys::press_for(const std::string& value)
 {
-    const pc::Picoseconds duration = pc::seconds_to_picoseconds(parse_duration_seconds(value).value());
-    pc::Board& board = session.board;
-    session.bios.on_keyboard_wait([&board, duration, pressed = false]() mutable {
-        if (pressed)
-            return;
-        pressed = true;
-        const pc::Picoseconds start = board.scheduler().now();
-        board.keys().script_key(start, pc::make_and_break(pc::kScanEnter));
-        board.keys().script_key(start + duration, pc::make_and_break(pc::kScanEnter));
-    });
+    m_duration = pc::seconds_to_picoseconds(parse_duration_seconds(value).value());
+}
+
+void DurationKeys::keyboard_waits()
+{
+    if (!m_duration)
+        return;
+    const pc::Picoseconds start = m_board.scheduler().now();
+    m_board.keys().script_key(start, pc::make_and_break(pc::kScanEnter));
+    m_board.keys().script_key(start + *m_duration, pc::make_and_break(pc::kScanEnter));
+    m_duration.reset();
 }
 
 }  // namespace run

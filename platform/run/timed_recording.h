@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/board.h"
 #include "platform/run/host_options.h"
-#include "platform/run/session.h"
 
 namespace run {
 
@@ -24,7 +24,19 @@ HostOption duration_option();
 // 2:15). None outside 0.1 to 86400 seconds.
 std::optional<double> parse_duration_seconds(const std::string& value);
 
-// The value of a given --duration, which duration_option has accepted.
-void press_keys_for_duration(Session& session, const std::string& value);
+class DurationKeys {
+public:
+    explicit DurationKeys(pc::Board& board) : m_board(board) {}
+
+    // The value of a given --duration, which duration_option has accepted.
+    void press_for(const std::string& value);
+    // At every wait of the BIOS for a key.
+    void keyboard_waits();
+
+private:
+    pc::Board& m_board;
+    // Given and not yet pressed.
+    std::optional<pc::Picoseconds> m_duration;
+};
 
 }  // namespace run

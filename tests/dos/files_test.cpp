@@ -88,7 +88,7 @@ TEST_F(LimitedDiskTest, WritesComeBackShortWhenTheFilesWouldGrowPastTheFreeSpace
 {
     const dos::Handle h = files.create("D:\\out.sam").value();
     std::size_t transferred = 0;
-    files.on_transfer([&](std::size_t bytes) { transferred += bytes; });
+    files.on_transfer().listen([&](std::size_t bytes) { transferred += bytes; });
 
     EXPECT_EQ(files.write(h, "abcdef", 6).value(), 6u);
     EXPECT_EQ(files.seek(h, 0, dos::SeekOrigin::start).value(), 0u);
@@ -137,6 +137,8 @@ TEST_F(FilesTest, ReadsAreServedFromLargeBlocksThatFollowSeeksAndWrites)
     EXPECT_EQ(read_at(block - 500, 1000), bytes.substr(block - 500, 1000)) << "across a block's end";
     EXPECT_EQ(read_at(20, 30), bytes.substr(20, 30)) << "back to an earlier block";
     EXPECT_EQ(read_at(3 * block + 50, 1000), bytes.substr(3 * block + 50)) << "the file's end";
+    EXPECT_EQ(read_at(3 * block + 100, 10), "") << "at the file's end, inside the page that it ends in";
+    EXPECT_EQ(read_at(3 * block + 4000, 10), "") << "past the file's end";
 
     const dos::Handle out = files.open("D:\\a.wav", dos::Access::write).value();
     ASSERT_EQ(files.seek(out, 20, dos::SeekOrigin::start).value(), 20u);

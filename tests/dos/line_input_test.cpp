@@ -26,7 +26,7 @@ public:
         dos::StandardStreams streams = m_console.streams();
         streams.input_is_terminal = true;
         m_session.emplace(settings, streams);
-        m_session->dos.console()->on_reading({});
+        m_session->dos.console()->on_reading().listen({});
     }
 
     std::string line(std::size_t capacity)

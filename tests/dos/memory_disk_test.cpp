@@ -14,6 +14,13 @@
 
 namespace {
 
+// A full quota, where the host's C run-time knows quotas (Windows' does not).
+#ifdef EDQUOT
+constexpr int kQuotaFull = EDQUOT;
+#else
+constexpr int kQuotaFull = ENOSPC;
+#endif
+
 // One program's DOS on the disk: its drive D: is the disk's /disk.
 struct Program {
     explicit Program(test_support::MemoryFileSystem& disk_files)
@@ -177,7 +184,7 @@ TEST_F(MemoryDiskTest, AFullDiskGivesAShortWrite)
 // A full quota and a host limit on file sizes are a full disk too.
 TEST_F(MemoryDiskTest, EveryKindOfFullDiskGivesAShortWrite)
 {
-    for (const int host_errno : {ENOSPC, EDQUOT, EFBIG}) {
+    for (const int host_errno : {ENOSPC, kQuotaFull, EFBIG}) {
         SCOPED_TRACE(host_errno);
         test_support::MemoryFileSystem files;
         files.add_folder("/disk");
@@ -206,7 +213,7 @@ TEST_F(MemoryDiskTest, AFullDiskAtAWriteOutGivesTheNextWriteShort)
     } cases[] = {
         {"ENOSPC at a write", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, false, 100000},
         {"ENOSPC at a size query", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, true, 100000},
-        {"EDQUOT", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(EDQUOT); }, false, 0},
+        {"EDQUOT", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(kQuotaFull); }, false, 0},
         {"EFBIG", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(EFBIG); }, true, 0},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "bytes/page_buffer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/write_behind.h"
 #include "platform/host/files/file_system.h"
@@ -124,6 +125,42 @@ TEST_F(WriteBehindTest, WrittenBytesReachTheHostWhereTheFileIsLookedAtAgain)
         EXPECT_EQ(on_host(name), "0123456789");
         files->close_all();
     }
+}
+
+// The buffer keeps what it gathers at the place within a page of the file
+// offset that it goes to, whatever place a run of writes starts at: here
+// the last byte of a page, a run longer than the buffer, and a run after a
+// seek back.
+TEST_F(WriteBehindTest, RunsOfWritesFromAnyPlaceInAPageLandAtTheirOffsets)
+{
+    const dos::Handle out = create("runs.bin");
+    std::string expected;
+    const auto add = [&](const std::string& bytes) {
+        write(out, bytes);
+        expected += bytes;
+    };
+    add(std::string(4095, 'a'));
+    ASSERT_EQ(files->seek(out, 4095, dos::SeekOrigin::start).value(), 4095u) << "the run so far goes out";
+    for (int i = 0; i < 140; ++i)
+        add(std::string(1000, static_cast<char>('b' + i % 20)));
+    ASSERT_EQ(files->seek(out, 7, dos::SeekOrigin::start).value(), 7u);
+    write(out, std::string(5000, 'z'));
+    expected.replace(7, 5000, 5000, 'z');
+
+    // A run whose first bytes lie 28 bytes before their place in the
+    // buffer starts further on; from the last byte of a page that is the
+    // farthest a run starts, and it fills nearly the whole buffer.
+    const std::uint32_t at = 2 * 4096 - 1;
+    const pages::PageBuffer bytes(65000, (at - 28) % pages::kPageBytes);
+    for (std::size_t i = 0; i < 65000; ++i)
+        bytes.data()[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    ASSERT_EQ(files->seek(out, at, dos::SeekOrigin::start).value(), at);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(files->write(out, bytes.data(), 65000).value(), 65000u);
+    for (std::size_t i = 0; i < 130000; ++i)
+        expected[at + i] = static_cast<char>(bytes.data()[i % 65000]);
+    ASSERT_TRUE(files->close(out).ok());
+    EXPECT_EQ(on_host("runs.bin"), expected);
 }
 
 TEST_F(WriteBehindTest, AReaderOfTheFileReadsWhatWasWrittenSince)

@@ -166,7 +166,7 @@ TEST(RecordingLoop, AFullDiskKeepsWhatFittedAndTheRestOfTheBufferFollowsWithoutR
     r.board.dos->disk = dos::DiskSpace(44 + 40000);
     // The short write leaves a little room that only the free-space query
     // finds, as a disk's last cluster does.
-    r.board.dos->files.on_transfer([&](std::size_t bytes) {
+    r.board.dos->files.on_transfer().listen([&](std::size_t bytes) {
         if (bytes == 40000 - 0x8000)
             r.board.dos->disk = dos::DiskSpace(500);
     });
@@ -198,7 +198,7 @@ TEST(RecordingLoop, FailuresDeleteTheRecordingOrNeverMakeIt)
     {
         SCOPED_TRACE("a disk slower than the DAC");
         Recording r;
-        r.board.dos->files.on_transfer([&](std::size_t bytes) {
+        r.board.dos->files.on_transfer().listen([&](std::size_t bytes) {
             if (bytes == 0x8000)
                 r.board.run(0x10000);
         });
@@ -220,7 +220,7 @@ TEST(RecordingLoop, TheCaptureHandlersAreGoneOnEveryEnd)
     Recording r;
     const pc::FarPtr block_vector = pc::machine().vector(0x0F);
     const pc::FarPtr key_vector = pc::machine().vector(0x15);
-    r.board.dos->files.on_transfer([&](std::size_t bytes) {
+    r.board.dos->files.on_transfer().listen([&](std::size_t bytes) {
         if (bytes == 0x8000)
             r.board.run(0x10000);
     });

@@ -9,9 +9,17 @@ namespace test_support {
 
 namespace {
 
+// No program the test starts inherits the streams; on Windows they are
+// binary, as the run's own standard streams are there.
+#ifdef _WIN32
+constexpr int kOwnFlags = O_NOINHERIT | O_BINARY;
+#else
+constexpr int kOwnFlags = O_CLOEXEC;
+#endif
+
 int open_in_folder(const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), flags | O_CREAT | kOwnFlags, 0644);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path);
     return fd;

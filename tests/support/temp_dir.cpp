@@ -1,17 +1,34 @@
 #include "tests/support/temp_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
 namespace test_support {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a folder of a random name that did not exist
+// before is as private to the test, since creating it fails where it does.
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = parent + "/vpc-test-" + std::to_string(random());
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) {
+            m_path = path;
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh folder in " + parent);
+}
+#else
 TempDir::TempDir() : TempDir(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") {}
 
 TempDir::TempDir(const std::string& parent)
@@ -23,6 +40,15 @@ TempDir::TempDir(const std::string& parent)
         throw std::runtime_error("mkdtemp failed");
     m_path = buffer.data();
 }
+#endif
+
+namespace {
+
+constexpr auto kRemovable = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                            std::filesystem::perms::others_exec;
+
+}  // namespace
 
 TempDir::~TempDir()
 {
@@ -31,9 +57,9 @@ TempDir::~TempDir()
     for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            chmod(it->path().c_str(), 0755);
+            std::filesystem::permissions(it->path(), kRemovable, ignored);
     }
-    chmod(m_path.c_str(), 0755);
+    std::filesystem::permissions(m_path, kRemovable, ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 
@@ -43,8 +69,8 @@ std::string TempDir::read(const std::string& name) const { return read_file(file
 
 bool TempDir::exists(const std::string& name) const
 {
-    struct stat st {};
-    return lstat(file(name).c_str(), &st) == 0;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(file(name), ignored));
 }
 
 std::string read_file(const std::string& path)

@@ -66,7 +66,7 @@ TEST_F(DirectoryRestore, AfterCtrlCWhileWriting)
     run::Session session(settings, console.streams());
     // Ctrl-C arrives as the first sample file is announced; the next DOS
     // call hands it to DOS's break handler.
-    session.dos.standard_output().before_write([](std::string_view text) {
+    session.dos.standard_output().before_write().listen([](std::string_view text) {
         if (text.find("Writing file IN.sam") != std::string_view::npos)
             dos::request_break();
     });

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/signals/signal_table.h"
+#include "platform/host/signals/linux_signal_table.h"
 #include "platform/host/time/monotonic_clock.h"
 
 namespace host {

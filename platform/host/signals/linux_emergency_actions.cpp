@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "platform/host/signals/signal_table.h"
+#include "platform/host/signals/linux_signal_table.h"
 
 namespace host {
 

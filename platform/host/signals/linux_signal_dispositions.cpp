@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/host/signals/signal_table.h"
+#include "platform/host/signals/linux_signal_table.h"
 
 namespace host {
 

@@ -1,0 +1,35 @@
+#include "platform/host/files/windows_paths.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace host {
+
+std::optional<std::wstring> windows_path(const std::string& path)
+{
+    if (path.empty())
+        return std::wstring();
+    const int source_size = static_cast<int>(path.size());
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), source_size, nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), source_size, wide.data(), size);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+}
+
+std::string face_path(const std::wstring& path)
+{
+    if (path.empty())
+        return std::string();
+    const int source_size = static_cast<int>(path.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), source_size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), source_size, text.data(), size, nullptr, nullptr);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+}  // namespace host

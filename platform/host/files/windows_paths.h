@@ -1,0 +1,18 @@
+// Paths between the faces and Windows: the faces carry UTF-8 with "/"
+// between folders ("C:/Sounds/chimes.snd"), Windows's wide calls take
+// UTF-16 with "\" ("C:\Sounds\chimes.snd").
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// The UTF-16 path Windows takes for a face's path; none where the path is
+// not UTF-8, since no Windows name is spelt by such bytes.
+std::optional<std::wstring> windows_path(const std::string& path);
+
+// A Windows path or name as the faces carry it.
+std::string face_path(const std::wstring& path);
+
+}  // namespace host
