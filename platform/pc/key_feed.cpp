@@ -44,7 +44,7 @@ KeyFeed::KeyFeed(Machine& machine, Scheduler& scheduler, Keyboard& keyboard,
     events.happen = [this](Picoseconds t) {
         const bool live_first = live_key_can_go() && m_live_keys.front().at <= t &&
                                 (m_script.finished() || !script_key_has_room() ||
-                                 m_live_keys.front().at <= m_script.next_time());
+                                 m_live_keys.front().at < m_script.next_time());
         if (live_first) {
             for (std::uint8_t code : m_live_keys.front().codes)
                 m_keyboard.receive(code);
@@ -102,6 +102,8 @@ void KeyFeed::poll_key_source()
     for (std::vector<std::uint8_t>& codes : m_key_source.poll())
         if (!codes.empty())
             m_live_keys.push_back({m_scheduler.now(), std::move(codes)});
+    if (m_key_source.ended && m_key_source.ended())
+        set_key_source({});
 }
 
 bool KeyFeed::key_can_arrive() const

@@ -43,6 +43,10 @@ public:
     // sleep of the real clock early.
     struct KeySource {
         std::function<std::vector<std::vector<std::uint8_t>>()> poll;
+        // Whether the source has given its last key (a pipe that ended);
+        // it is then dropped, and no key can come from it. Without it the
+        // source lasts.
+        std::function<bool()> ended;
     };
     void set_key_source(KeySource source);
     // Whether the key buffer has room for one more key; without it the

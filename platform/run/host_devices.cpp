@@ -6,6 +6,7 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
                          host::RunFiles& run_files)
     : m_meter(settings, board, bios),
       m_terminal(board, bios, m_meter),
+      m_piped_keys(board),
       m_notices(m_terminal, m_meter),
       m_screen_dump(bios),
       m_input(settings, run_files, m_notices),
@@ -46,6 +47,13 @@ void HostDevices::keyboard_waits()
 {
     m_screen_dump.keyboard_waits();
     m_terminal.show_screen();
+}
+
+void HostDevices::open_keyboard(bool piped_keys)
+{
+    m_terminal.open();
+    if (m_terminal.terminal() == nullptr && piped_keys)
+        m_piped_keys.open();
 }
 
 }  // namespace run

@@ -28,6 +28,7 @@
 #include "platform/run/host_meter.h"
 #include "platform/run/live_meter.h"
 #include "platform/run/notice_channel.h"
+#include "platform/run/piped_keys.h"
 #include "platform/run/terminal_screen.h"
 
 namespace run {
@@ -43,8 +44,10 @@ public:
     // One line when an input or output that was asked for cannot be had.
     const std::string& start_error() const { return m_start_error; }
 
-    // See TerminalScreen.
-    void open_terminal() { m_terminal.open(); }
+    // The keyboard of a program that reads only the keyboard: the terminal
+    // where standard input is one (see TerminalScreen), else, where
+    // piped_keys, standard input's bytes typed as keys (see PipedKeys).
+    void open_keyboard(bool piped_keys);
     void console_reads(bool reading) { m_terminal.console_reads(reading); }
     void close_terminal() { m_terminal.close(); }
 
@@ -66,6 +69,7 @@ public:
 private:
     HostMeter m_meter;
     TerminalScreen m_terminal;
+    PipedKeys m_piped_keys;
     NoticeChannel m_notices;
     DumpedScreens m_screen_dump;
     DacInput m_input;

@@ -159,8 +159,11 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
         std::fprintf(stderr, "%s\n", session.host.start_error().c_str());
         return kHostUsageExitCode;
     }
+    // A recording timed by --duration takes its keys from the host, and
+    // leaves standard input to whoever gave it (a loop reading a list).
+    const bool duration_given = line.given.count(kDurationOption) != 0;
     if (options.reads_keyboard)
-        session.host.open_terminal();
+        session.host.open_keyboard(!duration_given);
     const bool quiet = line.given.count(kQuietOption) != 0;
     const bool strict = line.given.count(kStrictOption) != 0;
     if (!quiet)

@@ -42,7 +42,7 @@ TEST(LiveKeys, MoreThanTheBufferHoldsArriveInOrderWithACtrlCAheadOfThoseThatWait
         if (!std::exchange(given, true))
             keys = typed;
         return keys;
-    }});
+    }, nullptr});
     for (int turn = 0; turn < 200; ++turn)
         pc::pause();
 
