@@ -31,6 +31,13 @@ public:
     // The one line that refuses the run where the output cannot be had;
     // empty when it opened.
     std::string open();
+    // Opens the defaulted device now, where it has not been tried yet, so
+    // that a notice about it comes before the program first sounds the DAC.
+    void open_if_untried()
+    {
+        if (!m_tried)
+            open();
+    }
     // Samples the DAC played: sample i at times.time_of(first + i).
     void write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t first);
     // The DAC has held its last level up to t.
