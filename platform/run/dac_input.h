@@ -30,6 +30,13 @@ public:
     // The one line that refuses the run where the input cannot be had;
     // empty when it opened.
     std::string open();
+    // Opens the defaulted device now, where it has not been tried yet, so
+    // that a notice about it comes before the program first sounds the DAC.
+    void open_if_untried()
+    {
+        if (!m_tried)
+            open();
+    }
     // The samples the DAC converts.
     void read(std::uint8_t* out, std::size_t count, double rate_hz);
     // The DAC starts to record.

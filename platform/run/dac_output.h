@@ -35,6 +35,13 @@ public:
     // once every output of the run has been found good; the line that
     // refuses the run where it cannot, else empty.
     std::string create_host_files();
+    // Opens the defaulted device now, where it has not been tried yet, so
+    // that a notice about it comes before the program first sounds the DAC.
+    void open_if_untried()
+    {
+        if (!m_tried)
+            open();
+    }
     // Samples the DAC played: sample i at times.time_of(first + i).
     void write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t first);
     // The DAC has held its last level up to t.

@@ -4,7 +4,9 @@ namespace run {
 
 HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bios::RomBios& bios,
                          host::RunFiles& run_files)
-    : m_meter(settings, board, bios),
+    : m_bios(bios),
+      m_has_dac(board.has_dac()),
+      m_meter(settings, board, bios),
       m_terminal(board, bios, m_meter),
       m_piped_keys(board),
       m_notices(m_terminal, m_meter),
@@ -47,6 +49,14 @@ void HostDevices::keyboard_waits()
 {
     m_screen_dump.keyboard_waits();
     m_terminal.show_screen();
+    // A program that draws a text screen shows it at the terminal from its
+    // first wait for a key on; the devices it will sound open then, so that
+    // a notice about one that is not there is on that screen before the
+    // first recording or playback.
+    if (m_has_dac && m_terminal.terminal() != nullptr && m_bios.video().used()) {
+        m_input.open_if_untried();
+        m_output.open_if_untried();
+    }
 }
 
 void HostDevices::open_keyboard(bool piped_keys)

@@ -67,6 +67,8 @@ public:
     NoticeChannel& notice_channel() { return m_notices; }
 
 private:
+    bios::RomBios& m_bios;
+    bool m_has_dac;
     HostMeter m_meter;
     TerminalScreen m_terminal;
     PipedKeys m_piped_keys;

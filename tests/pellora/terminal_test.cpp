@@ -81,9 +81,11 @@ TEST(PelloraTerminal, ASmallTerminalKeepsThePromptInViewWithOneNotice)
     EXPECT_GT(history.find("The terminal is smaller"), history.find("Enter your selection:")) << history;
 }
 
-// Playback on the real clock with no sound device: the notice that says so
-// is held while the menu is on the terminal, and follows it afterwards.
-TEST(PelloraTerminal, ADeviceNoticeWaitsUntilTheScreenIsGivenBack)
+// On the real clock with no sound device, at a terminal of 24 rows: the
+// notice that says so is on the menu's screen before anything is played,
+// in a row that the menu leaves empty, and follows the screen once it is
+// given back.
+TEST(PelloraTerminal, ADeviceNoticeIsOnTheScreenBeforeThePlaybackAndFollowsIt)
 {
     REQUIRE_TOOL("tmux");
     test_support::TempDir dir;
@@ -91,17 +93,15 @@ TEST(PelloraTerminal, ADeviceNoticeWaitsUntilTheScreenIsGivenBack)
     dir.write("alsa/asoundrc", "pcm.!default { type hw card 31 }\n");
     Tmux tmux;
     const std::string no_device = "HOME='" + dir.path() + "' XDG_CONFIG_HOME='" + dir.path() + "'";
-    ASSERT_TRUE(tmux.start(dir, script(no_device + " VPC_DAC_IN=silence"), 80, 25));
-    ASSERT_TRUE(tmux.wait_for_text("Enter your selection:")) << tmux.pane();
+    ASSERT_TRUE(tmux.start(dir, script(no_device + " VPC_DAC_IN=silence"), 80, 24));
+    ASSERT_TRUE(tmux.wait_for_text("VPC_DAC_OUT: no playback device (")) << tmux.pane();
+    const std::string menu = tmux.pane();
+    EXPECT_EQ(menu.substr(0, menu.find("VPC_DAC_OUT")).find("Enter your selection:"),
+              menu.substr(0, menu.find("VPC_DAC_OUT")).rfind("Enter your selection:"));
+    EXPECT_EQ(menu.find('\n', menu.find("VPC_DAC_OUT")), menu.size() - 1) << "the notice is on the last row:\n" << menu;
     tmux.run({"send-keys", "-t", "pellora", "3", "Enter", "100", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Buffer size:    100")) << tmux.pane();
-    // Play, then a selection that asks, so that the question shows that
-    // the playback is over.
-    tmux.run({"send-keys", "-t", "pellora", "2", "Enter", "3", "Enter"});
-    ASSERT_TRUE(tmux.wait_for_text("Enter sound buffer size:")) << tmux.pane();
-    EXPECT_EQ(tmux.pane().find("VPC_DAC_OUT"), std::string::npos) << tmux.pane();
-
-    tmux.run({"send-keys", "-t", "pellora", "100", "Enter", "9", "Enter"});
+    tmux.run({"send-keys", "-t", "pellora", "2", "Enter", "9", "Enter"});
     ASSERT_TRUE(tmux.wait_for([&] { return dir.exists("done"); })) << tmux.pane();
     const std::string history = tmux.history();
     EXPECT_EQ(occurrences(history, "VPC_DAC_OUT: no playback device ("), 1u) << history;

@@ -101,14 +101,25 @@ void Terminal::restore_then_write(const char* text, std::size_t size)
 
 void Terminal::notice(const std::string& line)
 {
+    if (!hold_notice(line))
+        return;
+    // Shown meanwhile where the host's own row goes, clear of the screen's
+    // text, until the program's status takes that row.
+    m_shown_notice = line;
+    show_status_row("");
+}
+
+bool Terminal::hold_notice(const std::string& line)
+{
     if (m_restored.load() || !m_on_alternate_screen.load() || !isatty(STDERR_FILENO)) {
         const std::string text = line + "\n";
         host::write_all(STDERR_FILENO, text.data(), text.size());
-        return;
+        return false;
     }
     m_adding_notice.store(true);
     m_held_notices += line + "\n";
     m_adding_notice.store(false);
+    return true;
 }
 
 ansi::ScreenMirror Terminal::mirror_for_size()
@@ -117,9 +128,11 @@ ansi::ScreenMirror Terminal::mirror_for_size()
     ansi::ScreenMirror mirror;
     if (ioctl(m_output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         mirror = ansi::ScreenMirror(size.ws_row, size.ws_col);
+    // Told once the terminal is back: shown on the cut screen it would only
+    // take a row from it.
     if (mirror.cut() && !m_cut_noticed) {
         m_cut_noticed = true;
-        notice(kCutNotice);
+        hold_notice(kCutNotice);
     }
     return mirror;
 }
@@ -232,6 +245,8 @@ void Terminal::show_text_screen(const std::uint8_t* cells, int cursor_row, int c
         out = kClearScreen;
     }
     out += m_mirror.update(cells, cursor_row, cursor_column);
+    if (!m_shown_notice.empty())
+        out += m_mirror.status_row(fitted_to_width(m_shown_notice)).value_or("");
     write_all(out);
 }
 
@@ -243,7 +258,8 @@ bool Terminal::show_status_row(const std::string& text)
     // Resized, the terminal's rows are not the mirror's until it is redrawn.
     if (m_given_back.load() || !m_on_alternate_screen.load() || needs_redraw())
         return false;
-    const std::optional<std::string> bytes = m_mirror.status_row(text);
+    const std::optional<std::string> bytes =
+        m_mirror.status_row(text.empty() && !m_shown_notice.empty() ? fitted_to_width(m_shown_notice) : text);
     if (!bytes)
         return false;
     write_all(*bytes);
@@ -254,6 +270,13 @@ void Terminal::restore_leaving_text(const std::uint8_t* cells)
 {
     const std::string text = ansi::screen_text(cells);
     restore_then_write(text.data(), text.size());
+}
+
+std::string Terminal::fitted_to_width(const std::string& text) const
+{
+    // A line as wide as the terminal would wrap onto the next row.
+    const auto width = static_cast<std::size_t>(columns(m_output_fd));
+    return width == 0 || text.size() < width ? text : text.substr(0, width - 1);
 }
 
 void Terminal::write_all(const std::string& bytes) { host::write_all(m_output_fd, bytes.data(), bytes.size()); }

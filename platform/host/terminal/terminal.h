@@ -69,7 +69,8 @@ public:
     // A line for standard error. While the text screen is shown on the
     // terminal that standard error writes to, it is held until the terminal
     // is put back (also by a signal that ends the program), so that it never
-    // lands inside the screen.
+    // lands inside the screen; meanwhile the last one held is shown in the
+    // host's own row (see show_status_row) whenever no status takes it.
     void notice(const std::string& line);
 
     // Whether the shown screen must be drawn whole again (the terminal was
@@ -92,6 +93,11 @@ private:
     Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved);
     bool read_available();
     void write_all(const std::string& bytes);
+    // Holds a line for standard error while the screen is shown (true), or
+    // writes it there at once.
+    bool hold_notice(const std::string& line);
+    // The text cut to fit one row of the terminal.
+    std::string fitted_to_width(const std::string& text) const;
     void restore();
     // Before a stop, in the foreground: the terminal as it was found.
     void give_back();
@@ -114,6 +120,8 @@ private:
     // which may run in a signal handler, unless it comes in while a notice
     // is being added.
     std::string m_held_notices;
+    // The last notice held, shown in the host's row while the screen is.
+    std::string m_shown_notice;
     std::atomic<bool> m_adding_notice{false};
     std::atomic<bool> m_on_alternate_screen{false};
     std::atomic<bool> m_restored{false};
