@@ -26,34 +26,50 @@ std::array<std::uint8_t, wav::kHeaderSize> header_bytes(std::uint32_t rate_hz, s
 std::unique_ptr<WavFileSink> WavFileSink::create(const std::string& path, host::RunFiles& run_files,
                                                  sound::LateNotice late_notice, std::string& error)
 {
-    host::OutputFile output = run_files.open_output(host::host_file_system(), path);
+    host::OutputFile output =
+        run_files.open_output(host::host_file_system(), path, host::FileHolder::dac_output, false);
     if (!output.ok()) {
         error = "cannot create " + facts::shown_text(path) + ": " + host::refusal_reason(output);
         return nullptr;
     }
-    const bool created = output.created;
-    std::unique_ptr<WavFileSink> sink(new WavFileSink(output, path, run_files, std::move(late_notice)));
-    if (created) {
-        if (const host::Status begun = sink->begin(); !begun.ok()) {
-            sink->m_failed = true;
-            error = "cannot write " + facts::shown_text(path) + ": " + begun.error().text();
-            return nullptr;
-        }
-    }
-    return sink;
+    return std::unique_ptr<WavFileSink>(new WavFileSink(output, path, run_files, std::move(late_notice)));
 }
 
 WavFileSink::WavFileSink(host::OutputFile& output, std::string path, host::RunFiles& run_files,
                          sound::LateNotice late_notice)
-    : m_file(std::move(output.file)),
-      m_path(std::move(path)),
+    : m_path(std::move(path)),
       m_late_notice(std::move(late_notice)),
       m_run_files(run_files),
-      m_hold(run_files.hold(output.status, host::FileHolder::dac_output, {true, true})),
-      m_is_regular(output.is_regular()),
       m_buffer(kBufferBytes, pages::place_in_page(kHeaderBytes))
 {
+    if (output.file)
+        take(output);
+    else
+        run_files.plan(output.new_path, host::FileHolder::dac_output);
     m_emergency_slot = host::add_emergency_action(on_emergency, this);
+}
+
+void WavFileSink::take(host::OutputFile& output)
+{
+    m_file = std::move(output.file);
+    m_hold = m_run_files.hold(output.status, host::FileHolder::dac_output, {true, true});
+    m_is_regular = output.is_regular();
+}
+
+std::string WavFileSink::create_host_files()
+{
+    if (m_file)
+        return {};
+    host::OutputFile output = m_run_files.open_output(host::host_file_system(), m_path, host::FileHolder::dac_output);
+    m_run_files.drop_plan(host::FileHolder::dac_output);
+    m_failed = true;
+    if (!output.ok())
+        return "VPC_DAC_OUT: cannot create " + facts::shown_text(m_path) + ": " + host::refusal_reason(output);
+    take(output);
+    if (const host::Status begun = begin(); !begun.ok())
+        return "VPC_DAC_OUT: cannot write " + facts::shown_text(m_path) + ": " + begun.error().text();
+    m_failed = false;
+    return {};
 }
 
 host::Status WavFileSink::begin()
@@ -75,6 +91,13 @@ void WavFileSink::write(const std::uint8_t* samples, std::size_t count, const ti
 {
     if (m_finished || m_failed || count == 0)
         return;
+    // A new file that nobody had created at the start is created now.
+    if (!m_file) {
+        if (const std::string why = create_host_files(); !why.empty()) {
+            m_late_notice(why + "; the rest of the sound is not written");
+            return;
+        }
+    }
     if (!m_begun) {
         if (const host::Status begun = begin(); !begun.ok()) {
             fail(begun.error());
@@ -146,7 +169,9 @@ void WavFileSink::finish()
             fail(flushed.error());
     }
     m_run_files.release(m_hold);
-    m_file->close();
+    m_run_files.drop_plan(host::FileHolder::dac_output);
+    if (m_file)
+        m_file->close();
 }
 
 // Runs from a signal handler or exit(): only positional writes. Writing the

@@ -9,11 +9,12 @@
 // a file cut short still reads as far as it got.
 //
 // The file is one of the run's outputs (run_files.h), held from create()
-// to finish(): a new file starts as an empty recording that says 8000 Hz;
-// an existing one is emptied only when the first samples come, so a run
-// that plays nothing leaves it as it was. It lies on the host's own file
-// system. A write that fails, and a file that reaches 4 GiB, are told once
-// through the late notice, and the rest of the sound is not written.
+// to finish(): a new file, created by create_host_files() once every output
+// of the run has been checked, starts as an empty recording that says
+// 8000 Hz; an existing one is emptied only when the first samples come, so
+// a run that plays nothing leaves it as it was. It lies on the host's own
+// file system. A write that fails, and a file that reaches 4 GiB, are told
+// once through the late notice, and the rest of the sound is not written.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,9 @@ constexpr std::uint32_t kRateOfEmptyRecording = 8000;
 
 class WavFileSink final : public sound::SampleSink {
 public:
-    // Takes the file as the run's output; error: one line, null then.
-    // late_notice: what the sink says when it can write no more.
+    // Takes the file as the run's output, or checks the path of a new one
+    // (planned for the run); error: one line, null then. late_notice: what
+    // the sink says when it can write no more.
     static std::unique_ptr<WavFileSink> create(const std::string& path, host::RunFiles& run_files,
                                                sound::LateNotice late_notice, std::string& error);
     ~WavFileSink() override;
@@ -42,9 +44,11 @@ public:
 
     void write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t first) override;
     void finish() override;
+    std::string create_host_files() override;
 
 private:
     WavFileSink(host::OutputFile& output, std::string path, host::RunFiles& run_files, sound::LateNotice late_notice);
+    void take(host::OutputFile& output);
     // Empties a file that was there and writes the header of an empty
     // recording: the first write of the run.
     host::Status begin();
@@ -58,8 +62,8 @@ private:
     std::string m_path;
     sound::LateNotice m_late_notice;
     host::RunFiles& m_run_files;
-    host::RunFiles::Hold m_hold;
-    bool m_is_regular;
+    host::RunFiles::Hold m_hold = host::RunFiles::kNoHold;
+    bool m_is_regular = false;
     bool m_begun = false;
     std::uint32_t m_header_rate_hz = kRateOfEmptyRecording;
     std::optional<sound::RateConverter> m_position;  // from the first write on

@@ -140,8 +140,13 @@ std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, host
     std::string why;
     std::optional<WavInputFormat> format;
     const host::Result<host::FileStatus> status = file->status();
+    // Locked shared for the run, as a program's input held with writing
+    // denied is, so that no other of these programs empties or writes it
+    // under the recording.
     if (!status.ok() || !status.value().is_regular())
         why = "it is not a regular file";
+    else if (!file->try_lock(host::FileLock::shared))
+        why = "another program has it open for writing";
     else
         format = read_wav_input_format(*file, status.value().size_bytes, why);
     if (!format) {

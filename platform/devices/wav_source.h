@@ -4,7 +4,9 @@
 // for as long as it lasts. Every recording starts at the file's first
 // sample; past the end of the file the input is silent. Only a regular file
 // is read (a FIFO or a socket is refused without being opened), and the run
-// holds it with writing denied (run_files.h): none of its outputs takes it.
+// holds it with writing denied (run_files.h): none of its outputs takes it,
+// and its host lock, shared, keeps every other of these programs from
+// creating or writing it; one that another of them writes is refused.
 // It lies on the host's own file system.
 #pragma once
 

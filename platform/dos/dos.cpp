@@ -6,6 +6,8 @@
 
 #include "platform/config/settings.h"
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/run_files.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/pc/machine.h"
 
 namespace dos {
@@ -38,6 +40,10 @@ Dos::Dos(const config::Settings& settings, pc::PhysicalMemory& memory_, host::Fi
     files.set_device(kStandardInput, std::move(input));
     files.set_device(kStandardOutput, std::move(output));
     files.set_device(kStandardError, std::make_unique<HostStream>(streams.error));
+    // A file at standard input is one of the run's inputs: no output of the
+    // run (a create, the host's outputs) may empty it under the reads.
+    if (const host::Result<host::FileStatus> input_file = host::standard_stream_status(streams.input); input_file.ok())
+        run_files.hold(input_file.value(), host::FileHolder::standard_input, {false, true});
 }
 
 Dos::~Dos() { forget_requested_break(); }

@@ -26,6 +26,11 @@ struct FileTable::OpenFile {
     std::optional<ReadCache> cache;
     std::unique_ptr<WriteBehind> behind;
     std::string host_path;
+    // A create found the file there: it is emptied only when the program
+    // first writes or reads it, asks its size, positions from its end or
+    // opens it again, so that a program that ends before then leaves it as
+    // it was.
+    bool emptying_due = false;
 };
 
 namespace {
@@ -64,12 +69,41 @@ host::FileAccess host_access(Access access)
     return host::FileAccess::read;
 }
 
+// A full host disk, a full quota and a host limit on file sizes: what a
+// DOS write meets as a full disk. A host without disk quotas in its C
+// run-time (Windows) has no EDQUOT.
+bool is_full_disk(int host_errno)
+{
+#ifdef EDQUOT
+    if (host_errno == EDQUOT)
+        return true;
+#endif
+    return host_errno == ENOSPC || host_errno == EFBIG;
+}
+
 // The host error of a write-out of the handle's gathered bytes, which the
-// next call on the handle that can fail reports.
+// next call on the handle that can fail reports. A full disk is left for
+// the next write, which it makes short (full_disk_at_write_out).
 ErrorCode write_out_error(WriteBehind* behind)
 {
-    const int host_errno = behind != nullptr ? behind->take_error() : 0;
+    if (behind == nullptr || is_full_disk(behind->error()))
+        return kNoError;
+    const int host_errno = behind->take_error();
     return host_errno == 0 ? kNoError : error_from_errno(host_errno);
+}
+
+// Whether a write-out met a full disk since the handle's last write. The
+// write then comes back short at the first byte the disk did not take, as
+// it would have without the cache: it stores nothing, and the handle's
+// position goes back to where the stored bytes end, so that what the
+// program writes next follows them without a gap.
+bool full_disk_at_write_out(WriteBehind* behind, std::uint64_t& position)
+{
+    if (behind == nullptr || !is_full_disk(behind->error()))
+        return false;
+    behind->take_error();
+    position = std::min(position, behind->failed_at());
+    return true;
 }
 
 ErrorCode create_error(const host::OutputFile& output)
@@ -145,6 +179,24 @@ void FileTable::write_out_writers_of(const host::FileIdentity& identity)
     for (auto& file : m_files) {
         if (file && file->behind && file->identity == identity)
             file->behind->write_out();
+    }
+}
+
+Status FileTable::empty_if_due(OpenFile& file)
+{
+    if (!file.emptying_due)
+        return {};
+    file.emptying_due = false;
+    if (const host::Status emptied = file.file->truncate(0); !emptied.ok())
+        return Status::failure(error_from_errno(emptied.error_number()));
+    return {};
+}
+
+void FileTable::empty_creates_of(const host::FileIdentity& identity)
+{
+    for (auto& file : m_files) {
+        if (file && file->emptying_due && file->identity == identity)
+            empty_if_due(*file);
     }
 }
 
@@ -228,7 +280,9 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     if (!found.ok())
         return Result<Handle>::failure(lookup_error(files, host, found.error_number()));
     const host::FileStatus& st = found.value();
-    // What another handle gathered for the file is part of it from now on.
+    // What another handle gathered for the file is part of it from now on,
+    // and a file that one created is empty for it.
+    empty_creates_of(st.identity);
     write_out_writers_of(st.identity);
     if (st.kind != host::FileKind::regular && st.kind != host::FileKind::character_device)
         return Result<Handle>::failure(kAccessDenied);
@@ -275,16 +329,19 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     // before the create decides on it, as every write before a create has.
     if (const host::Result<host::FileStatus> existing = files.status(host); existing.ok())
         write_out_writers_of(existing.value().identity);
-    // The file is emptied only once this handle holds it alone, so that a
-    // file another program reads or writes is left as it is.
-    host::OutputFile output = m_run_files.open_output(files, host);
+    // The file is held from here on, with its host lock, but emptied only
+    // when the program first needs it empty (empty_if_due), so that a file
+    // another program reads or writes, and one that this program never
+    // writes, is left as it is.
+    host::OutputFile output = m_run_files.open_output(files, host, host::FileHolder::program);
     if (!output.ok())
         return Result<Handle>::failure(create_error(output));
-    if (output.is_regular()) {
-        if (const host::Status emptied = output.file->truncate(0); !emptied.ok())
-            return Result<Handle>::failure(error_from_errno(emptied.error_number()));
-    }
-    return adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);
+    const bool emptying_due = output.is_regular() && output.status.size_bytes > 0;
+    const Result<Handle> handle =
+        adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);
+    if (handle.ok())
+        find(handle.value())->emptying_due = emptying_due;
+    return handle;
 }
 
 Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t count)
@@ -294,6 +351,8 @@ Result<std::uint16_t> FileTable::read(Handle handle, void* buffer, std::uint16_t
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::write)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint16_t>::failure(emptied.error());
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint16_t>::failure(error);
@@ -320,6 +379,10 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
     OpenFile* file = find(handle);
     if (file == nullptr || file->access == Access::read)
         return Result<std::uint16_t>::failure(file == nullptr ? kInvalidHandle : kAccessDenied);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint16_t>::failure(emptied.error());
+    if (full_disk_at_write_out(file->behind.get(), file->position))
+        return std::uint16_t{0};
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint16_t>::failure(error);
 
@@ -345,14 +408,16 @@ Result<std::uint16_t> FileTable::write(Handle handle, const void* buffer, std::u
 
     std::size_t done = allowed;
     if (!file->behind || !file->behind->gather(file->position, buffer, allowed, limit_end)) {
+        if (full_disk_at_write_out(file->behind.get(), file->position))
+            return std::uint16_t{0};
         if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
             return Result<std::uint16_t>::failure(error);
-        // A full host disk, and a host limit on file sizes, come back as a
-        // short write, as a full disk does on DOS.
+        // A full host disk or quota, and a host limit on file sizes, come
+        // back as a short write, as a full disk does on DOS.
         const host::Written written = file->is_disk_file ? file->file->write_at(buffer, allowed, file->position)
                                                          : file->file->write(buffer, allowed);
         const int host_errno = written.error.number;
-        if (!written.ok() && host_errno != ENOSPC && host_errno != EFBIG)
+        if (!written.ok() && !is_full_disk(host_errno))
             return Result<std::uint16_t>::failure(error_from_errno(host_errno));
         done = written.bytes;
     }
@@ -371,6 +436,10 @@ Result<std::uint32_t> FileTable::seek(Handle handle, std::int32_t offset, SeekOr
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    if (origin == SeekOrigin::end) {
+        if (const Status emptied = empty_if_due(*file); !emptied.ok())
+            return Result<std::uint32_t>::failure(emptied.error());
+    }
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint32_t>::failure(error);
@@ -401,6 +470,8 @@ Result<std::uint32_t> FileTable::size(Handle handle)
     OpenFile* file = find(handle);
     if (file == nullptr)
         return Result<std::uint32_t>::failure(kInvalidHandle);
+    if (const Status emptied = empty_if_due(*file); !emptied.ok())
+        return Result<std::uint32_t>::failure(emptied.error());
     write_out_writers_of(file->identity);
     if (const ErrorCode error = write_out_error(file->behind.get()); error != kNoError)
         return Result<std::uint32_t>::failure(error);

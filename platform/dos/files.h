@@ -31,8 +31,9 @@
 // go to the host before the file is read, positioned, sized, closed or
 // deleted through any handle, before it is opened again, at a disk reset and
 // at the program's end. A host error of a write-out is the error of the
-// next call on that handle. Without the cache, and on devices, every write
-// goes straight through.
+// next call on that handle; a full disk met there (ENOSPC, EDQUOT, EFBIG)
+// makes the handle's next write short, as one met at the write does.
+// Without the cache, and on devices, every write goes straight through.
 //
 // Handles 0 to 4 are DOS's standard devices (devices.h): reads and writes
 // there go to the device; the other calls know no device.
@@ -106,8 +107,11 @@ public:
     FileTable& operator=(const FileTable&) = delete;
 
     Result<Handle> open(const std::string& dos_path, Access access, Share share = Share::compatibility);
-    // Creates a file of normal attributes, or empties an existing one that
-    // no handle of any program holds and this program has not read.
+    // Creates a file of normal attributes, or takes an existing one that no
+    // handle of any program holds and this program has not read, held
+    // from now on and emptied at the first write, read, size query, seek
+    // from its end or open of it through another handle: a program that
+    // ends before any of these leaves the old file as it was.
     Result<Handle> create(const std::string& dos_path);
     Result<std::uint16_t> read(Handle handle, void* buffer, std::uint16_t count);
     // A write that would overfill the disk writes what fits and returns the
@@ -151,6 +155,10 @@ private:
     void changed_through(const OpenFile& writer);
     // The gathered writes of every handle on the file go to the host.
     void write_out_writers_of(const host::FileIdentity& identity);
+    // Empties the file that a create found there, where that is still due.
+    Status empty_if_due(OpenFile& file);
+    // The same for every handle on the file.
+    void empty_creates_of(const host::FileIdentity& identity);
     // Closes the host file, its gathered writes handed over first; the
     // host error of a write-out that went unreported, or 0.
     int release(OpenFile& file);

@@ -134,6 +134,7 @@ bool WriteBehind::reserve(std::uint64_t position, std::uint64_t end, std::uint64
     if (!follows)
         m_reserved_from = from;
     m_reserved_to = to;
+    m_holds_reservation.store(true);
     m_reservation_step = std::min(2 * m_reservation_step, kLargestReservation);
     return true;
 }
@@ -146,8 +147,10 @@ void WriteBehind::write_out()
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
-    if (!written.ok() && m_error == 0)
+    if (!written.ok() && m_error == 0) {
         m_error = written.error.number;
+        m_failed_at = m_start + written.bytes;
+    }
 }
 
 void WriteBehind::give_back()
@@ -160,6 +163,7 @@ void WriteBehind::give_back()
         m_file.truncate(status.value().size_bytes);
     m_reserved_from = 0;
     m_reserved_to = 0;
+    m_holds_reservation.store(false);
 }
 
 int WriteBehind::take_error() { return std::exchange(m_error, 0); }
@@ -170,6 +174,13 @@ void WriteBehind::write_out_at_end() const
     const std::size_t length = static_cast<std::size_t>(published >> 32);
     if (length > 0)
         m_file.write_at(gathered(), length, published & UINT32_MAX);
+    // Then the space reserved past the file's end goes back, as at a close:
+    // the file is cut to its own length (fstat and ftruncate are safe in a
+    // signal handler). A file with nothing reserved is not touched.
+    if (!m_holds_reservation.load())
+        return;
+    if (const host::Result<host::FileStatus> status = m_file.status(); status.ok())
+        m_file.truncate(status.value().size_bytes);
 }
 
 }  // namespace dos

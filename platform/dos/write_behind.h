@@ -16,12 +16,15 @@
 // (host::File::keeps_reservations); on the others every write goes through.
 //
 // A write-out that fails keeps its host error, which the caller reports at
-// the program's next call on the file. Reserved space that was not used is
-// given back (the file cut to its own length) after a reservation that
-// failed and at close.
+// the program's next call on the file, and where the bytes it stored end.
+// Reserved space that was not used is given back (the file cut to its own
+// length) after a reservation that failed and at close.
 //
 // When the process ends by a signal that it leaves at its default action, or
-// by a fatal one, every buffer is written out first (emergency_actions.h).
+// by a fatal one, every buffer is written out first and what is reserved
+// past the file's end given back (emergency_actions.h); only SIGKILL, which
+// no process can catch, can leave the last buffer unwritten and the space
+// reserved.
 #pragma once
 
 #include <atomic>
@@ -65,11 +68,16 @@ public:
 
     // Where the gathered bytes end in the file; 0 when none are gathered.
     std::uint64_t gathered_end() const { return m_length == 0 ? 0 : m_start + m_length; }
-    // The host error of a write-out that failed since the last call, or 0.
+    // The host error of a write-out that failed since the last call, or 0;
+    // error() looks without taking it.
+    int error() const { return m_error; }
     int take_error();
+    // Where the bytes that the failed write-out stored end in the file.
+    std::uint64_t failed_at() const { return m_failed_at; }
 
     // Writes the buffer out as the process ends, from a signal handler,
-    // perhaps on another thread than the program's.
+    // perhaps on another thread than the program's, and gives back what is
+    // reserved past the file's end.
     void write_out_at_end() const;
 
 private:
@@ -91,7 +99,10 @@ private:
     std::uint64_t m_reserved_from = 0;
     std::uint64_t m_reserved_to = 0;
     std::uint64_t m_reservation_step = kFirstReservation;
+    // Whether space is reserved now, for the end of the process.
+    std::atomic<bool> m_holds_reservation{false};
     int m_error = 0;
+    std::uint64_t m_failed_at = 0;
     // m_start and m_length as one word for the end of the process: the
     // start in the low 32 bits, the length in the high ones.
     std::atomic<std::uint64_t> m_published{0};

@@ -14,6 +14,8 @@ std::string DacOutput::open()
     return error;
 }
 
+std::string DacOutput::create_host_files() { return m_output ? m_output->create_host_files() : ""; }
+
 void DacOutput::write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times,
                       std::uint64_t first)
 {

@@ -31,6 +31,10 @@ public:
     // The one line that refuses the run where the output cannot be had;
     // empty when it opened.
     std::string open();
+    // Creates a new file that the output opened at the start only checked,
+    // once every output of the run has been found good; the line that
+    // refuses the run where it cannot, else empty.
+    std::string create_host_files();
     // Opens the defaulted device now, where it has not been tried yet, so
     // that a notice about it comes before the program first sounds the DAC.
     void open_if_untried()

@@ -11,7 +11,8 @@ std::string DumpedScreens::open(const std::string& path, host::RunFiles& run_fil
 
 void DumpedScreens::keyboard_waits()
 {
-    if (m_dump)
+    // Only a text screen that the program drew is dumped.
+    if (m_dump && m_bios.video().used())
         m_dump->record(m_bios.video().screen_text());
 }
 

@@ -1,5 +1,5 @@
 // The screen dump behind VPC_SCREEN_DUMP, a file of the run: the text
-// screen each time the BIOS waits for a key.
+// screen each time the BIOS waits for a key, where the program drew one.
 #pragma once
 
 #include <memory>

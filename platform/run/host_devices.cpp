@@ -20,6 +20,9 @@ HostDevices::HostDevices(const config::Settings& settings, pc::Board& board, bio
         m_start_error = m_output.open();
     if (m_start_error.empty() && !settings.screen_dump_path.empty())
         m_start_error = m_screen_dump.open(settings.screen_dump_path, run_files);
+    // Only once every output has been found good is a new one created.
+    if (m_start_error.empty())
+        m_start_error = m_output.create_host_files();
     if (!board.has_dac())
         return;
     board.set_dac_input(

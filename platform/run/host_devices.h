@@ -8,8 +8,11 @@
 // The screen dump, and a DAC input or output that was asked for, open at
 // the start, so that a bad one refuses the run before anything else
 // happens; the input first, so that an output that would take its file is
-// the one refused. The files among them are files of the run (run_files).
-// The output is completed (a WAV file's header) when the session ends.
+// the one refused. A new output file is created only once all of them have
+// been found good, and a new screen dump only at the first text screen
+// shown at a wait for a key. The files among them are files of the run
+// (run_files). The output is completed (a WAV file's header) when the
+// session ends.
 #pragma once
 
 #include <cstddef>

@@ -39,6 +39,10 @@ public:
                        std::uint64_t first) = 0;
     // The DAC's output has held its last level up to machine time t.
     virtual void hold_to(timing::Picoseconds) {}
+    // Creates what the output still has to create on the host (a new file),
+    // once every output of the run has been found good, so that a run that
+    // is refused creates nothing; empty, or one line that says why not.
+    virtual std::string create_host_files() { return {}; }
     // Completes the output (a WAV file's header, the device's last period)
     // at the end of the run.
     virtual void finish() = 0;

@@ -2,6 +2,8 @@
 // the file table decides, whatever stands behind a drive.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,13 @@
 #include "tests/support/memory_file_system.h"
 
 namespace {
+
+// A full quota, where the host's C run-time knows quotas (Windows' does not).
+#ifdef EDQUOT
+constexpr int kQuotaFull = EDQUOT;
+#else
+constexpr int kQuotaFull = ENOSPC;
+#endif
 
 // One program's DOS on the disk: its drive D: is the disk's /disk.
 struct Program {
@@ -55,8 +64,60 @@ TEST_F(MemoryDiskTest, AFileHeldWithWritingDeniedIsCreatedByNoProgram)
     EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "input");
 
     ASSERT_TRUE(reader.files.close(input.value()).ok());
-    EXPECT_TRUE(other.files.create("D:\\in.wav").ok());
-    EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "");
+    const auto created = other.files.create("D:\\in.wav");
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(other.files.write(created.value(), "new", 3).value(), 3u);
+    EXPECT_EQ(disk.bytes_of("/disk/IN.WAV"), "new");
+}
+
+// A create over a file that is there holds it at once (no other program
+// takes it) but empties it only where the program first needs it empty:
+// a program that never writes it, asks its size or reads it leaves it as
+// it was; new files are there at once.
+TEST_F(MemoryDiskTest, ACreatedFileIsEmptiedOnlyWhenFirstUsed)
+{
+    const struct {
+        const char* use;
+        std::function<void(dos::FileTable&, dos::Handle)> use_it;  // null: closed unused
+        std::string after;
+    } uses[] = {
+        {"closed unused", nullptr, "old bytes"},
+        {"positioned from its start", [](dos::FileTable& f, dos::Handle h) { f.seek(h, 4, dos::SeekOrigin::start); },
+         "old bytes"},
+        {"written", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.write(h, "new", 3).value(), 3u); }, "new"},
+        {"written with nothing", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.write(h, "", 0).value(), 0u); },
+         ""},
+        {"sized", [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.size(h).value(), 0u); }, ""},
+        {"positioned from its end",
+         [](dos::FileTable& f, dos::Handle h) { EXPECT_EQ(f.seek(h, 0, dos::SeekOrigin::end).value(), 0u); }, ""},
+        {"read", [](dos::FileTable& f, dos::Handle h) {
+             char byte = 0;
+             EXPECT_EQ(f.read(h, &byte, 1).value(), 0u);
+         }, ""},
+        {"opened again", [](dos::FileTable& f, dos::Handle) {
+             const auto again = f.open("D:\\KEEP.BIN", dos::Access::read);
+             ASSERT_TRUE(again.ok());
+             EXPECT_EQ(f.size(again.value()).value(), 0u);
+         }, ""},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.use);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        files.add_file("/disk/KEEP.BIN", "old bytes");
+        Program program(files);
+        Program other(files);
+        const auto created = program.files.create("D:\\KEEP.BIN");
+        ASSERT_TRUE(created.ok());
+        EXPECT_EQ(other.files.create("D:\\KEEP.BIN").error(), dos::kAccessDenied) << "held from the create on";
+        if (use.use_it)
+            use.use_it(program.files, created.value());
+        program.files.close_all();
+        EXPECT_EQ(files.bytes_of("/disk/KEEP.BIN"), use.after);
+    }
+    Program program(disk);
+    ASSERT_TRUE(program.files.create("D:\\NEW.BIN").ok());
+    EXPECT_EQ(disk.bytes_of("/disk/NEW.BIN"), "");
 }
 
 // A missing file in a folder that is there is "file not found"; a missing
@@ -118,6 +179,71 @@ TEST_F(MemoryDiskTest, AFullDiskGivesAShortWrite)
     EXPECT_EQ(program.files.write(out.value(), bytes.data(), 100).value(), 10u);
     EXPECT_EQ(program.files.write(out.value(), bytes.data(), 100).value(), 0u);
     EXPECT_EQ(disk.bytes_of("/disk/OUT.BIN"), std::string(10, 'n'));
+}
+
+// A full quota and a host limit on file sizes are a full disk too.
+TEST_F(MemoryDiskTest, EveryKindOfFullDiskGivesAShortWrite)
+{
+    for (const int host_errno : {ENOSPC, kQuotaFull, EFBIG}) {
+        SCOPED_TRACE(host_errno);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        Program program(files);
+        const auto out = program.files.create("D:\\OUT.BIN");
+        ASSERT_TRUE(out.ok());
+        files.fail_writes_with(host_errno);
+        const auto written = program.files.write(out.value(), "bytes", 5);
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(written.value(), 0u);
+    }
+}
+
+// A full disk met where gathered writes go to the host is a full disk to
+// the program, as one met at a write: the handle's next write comes back
+// short, storing nothing, and what it writes after that follows the bytes
+// the disk took. Other calls meanwhile do not fail for it.
+TEST_F(MemoryDiskTest, AFullDiskAtAWriteOutGivesTheNextWriteShort)
+{
+    const std::string gathered = std::string(60000, 'a') + std::string(60000, 'b');
+    const struct {
+        const char* what;
+        std::function<void(test_support::MemoryFileSystem&)> fill;
+        bool at_size_query;  // else at the write that no longer fits beside them
+        std::size_t taken;   // of the gathered bytes
+    } cases[] = {
+        {"ENOSPC at a write", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, false, 100000},
+        {"ENOSPC at a size query", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, true, 100000},
+        {"EDQUOT", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(kQuotaFull); }, false, 0},
+        {"EFBIG", [](test_support::MemoryFileSystem& d) { d.fail_writes_with(EFBIG); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::MemoryFileSystem files;
+        files.add_folder("/disk");
+        files.keep_reservations();
+        Program program(files);
+        const auto out = program.files.create("D:\\OUT.BIN");
+        ASSERT_TRUE(out.ok());
+        const dos::Handle h = out.value();
+        ASSERT_EQ(program.files.write(h, gathered.data(), 60000).value(), 60000u);
+        ASSERT_EQ(program.files.write(h, gathered.data() + 60000, 60000).value(), 60000u);
+        EXPECT_EQ(files.bytes_of("/disk/OUT.BIN"), "") << "gathered";
+        c.fill(files);
+        if (c.at_size_query) {
+            EXPECT_EQ(program.files.size(h).value(), c.taken);
+        }
+        const std::string more(60000, 'c');
+        const auto short_write = program.files.write(h, more.data(), 60000);
+        ASSERT_TRUE(short_write.ok());
+        EXPECT_EQ(short_write.value(), 0u);
+        EXPECT_EQ(program.files.seek(h, 0, dos::SeekOrigin::current).value(), c.taken);
+
+        files.set_capacity(UINT64_MAX);
+        files.fail_writes_with(0);
+        EXPECT_EQ(program.files.write(h, "after", 5).value(), 5u);
+        EXPECT_TRUE(program.files.close(h).ok());
+        EXPECT_EQ(files.bytes_of("/disk/OUT.BIN"), gathered.substr(0, c.taken) + "after");
+    }
 }
 
 // A medium that takes no writes (a disk image) is write-protected to DOS:

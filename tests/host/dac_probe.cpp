@@ -56,6 +56,10 @@ int play(const PlayOptions& play_options, const std::string& device, bool is_def
         std::cerr << error << '\n';
         return 2;
     }
+    if (const std::string why = sink->create_host_files(); !why.empty()) {
+        std::cerr << why << '\n';
+        return 2;
+    }
     const std::vector<std::uint8_t> samples((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     // In uneven pieces, as the DAC hands them over.
     const std::vector<double>& rates_hz = play_options.rates_hz;

@@ -10,6 +10,7 @@
 
 #include "platform/devices/wav_sink.h"
 #include "platform/devices/wav_source.h"
+#include "platform/host/files/run_files.h"
 #include "tests/support/outside_tool.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +32,10 @@ std::unique_ptr<devices::WavFileSink> create_sink(host::RunFiles& files, const s
     std::string error;
     auto sink = devices::WavFileSink::create(path, files, no_late_notice, error);
     EXPECT_TRUE(sink) << error;
+    // As at the start of a run, once every output has been found good.
+    if (sink) {
+        EXPECT_EQ(sink->create_host_files(), "");
+    }
     return sink;
 }
 
@@ -92,6 +97,30 @@ TEST(WavSink, ANewFileStartsEmptyAndAnOldOneIsKeptUntilTheFirstSamples)
     std::string error;
     EXPECT_FALSE(devices::WavFileSink::create(dir.file("no/such/folder.wav"), files, no_late_notice, error));
     EXPECT_EQ(error, "cannot create " + dir.file("no/such/folder.wav") + ": No such file or directory");
+}
+
+// Until the run has found all its outputs good, a new file is only planned:
+// a run refused meanwhile leaves none, and no other output of the run takes
+// the path.
+TEST(WavSink, ANewFileIsCreatedOnlyOnceTheRunsOutputsAreGood)
+{
+    test_support::TempDir dir;
+    host::RunFiles files;
+    std::string error;
+    auto sink = devices::WavFileSink::create(dir.file("new.wav"), files, no_late_notice, error);
+    ASSERT_TRUE(sink) << error;
+    EXPECT_FALSE(dir.exists("new.wav"));
+    const host::OutputFile other =
+        files.open_output(host::host_file_system(), dir.file("new.wav"), host::FileHolder::screen_dump);
+    EXPECT_EQ(host::refusal_reason(other), "it is the file that VPC_DAC_OUT writes");
+    EXPECT_FALSE(dir.exists("new.wav"));
+    sink.reset();
+    EXPECT_FALSE(dir.exists("new.wav")) << "a refused run";
+
+    sink = devices::WavFileSink::create(dir.file("new.wav"), files, no_late_notice, error);
+    ASSERT_TRUE(sink) << error;
+    EXPECT_EQ(sink->create_host_files(), "");
+    EXPECT_EQ(dir.read("new.wav"), mono8_file(8000, ""));
 }
 
 // The output never replaces the file that the input reads, by whatever

@@ -5,13 +5,16 @@
 // last call on the file is one line on standard error and exit status 1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "tests/support/outside_tool.h"
 #include "tests/support/reserving_folder.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_builder.h"
+#include "tests/support/wav_header_reader.h"
 
 namespace {
 
@@ -77,6 +80,11 @@ TEST(DiskCacheEnds, AConversionEndedBySignalLeavesEveryBlockItWrote)
         EXPECT_LT(out.size(), input.size() / 2);
         EXPECT_EQ((out.size() - 44) % kBlockBytes, 0u) << out.size();
         EXPECT_EQ(out.substr(44), input.substr(44, out.size() - 44));
+        // The space reserved ahead of the writes went back with them.
+        struct stat st {};
+        ASSERT_EQ(stat(dir.file("out.wav").c_str(), &st), 0);
+        const auto block = static_cast<std::uint64_t>(st.st_blksize);
+        EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (out.size() + block - 1) / block * block);
     }
 }
 
@@ -131,6 +139,44 @@ TEST(DiskCacheEnds, AWriteTheHostRefusesAfterTheLastCallIsALineAndExitStatus1)
         EXPECT_EQ(r.exit_code, run.exit_code);
         EXPECT_EQ(r.err, run.err ? "lost_write: " + resolved(dir.file("out.bin")) + run.err : "");
         EXPECT_EQ(dir.read("out.bin"), run.file);
+    }
+}
+
+// A full disk that the host reports where gathered writes go to it (the
+// error injected at the recording's second host write) is a full disk to
+// the recorder, as one met at the write is without the cache: it halts,
+// and keeps its recording with a header that tells the file's own length.
+TEST(DiskCacheEnds, AFullDiskAtAWriteOutHaltsARecordingAndKeepsIt)
+{
+    REQUIRE_TOOL("strace");
+    const std::optional<std::string> parent = test_support::reserving_folder();
+    if (!parent)
+        GTEST_SKIP() << "neither TMPDIR nor /dev/shm lies on a file system that keeps reserved space";
+    for (const char* cache : {"on", "off"}) {
+        SCOPED_TRACE(std::string("VPC_DISK_CACHE=") + cache);
+        TempDir dir(*parent);
+        ProcessOptions options;
+        options.cwd = dir.path();
+        options.env = {{"VPC_DISK_CACHE", cache},
+                       {"VPC_CLOCK", "virtual"},
+                       {"VPC_DAC_IN", "tone:440"},
+                       {"VPC_DAC_OUT", "null"}};
+        options.args = {"-f", "-qq", "-o", dir.file("trace"), "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:error=ENOSPC:when=2", MURLEK_BINARY, "--duration=30", "take"};
+        const ProcessResult r = test_support::run_process(test_support::find_tool("strace"), options);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  "Adjusting sampling rate....\r\nRecording RIFF WAVE file at 11081Hz.\r\n"
+                  "Press a key to begin recording.\r\nPress a key to stop recording.\r\n"
+                  "Disk full - recording halted.\r\n");
+        ASSERT_TRUE(dir.exists("take.wav"));
+        const std::string take = dir.read("take.wav");
+        ASSERT_GE(take.size(), 44u + 32768u);
+        std::array<std::uint8_t, wav::kHeaderSize> header_bytes{};
+        std::copy_n(take.begin(), header_bytes.size(), header_bytes.begin());
+        const wav::WavHeader header = test_support::decode_wav_header(header_bytes);
+        EXPECT_EQ(header.riff_size, take.size() - 8);
+        EXPECT_EQ(header.data_size, take.size() - 44);
     }
 }
 

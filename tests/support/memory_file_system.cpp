@@ -45,6 +45,8 @@ public:
     {
         if (m_access == host::FileAccess::read)
             return host::Written{0, host::Error{EBADF, {}}};
+        if (m_files.write_errno() != 0)
+            return host::Written{0, host::Error{m_files.write_errno(), {}}};
         std::string& held = m_node->bytes;
         const std::uint64_t end = offset + count;
         const std::uint64_t growth = end > held.size() ? end - held.size() : 0;
@@ -69,8 +71,11 @@ public:
         m_node->bytes.resize(static_cast<std::size_t>(size_bytes));
         return {};
     }
-    bool keeps_reservations() const override { return false; }
-    host::Status reserve(std::uint64_t, std::uint64_t) override { return host::Status::failure(EOPNOTSUPP); }
+    bool keeps_reservations() const override { return m_files.keeps_reservations(); }
+    host::Status reserve(std::uint64_t, std::uint64_t) override
+    {
+        return keeps_reservations() ? host::Status{} : host::Status::failure(EOPNOTSUPP);
+    }
 
     bool try_lock(host::FileLock lock) override
     {

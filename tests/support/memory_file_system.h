@@ -31,6 +31,13 @@ public:
     void set_capacity(std::uint64_t bytes) { m_capacity = bytes; }
     // Every open for writing, create and delete gives EROFS from now on.
     void make_read_only() { m_read_only = true; }
+    // Files keep space reserved for writes into them from now on, as a
+    // host file system that does (the reservations take no capacity).
+    void keep_reservations() { m_keeps_reservations = true; }
+    // Every write from now on stores nothing and fails with the errno.
+    void fail_writes_with(int host_errno) { m_write_errno = host_errno; }
+    bool keeps_reservations() const { return m_keeps_reservations; }
+    int write_errno() const { return m_write_errno; }
 
     host::Result<host::FileStatus> status(const std::string& path) override;
     host::Result<host::FileStatus> link_status(const std::string& path) override;
@@ -62,6 +69,8 @@ private:
     std::uint64_t m_next_index = 1;
     std::uint64_t m_capacity = UINT64_MAX;
     bool m_read_only = false;
+    bool m_keeps_reservations = false;
+    int m_write_errno = 0;
 };
 
 }  // namespace test_support

@@ -63,6 +63,7 @@ public:
     virtual Written write(const void* bytes, std::size_t count) = 0;
     virtual Status seek(std::uint64_t position) = 0;
 
+    // Both safe to call from a signal handler.
     virtual Result<FileStatus> status() const = 0;
     // Cuts or extends the file to size_bytes.
     virtual Status truncate(std::uint64_t size_bytes) = 0;

@@ -1,15 +1,25 @@
 #include "platform/host/files/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/host/files/linux_file_system.h"
 #include "platform/host/time/waits.h"
 
 namespace host {
 
 static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
+
+Result<FileStatus> standard_stream_status(int stream)
+{
+    struct stat st {};
+    if (fstat(stream, &st) != 0)
+        return Result<FileStatus>::failure(errno);
+    return status_of(st);
+}
 
 bool fill_closed_standard_streams()
 {

@@ -58,6 +58,7 @@ std::string holder_name(FileHolder holder)
     case FileHolder::dac_output: return "VPC_DAC_OUT";
     case FileHolder::screen_dump: return "VPC_SCREEN_DUMP";
     case FileHolder::drive_image: return "an image drive (VPC_DRIVE_)";
+    case FileHolder::standard_input: return "standard input";
     }
     return "";
 }
@@ -70,7 +71,10 @@ std::string refusal_reason(const OutputFile& output)
     case OutputRefusal::not_a_file:
         return "it is " + kind_name(output.kind) + ", and only a file or a character device takes an output";
     case OutputRefusal::read_only: return "it is read-only";
-    case OutputRefusal::read_by_run: return "it is the file that " + holder + " reads";
+    case OutputRefusal::read_by_run:
+        if (output.holder == FileHolder::standard_input)
+            return "it is the run's standard input";
+        return "it is the file that " + holder + " reads";
     case OutputRefusal::held_by_run: return "it is the file that " + holder + " writes";
     case OutputRefusal::held_elsewhere: return "another program has it open for reading or writing";
     case OutputRefusal::no_folder: return std::strerror(ENOENT);
@@ -129,7 +133,14 @@ std::optional<FileHolder> RunFiles::denier(FileIdentity identity) const
     return std::nullopt;
 }
 
-OutputFile RunFiles::open_output(FileSystem& files, const std::string& path) const
+void RunFiles::plan(const std::string& new_path, FileHolder holder) { m_planned.emplace_back(new_path, holder); }
+
+void RunFiles::drop_plan(FileHolder holder)
+{
+    std::erase_if(m_planned, [holder](const auto& planned) { return planned.second == holder; });
+}
+
+OutputFile RunFiles::open_output(FileSystem& files, const std::string& path, FileHolder opener, bool create_now) const
 {
     // What is at the path is judged before it is opened: opening a FIFO
     // could wait for its other end, or be that other end.
@@ -145,6 +156,20 @@ OutputFile RunFiles::open_output(FileSystem& files, const std::string& path) con
             return refused(OutputRefusal::no_folder);
         if (!folder.value().has_write_bits)
             return refused(OutputRefusal::read_only);
+        const Result<std::string> real_folder = files.real_path(folder_of(path));
+        if (!real_folder.ok())
+            return host_error(real_folder.error());
+        const std::string new_path = real_folder.value() + "/" + path.substr(path.find_last_of('/') + 1);
+        for (const auto& [planned, planner] : m_planned) {
+            if (planned == new_path && planner != opener)
+                return refused_as(OutputRefusal::held_by_run, planner);
+        }
+        if (!create_now) {
+            OutputFile output;
+            output.created = true;
+            output.new_path = new_path;
+            return output;
+        }
         created = true;
     } else {
         return host_error(found.error());

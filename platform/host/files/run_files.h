@@ -19,7 +19,10 @@
 //   of these programs locks it, so that no two processes write one file
 //   and none takes the input that another reads with writing denied;
 // - the file is opened as it is: emptying it is the writer's own step, so
-//   that one which never writes leaves it as it was.
+//   that one which never writes leaves it as it was;
+// - a host output may check its path at the start of the run and create a
+//   new file only later (a refused run creates nothing): the path is then
+//   planned for it, and no other writer of the run creates a file there.
 #pragma once
 
 #include <memory>
@@ -33,7 +36,7 @@
 namespace host {
 
 // Who in the run has a file.
-enum class FileHolder { program, dac_input, dac_output, screen_dump, drive_image };
+enum class FileHolder { program, dac_input, dac_output, screen_dump, drive_image, standard_input };
 
 struct FileUse {
     bool writes = false;
@@ -61,12 +64,16 @@ struct OutputFile {
     std::optional<FileHolder> holder;  // for read_by_run and held_by_run
     FileStatus status;                 // of the opened file
     bool created = false;              // there was no file at the path before
+    // Where no file was there and none was to be created yet: the path the
+    // new file will have, its folder's symbolic links resolved; no file then.
+    std::string new_path;
 
     bool ok() const { return refusal == OutputRefusal::none; }
     bool is_regular() const { return status.is_regular(); }
 };
 
-// The setting behind a holder of the host ("VPC_DAC_OUT"), or "the program".
+// The setting behind a holder of the host ("VPC_DAC_OUT"), "the program"
+// or "standard input".
 std::string holder_name(FileHolder holder);
 // The end of a host line that refuses an output: "it is a socket, ...".
 std::string refusal_reason(const OutputFile& output);
@@ -89,9 +96,16 @@ public:
     std::optional<FileHolder> denier(FileIdentity identity) const;
 
     // Opens the path of the file system for reading and writing as an
-    // output under the rules above, creating a file that is not there,
-    // emptying nothing. The caller holds and closes what it gets.
-    OutputFile open_output(FileSystem& files, const std::string& path) const;
+    // output of the opener under the rules above, emptying nothing. A file
+    // that is not there is created where create_now, else only checked
+    // (new_path). The caller holds and closes what it gets.
+    OutputFile open_output(FileSystem& files, const std::string& path, FileHolder opener,
+                           bool create_now = true) const;
+
+    // The holder will create a file at new_path (from open_output) later in
+    // the run; until the plan is dropped, no other writer creates one there.
+    void plan(const std::string& new_path, FileHolder holder);
+    void drop_plan(FileHolder holder);
 
 private:
     struct Entry {
@@ -101,6 +115,7 @@ private:
     };
     std::vector<std::optional<Entry>> m_holds;
     std::vector<std::pair<FileIdentity, FileHolder>> m_read;
+    std::vector<std::pair<std::string, FileHolder>> m_planned;
 };
 
 }  // namespace host

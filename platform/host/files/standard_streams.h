@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "platform/host/files/file.h"
 #include "platform/host/host_result.h"
 
 namespace host {
@@ -22,5 +23,10 @@ Result<std::size_t> read_some(int fd, void* bytes, std::size_t count);
 
 // Returns false when a closed one cannot be filled (no /dev/null).
 bool fill_closed_standard_streams();
+
+// What an open standard stream (0, 1 or 2, or a descriptor standing in for
+// one) leads to: its kind and, for a file, its identity, whatever path the
+// shell opened it by.
+Result<FileStatus> standard_stream_status(int stream);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/host/files/standard_streams.h"
+#include "platform/host/files/windows_file.h"
 
 namespace host {
 
@@ -29,6 +30,14 @@ bool fill_closed_standard_streams()
         _setmode(fd, _O_BINARY);
     }
     return true;
+}
+
+Result<FileStatus> standard_stream_status(int stream)
+{
+    const intptr_t handle = _get_osfhandle(stream);
+    if (handle == -1 || handle == -2)
+        return Result<FileStatus>::failure(EBADF);
+    return status_of_handle(reinterpret_cast<HANDLE>(handle));
 }
 
 // A read of a pipe, the console or a file on Windows waits until it has
