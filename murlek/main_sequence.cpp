@@ -91,7 +91,11 @@ void print_result(RecordResult result, std::string_view output_name)
         break;
     case RecordResult::cannot_create:
         write_line("Unable to create file \"" + std::string(output_name) + "\".");
-        break;
+        if (dos::last_host_failure().at_pipe)
+            rtl::hint("{} is a pipe; murlek writes only to a file, since it goes back to complete the header",
+                      output_name);
+        rtl::report_host_file_failure(output_name, message);
+        return;
     }
     rtl::report_failure(message);
 }

@@ -6,6 +6,7 @@
 
 #include "murlek/capture_engine.h"
 #include "platform/dos/dos.h"
+#include "platform/rtl/host_notes.h"
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/rtl/console.h"
 #include "platform/rtl/exit_chain.h"
@@ -98,6 +99,9 @@ RecordResult make_recording(std::uint16_t divider, std::uint16_t rate, const Cap
     if (!created.ok())
         return RecordResult::cannot_create;
     const dos::Handle file = created.value();
+    if (dos::is_terminal(file))
+        rtl::hint("{} is a terminal; murlek writes only to a file, since it goes back to complete the header",
+                  output_name);
     g_recording = OpenRecording{RecordingStage::not_begun, file, output_name};
     rtl::add_exit_procedure(discard_recording_not_begun);
 

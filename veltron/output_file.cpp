@@ -10,8 +10,8 @@ dos::Handle create_output(const std::string& file_name, const std::string& outpu
 {
     const auto handle = dos::create(file_name);
     if (!handle.ok())
-        error_stop("Error creating file \"" + file_name + "\" in directory",
-                   "\"" + output_directory + "\" - halting.");
+        error_stop_on_file(file_name, "Error creating file \"" + file_name + "\" in directory",
+                           "\"" + output_directory + "\" - halting.");
     rtl::console_write_line("  Writing file " + file_name + " ...");
     return handle.value();
 }

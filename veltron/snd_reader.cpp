@@ -50,7 +50,7 @@ dos::Handle open_input(const std::string& file_name)
 {
     const auto handle = dos::open(file_name, dos::Access::read);
     if (!handle.ok())
-        error_stop("Unable to open file:", "  " + file_name);
+        error_stop_on_file(file_name, "Unable to open file:", "  " + file_name);
     return handle.value();
 }
 

@@ -88,7 +88,7 @@ void parse_command_line(const std::string& command_tail)
 
     const auto input = dos::open(std::string(first), dos::Access::read, dos::Share::deny_write);
     if (!input.ok())
-        fatal(kOpenInputMessage);
+        refuse_host_file(kOpenInputMessage, first);
     input_handle = input.value();
 
     const std::size_t second_start = skip_blanks(text, first_end);
@@ -98,9 +98,14 @@ void parse_command_line(const std::string& command_tail)
     const std::string_view second = text.substr(second_start, second_end - second_start);
 
     const auto output = dos::create(std::string(second));
-    if (!output.ok())
-        fatal(kCreateOutputMessage);
+    if (!output.ok()) {
+        if (dos::last_host_failure().at_pipe)
+            rtl::hint("{} is a pipe; zinto writes only to a file, since it seeks back to finish the header", second);
+        refuse_host_file(kCreateOutputMessage, second);
+    }
     output_handle = output.value();
+    if (dos::is_terminal(output_handle))
+        rtl::hint("{} is a terminal; zinto writes only to a file, since it seeks back to finish the header", second);
 
     input_name = first;
 }

@@ -41,6 +41,13 @@ void fatal(std::string_view message)
     dos::terminate(kFailureExitCode);
 }
 
+void refuse_host_file(std::string_view message, std::string_view file)
+{
+    write_text(message);
+    rtl::report_host_file_failure(file, message);
+    dos::terminate(kFailureExitCode);
+}
+
 void refuse_file(std::string_view message, std::string_view file, std::string_view reason)
 {
     write_text(message);

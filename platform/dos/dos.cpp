@@ -113,6 +113,10 @@ bool exists(const std::string& path)
     return resolved.ok() && resolved.value().files->status(resolved.value().host).ok();
 }
 
+HostFailure last_host_failure() { return current().files.last_failure(); }
+
+bool is_terminal(Handle handle) { return current().files.is_terminal(handle); }
+
 std::uint8_t current_drive() { return current().drives.current_drive(); }
 
 Status set_current_drive(std::uint8_t drive)

@@ -83,6 +83,12 @@ Status remove(const std::string& path);
 // Whether the path names a file or a directory that exists, as DOS's
 // get-attributes call finds one.
 bool exists(const std::string& path);
+// What the host said of the last open or create that failed, as DOS's
+// extended error tells of its last call (files.h).
+HostFailure last_host_failure();
+// Whether a handle that the program opened or created as a file is a
+// terminal, as DOS's device information tells a console apart.
+bool is_terminal(Handle handle);
 
 // Drives and directories; drive numbers count from 0 for A:.
 std::uint8_t current_drive();

@@ -268,6 +268,12 @@ Result<Handle> FileTable::adopt(std::unique_ptr<host::File> opened, const host::
 
 Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share share)
 {
+    m_last_failure = {};
+    // A failure with the host's words for it.
+    const auto fail = [this](ErrorCode error, std::string reason, bool at_pipe = false) {
+        m_last_failure = {std::move(reason), at_pipe};
+        return Result<Handle>::failure(error);
+    };
     if (names_a_folder(dos_path))
         return Result<Handle>::failure(kPathNotFound);
     const auto resolved = m_drives.resolve(dos_path);
@@ -278,30 +284,32 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
 
     const host::Result<host::FileStatus> found = files.status(host);
     if (!found.ok())
-        return Result<Handle>::failure(lookup_error(files, host, found.error_number()));
+        return fail(lookup_error(files, host, found.error_number()), found.error().text());
     const host::FileStatus& st = found.value();
     // What another handle gathered for the file is part of it from now on,
     // and a file that one created is empty for it.
     empty_creates_of(st.identity);
     write_out_writers_of(st.identity);
     if (st.kind != host::FileKind::regular && st.kind != host::FileKind::character_device)
-        return Result<Handle>::failure(kAccessDenied);
+        return fail(kAccessDenied, "it is " + host::kind_name(st.kind), st.kind == host::FileKind::fifo);
     if (st.is_regular() && st.size_bytes > kMaxDosFileSize) {
         tell_host_line(facts::shown_text(host) + ": " + std::to_string(st.size_bytes) +
                        " bytes, more than a DOS file can hold (4 GiB - 1); not opened");
-        return Result<Handle>::failure(kAccessDenied);
+        return fail(kAccessDenied, "it holds more than a DOS file can (4 GiB - 1 bytes)");
     }
-    if (access != Access::read && (!st.has_write_bits || m_run_files.denier(st.identity)))
-        return Result<Handle>::failure(kAccessDenied);
+    if (access != Access::read && !st.has_write_bits)
+        return fail(kAccessDenied, "it is read-only");
+    if (const std::optional<host::FileHolder> denier = m_run_files.denier(st.identity); access != Access::read && denier)
+        return fail(kAccessDenied, "it is the file that " + host::holder_name(*denier) + " reads");
     // A file being written is not read with writing denied; one that the
     // host writes is not read at all.
     const std::optional<host::FileHolder> writer = m_run_files.writer(st.identity);
     if (writer && (share == Share::deny_write || *writer != host::FileHolder::program))
-        return Result<Handle>::failure(kSharingViolation);
+        return fail(kSharingViolation, "it is the file that " + host::holder_name(*writer) + " writes");
 
     host::Result<std::unique_ptr<host::File>> opened = files.open(host, {host_access(access), false, false});
     if (!opened.ok())
-        return Result<Handle>::failure(error_from_errno(opened.error_number()));
+        return fail(error_from_errno(opened.error_number()), opened.error().text());
     host::File& file = *opened.value();
     const host::Result<host::FileStatus> status = file.status();
     if (!status.ok())
@@ -310,13 +318,21 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
         const bool locked = access != Access::read ? file.try_lock(host::FileLock::exclusive)
                                                    : share != Share::deny_write || file.try_lock(host::FileLock::shared);
         if (!locked)
-            return Result<Handle>::failure(access != Access::read ? kAccessDenied : kSharingViolation);
+            return fail(access != Access::read ? kAccessDenied : kSharingViolation,
+                        "another program has it open for reading or writing");
     }
     return adopt(std::move(opened.value()), status.value(), access, share, host, files);
 }
 
+bool FileTable::is_terminal(Handle handle)
+{
+    const OpenFile* file = find(handle);
+    return file != nullptr && file->file->is_terminal();
+}
+
 Result<Handle> FileTable::create(const std::string& dos_path)
 {
+    m_last_failure = {};
     if (names_a_folder(dos_path))
         return Result<Handle>::failure(kPathNotFound);
     const auto resolved = m_drives.resolve(dos_path);
@@ -334,8 +350,11 @@ Result<Handle> FileTable::create(const std::string& dos_path)
     // another program reads or writes, and one that this program never
     // writes, is left as it is.
     host::OutputFile output = m_run_files.open_output(files, host, host::FileHolder::program);
-    if (!output.ok())
+    if (!output.ok()) {
+        m_last_failure = {host::refusal_reason(output), output.refusal == host::OutputRefusal::not_a_file &&
+                                                            output.kind == host::FileKind::fifo};
         return Result<Handle>::failure(create_error(output));
+    }
     const bool emptying_due = output.is_regular() && output.status.size_bytes > 0;
     const Result<Handle> handle =
         adopt(std::move(output.file), output.status, Access::read_write, Share::compatibility, host, files);

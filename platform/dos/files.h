@@ -98,6 +98,15 @@ struct UnwrittenFile {
     int host_errno = 0;
 };
 
+// What the host said of the last open or create that failed, as DOS keeps
+// the extended error of its last call: the host's own words ("No such file
+// or directory", "it is a FIFO or pipe, ..."), empty where it said nothing
+// beyond the DOS error, and whether a pipe stood at the path.
+struct HostFailure {
+    std::string reason;
+    bool at_pipe = false;
+};
+
 class FileTable {
 public:
     // write_behind: writes to disk files gather behind reserved space.
@@ -121,6 +130,10 @@ public:
     Result<std::uint32_t> size(Handle handle);
     Status close(Handle handle);
     Status remove(const std::string& dos_path);
+    // The host's side of the last open or create that failed.
+    const HostFailure& last_failure() const { return m_last_failure; }
+    // Whether the handle is a terminal that the program writes to as a file.
+    bool is_terminal(Handle handle);
     // Hands every file's gathered writes to the host (a disk reset).
     void write_out_all();
     // Closes every file, as DOS does when a program ends, and names those
@@ -171,6 +184,7 @@ private:
     // cannot destroy the input it has read.
     host::RunFiles& m_run_files;
     bool m_write_behind;
+    HostFailure m_last_failure;
     std::array<std::unique_ptr<Device>, kFirstHandle> m_devices;
     std::vector<std::unique_ptr<OpenFile>> m_files;
     seams::Notify<std::size_t> m_on_transfer;

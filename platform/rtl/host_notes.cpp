@@ -1,6 +1,7 @@
 #include "platform/rtl/host_notes.h"
 
 #include "facts/shown_text.h"
+#include "platform/dos/dos.h"
 #include "platform/rtl/run_time.h"
 
 namespace rtl {
@@ -26,6 +27,17 @@ void report_failure(std::string_view message) { current().notes.hand(HostNotes::
 void report_file_failure(std::string_view file, std::string_view message)
 {
     current().notes.hand(HostNotes::Kind::failure, facts::shown_text(file) + ": " + message_line(message));
+}
+
+void report_host_file_failure(std::string_view file, std::string_view message)
+{
+    const std::string reason = dos::last_host_failure().reason;
+    if (reason.empty()) {
+        report_file_failure(file, message);
+        return;
+    }
+    current().notes.hand(HostNotes::Kind::failure,
+                         facts::shown_text(file) + ": " + message_line(message) + " (" + reason + ")");
 }
 
 void file_hint(std::string_view file, std::string_view text)

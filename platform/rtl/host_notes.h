@@ -34,6 +34,9 @@ void report_failure(std::string_view message);
 // A failure on one file: "FILE: MESSAGE", the name shown as the host shows
 // a user's words, the message as for report_failure.
 void report_file_failure(std::string_view file, std::string_view message);
+// A failure to open or create a file, with the host's reason for it as
+// DOS's last call keeps it: "FILE: MESSAGE (REASON)".
+void report_host_file_failure(std::string_view file, std::string_view message);
 // A hint on one file: "FILE: TEXT", the name shown as the host shows a
 // user's words and the text as it stands.
 void file_hint(std::string_view file, std::string_view text);

@@ -89,7 +89,7 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
         {"veltron without arguments", VELTRON_BINARY, {}, {}, "", ".", 0,
          "veltron: Syntax: VELTRON <.snd file> [<output directory>]\n"},
         {"veltron, missing input", VELTRON_BINARY, {"nosuch"}, {}, "", ".", 0,
-         "veltron: Unable to open file: nosuch.snd\n"},
+         "veltron: nosuch.snd: Unable to open file: nosuch.snd (No such file or directory)\n"},
         {"veltron, not a .snd", VELTRON_BINARY, {"noise.snd"}, {}, "", ".", 0,
          "veltron: File \"noise.snd\" is not an .snd file.\n"},
         {"veltron, missing output directory", VELTRON_BINARY, {"PIANO", "nowhere"}, {}, "", ".", 0,
@@ -114,7 +114,7 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
         {"murlek without a DAC", MURLEK_BINARY, {"take"}, {{"VPC_MODEL", "at"}}, "", ".", 0,
          "murlek: This program requires a Tandy DAC chip.\n"},
         {"murlek, missing directory", MURLEK_BINARY, {"/N", "nowhere/take"}, record, "", ".", 0,
-         "murlek: Unable to create file \"nowhere/take.wav\".\n"},
+         "murlek: nowhere/take.wav: Unable to create file \"nowhere/take.wav\". (No such file or directory)\n"},
         {"murlek, full disk", MURLEK_BINARY, {"/N", "take"},
          {{"VPC_KEYS", "0.5:x;30:y"}, {"VPC_DISK_FREE", "100000"}}, "", ".", 0,
          "murlek: Disk full - recording halted.\n"},
@@ -142,7 +142,7 @@ TEST(Strict, RefusalsAndErrorsEndWithExitCode1AndTheirMessageOnStandardError)
         {"zinto without arguments", ZINTO_BINARY, {}, {}, "", ".", 1,
          "zinto: Usage:  ZINTO <input file> <output file> - see docs for details.\n"},
         {"zinto, missing input", ZINTO_BINARY, {"nosuch.wav", "out.wav"}, {}, "", ".", 1,
-         "zinto: Error opening input file.\n"},
+         "zinto: nosuch.wav: Error opening input file. (No such file or directory)\n"},
         // A refused header: the file, the message and what was found; without
         // --strict what was found comes as a hint.
         {"zinto, not a PCM file", ZINTO_BINARY, {"adpcm.wav", "out.wav"}, {}, "", ".", 1,

@@ -79,6 +79,10 @@ public:
     // one that conflicts.
     virtual bool try_lock(FileLock lock) = 0;
 
+    // Whether the file is a terminal (a character device that is one, as
+    // /dev/tty): none of a disk's files is.
+    virtual bool is_terminal() const { return false; }
+
     // Closes the file; the host's error of the close, as of a write it had
     // held back.
     virtual Status close() = 0;

@@ -118,6 +118,8 @@ Status LinuxFile::reserve(std::uint64_t offset, std::uint64_t length)
     return {};
 }
 
+bool LinuxFile::is_terminal() const { return isatty(m_fd) == 1; }
+
 bool LinuxFile::try_lock(FileLock lock)
 {
     const int operation = lock == FileLock::exclusive ? LOCK_EX : LOCK_SH;

@@ -25,6 +25,7 @@ public:
     bool keeps_reservations() const override;
     Status reserve(std::uint64_t offset, std::uint64_t length) override;
     bool try_lock(FileLock lock) override;
+    bool is_terminal() const override;
     Status close() override;
 
 private:

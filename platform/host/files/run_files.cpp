@@ -37,6 +37,8 @@ OutputFile host_error(Error error)
     return output;
 }
 
+}  // namespace
+
 std::string kind_name(FileKind kind)
 {
     switch (kind) {
@@ -47,8 +49,6 @@ std::string kind_name(FileKind kind)
     default: return "not a file";
     }
 }
-
-}  // namespace
 
 std::string holder_name(FileHolder holder)
 {

@@ -72,6 +72,9 @@ struct OutputFile {
     bool is_regular() const { return status.is_regular(); }
 };
 
+// What a kind of file is called in a host line: "a folder", "a FIFO or
+// pipe", "a socket", "a block device".
+std::string kind_name(FileKind kind);
 // The setting behind a holder of the host ("VPC_DAC_OUT"), "the program"
 // or "standard input".
 std::string holder_name(FileHolder holder);

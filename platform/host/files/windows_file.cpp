@@ -223,6 +223,12 @@ Status WindowsFile::reserve(std::uint64_t offset, std::uint64_t length)
 // lock between our processes, the handle is opened anew sharing reading
 // only, so that no other Windows program opens the file for writing while
 // it is held (and none that has it open for writing lets it be taken).
+bool WindowsFile::is_terminal() const
+{
+    DWORD mode = 0;
+    return GetConsoleMode(m_handle, &mode) != 0;
+}
+
 bool WindowsFile::try_lock(FileLock lock)
 {
     if (m_held_elsewhere)
