@@ -9,38 +9,9 @@
 
 #include <stdexcept>
 
-extern char** environ;
+#include "tests/support/child_environment.h"
 
 namespace test_support {
-
-namespace {
-
-std::vector<std::string> child_environment(const std::map<std::string, std::string>& extra)
-{
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("VPC_", 0) == 0)
-            continue;
-        const std::string name = text.substr(0, text.find('='));
-        if (extra.count(name) == 0)
-            env.push_back(text);
-    }
-    for (const auto& [name, value] : extra)
-        env.push_back(name + "=" + value);
-    return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> result;
-    for (auto& text : texts)
-        result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-}  // namespace
 
 ProcessResult run_process(const std::string& program, const ProcessOptions& options)
 {

@@ -12,20 +12,13 @@
 #include <cerrno>
 #include <sstream>
 
+#include "tests/support/child_environment.h"
+
 namespace test_support {
 
 namespace {
 
 constexpr int kQuietMilliseconds = 10000;
-
-std::vector<char*> pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> result;
-    for (std::string& text : texts)
-        result.push_back(text.data());
-    result.push_back(nullptr);
-    return result;
-}
 
 // In the child: a session of its own on the terminal, signals as a fresh
 // shell would leave them, in the folder asked for.

@@ -59,6 +59,11 @@ public:
 // The host's own file system, for the whole process.
 FileSystem& host_file_system();
 
+// Whether remove may delete what is at the path: a regular file, or a
+// symbolic link that leads to one or nowhere; EPERM for anything else, the
+// host's error where the path names nothing.
+Status removal_allowed(FileSystem& files, const std::string& path);
+
 // The folder of a path: all before its last "/", "/" for a path in the
 // root, "." for a bare name.
 std::string folder_of(const std::string& path);

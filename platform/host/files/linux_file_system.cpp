@@ -99,16 +99,8 @@ Result<std::unique_ptr<File>> LinuxFileSystem::open(const std::string& path, con
 
 Status LinuxFileSystem::remove(const std::string& path)
 {
-    const Result<FileStatus> named = link_status(path);
-    if (!named.ok())
-        return Status::failure(named.error());
-    if (named.value().kind == FileKind::symbolic_link) {
-        const Result<FileStatus> target = status(path);
-        if (target.ok() && !target.value().is_regular())
-            return Status::failure(EPERM);
-    } else if (!named.value().is_regular()) {
-        return Status::failure(EPERM);
-    }
+    if (const Status allowed = removal_allowed(*this, path); !allowed.ok())
+        return allowed;
     if (::unlink(path.c_str()) != 0)
         return Status::failure(errno);
     return {};

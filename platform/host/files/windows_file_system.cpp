@@ -131,16 +131,8 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open(const std::string& path, c
 
 Status WindowsFileSystem::remove(const std::string& path)
 {
-    const Result<FileStatus> named = link_status(path);
-    if (!named.ok())
-        return Status::failure(named.error());
-    if (named.value().kind == FileKind::symbolic_link) {
-        const Result<FileStatus> target = status(path);
-        if (target.ok() && !target.value().is_regular())
-            return Status::failure(EPERM);
-    } else if (!named.value().is_regular()) {
-        return Status::failure(EPERM);
-    }
+    if (const Status allowed = removal_allowed(*this, path); !allowed.ok())
+        return allowed;
     const std::optional<std::wstring> wide = windows_path(path);
     if (!DeleteFileW(wide->c_str()))
         return Status::failure(last_windows_error());
