@@ -41,7 +41,12 @@ int main(int argc, char** argv)
         argc, argv,
         [](const std::string&, const auto&) {
             for (int file = 0; file < kFiles; ++file) {
-                const auto handle = dos::create("F" + std::to_string(file) + ".BIN");
+                // Built by appending: GCC 12 at -O3 warns falsely of an
+                // overlapping copy in "F" + std::to_string(file).
+                std::string name = "F";
+                name += std::to_string(file);
+                name += ".BIN";
+                const auto handle = dos::create(name);
                 if (!handle.ok())
                     dos::terminate(9);
                 std::size_t position = 0;

@@ -134,7 +134,12 @@ TEST(EndingSignals, TwoCloseTogetherLeaveEveryCachedFileWhole)
         ASSERT_TRUE(r.sent) << r.out << r.err;
         expect_ended_by_first(run, r);
         for (int file = 0; file < kFiles; ++file) {
-            const std::string bytes = dir.read("F" + std::to_string(file) + ".BIN");
+            // Built by appending: GCC 12 at -O3 warns falsely of an
+            // overlapping copy in "F" + std::to_string(file).
+            std::string name = "F";
+            name += std::to_string(file);
+            name += ".BIN";
+            const std::string bytes = dir.read(name);
             ASSERT_EQ(bytes.size(), kFileBytes) << "file " << file;
             EXPECT_TRUE(bytes == cached_writes_bytes(file, kFileBytes)) << "file " << file;
         }
