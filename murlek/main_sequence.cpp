@@ -89,13 +89,15 @@ void print_result(RecordResult result, std::string_view output_name)
         write("or RAM disk, or specify a lower rate.  ");
         write_line("Recording deleted.");
         break;
-    case RecordResult::cannot_create:
+    case RecordResult::cannot_create: {
         write_line("Unable to create file \"" + std::string(output_name) + "\".");
-        if (dos::last_host_failure().at_pipe)
+        const bool at_pipe = dos::last_host_failure().at_pipe;
+        if (at_pipe)
             rtl::hint("{} is a pipe; murlek writes only to a file, since it goes back to complete the header",
                       output_name);
-        rtl::report_host_file_failure(output_name, message);
+        rtl::report_host_file_failure(output_name, message, at_pipe);
         return;
+    }
     }
     rtl::report_failure(message);
 }

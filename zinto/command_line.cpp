@@ -99,9 +99,10 @@ void parse_command_line(const std::string& command_tail)
 
     const auto output = dos::create(std::string(second));
     if (!output.ok()) {
-        if (dos::last_host_failure().at_pipe)
+        const bool at_pipe = dos::last_host_failure().at_pipe;
+        if (at_pipe)
             rtl::hint("{} is a pipe; zinto writes only to a file, since it seeks back to finish the header", second);
-        refuse_host_file(kCreateOutputMessage, second);
+        refuse_host_file(kCreateOutputMessage, second, at_pipe);
     }
     output_handle = output.value();
     if (dos::is_terminal(output_handle))

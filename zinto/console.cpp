@@ -41,10 +41,10 @@ void fatal(std::string_view message)
     dos::terminate(kFailureExitCode);
 }
 
-void refuse_host_file(std::string_view message, std::string_view file)
+void refuse_host_file(std::string_view message, std::string_view file, bool hinted)
 {
     write_text(message);
-    rtl::report_host_file_failure(file, message);
+    rtl::report_host_file_failure(file, message, hinted);
     dos::terminate(kFailureExitCode);
 }
 

@@ -32,8 +32,9 @@ void print_decimal(std::uint32_t value);
 // it shows no failures, the reason comes as a hint on the file instead.
 [[noreturn]] void refuse_file(std::string_view message, std::string_view file, std::string_view reason);
 // As fatal, for a file that DOS could not open or create, with the host's
-// reason for it as DOS's last call keeps it.
-[[noreturn]] void refuse_host_file(std::string_view message, std::string_view file);
+// reason for it as DOS's last call keeps it (not as a hint where the
+// program has hinted at it itself).
+[[noreturn]] void refuse_host_file(std::string_view message, std::string_view file, bool hinted = false);
 
 // Whether the host shows the program's failures (--strict), set at start.
 extern bool failures_shown;

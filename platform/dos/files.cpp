@@ -295,7 +295,7 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     if (st.is_regular() && st.size_bytes > kMaxDosFileSize) {
         tell_host_line(facts::shown_text(host) + ": " + std::to_string(st.size_bytes) +
                        " bytes, more than a DOS file can hold (4 GiB - 1); not opened");
-        return fail(kAccessDenied, "it holds more than a DOS file can (4 GiB - 1 bytes)");
+        return Result<Handle>::failure(kAccessDenied);
     }
     if (access != Access::read && !st.has_write_bits)
         return fail(kAccessDenied, "it is read-only");

@@ -29,15 +29,17 @@ void report_file_failure(std::string_view file, std::string_view message)
     current().notes.hand(HostNotes::Kind::failure, facts::shown_text(file) + ": " + message_line(message));
 }
 
-void report_host_file_failure(std::string_view file, std::string_view message)
+void report_host_file_failure(std::string_view file, std::string_view message, bool hinted)
 {
     const std::string reason = dos::last_host_failure().reason;
     if (reason.empty()) {
         report_file_failure(file, message);
         return;
     }
-    current().notes.hand(HostNotes::Kind::failure,
-                         facts::shown_text(file) + ": " + message_line(message) + " (" + reason + ")");
+    const std::string shown = facts::shown_text(file);
+    current().notes.hand(HostNotes::Kind::failure, shown + ": " + message_line(message) + " (" + reason + ")");
+    if (!hinted)
+        current().notes.hand(HostNotes::Kind::reason, shown + ": " + reason);
 }
 
 void file_hint(std::string_view file, std::string_view text)

@@ -16,7 +16,9 @@ namespace rtl {
 // The notes of one program, each one line without a line end.
 class HostNotes {
 public:
-    enum class Kind { hint, failure };
+    // reason: why the failure handed just before it failed, in the host's
+    // words; the host shows it as a hint where it does not show failures.
+    enum class Kind { hint, failure, reason };
     // Each note, as the program hands it.
     seams::Notify<Kind, const std::string&>& on_note() { return m_on_note; }
     void hand(Kind kind, const std::string& line) const { m_on_note(kind, line); }
@@ -35,8 +37,10 @@ void report_failure(std::string_view message);
 // a user's words, the message as for report_failure.
 void report_file_failure(std::string_view file, std::string_view message);
 // A failure to open or create a file, with the host's reason for it as
-// DOS's last call keeps it: "FILE: MESSAGE (REASON)".
-void report_host_file_failure(std::string_view file, std::string_view message);
+// DOS's last call keeps it: "FILE: MESSAGE (REASON)", and the reason alone
+// ("FILE: REASON") as a hint where failures are not shown, unless the
+// program has hinted at it itself.
+void report_host_file_failure(std::string_view file, std::string_view message, bool hinted = false);
 // A hint on one file: "FILE: TEXT", the name shown as the host shows a
 // user's words and the text as it stands.
 void file_hint(std::string_view file, std::string_view text);

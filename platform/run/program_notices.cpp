@@ -22,6 +22,10 @@ void ProgramNotices::take(rtl::HostNotes::Kind kind, const std::string& line)
         if (m_show_failures)
             m_channel.say(m_program_name + ": " + line);
         return;
+    case rtl::HostNotes::Kind::reason:
+        if (m_show_hints && !m_show_failures)
+            m_pending_hints.push_back(m_program_name + ": " + line);
+        return;
     }
 }
 

@@ -6,8 +6,9 @@
 // a line and the program waits or ends, so that it follows the program's
 // reply to its command line and never lands inside one of its lines. A
 // failure is shown when it comes, after the hints before it, and is
-// remembered for the exit code. Until the run says which to show, neither
-// is shown.
+// remembered for the exit code; the host's reason for it waits as a hint
+// does, and only where failures are not shown. Until the run says which to
+// show, none is shown.
 #pragma once
 
 #include <string>

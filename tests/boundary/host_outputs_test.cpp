@@ -25,21 +25,21 @@ TEST(HostOutputs, TheProgramCannotReadOrCreateWhatAHostOutputHolds)
 {
     const std::vector<Row> rows = {
         {"veltron reads the DAC's output", "\"$VELTRON\" song.snd", {{"VPC_DAC_OUT", "wav:song.snd"}}, 0,
-         veltron_cannot_open(), "", {{"song.sam", std::nullopt}}},
+         veltron_cannot_open(), "veltron: song.snd: it is the file that VPC_DAC_OUT writes\n", {{"song.sam", std::nullopt}}},
         {"veltron reads the screen dump", "\"$VELTRON\" song.snd", {{"VPC_SCREEN_DUMP", "song.snd"}}, 0,
-         veltron_cannot_open(), "", {{"song.sam", std::nullopt}}},
+         veltron_cannot_open(), "veltron: song.snd: it is the file that VPC_SCREEN_DUMP writes\n", {{"song.sam", std::nullopt}}},
         {"zinto reads the DAC's output", "\"$ZINTO\" in.wav out.wav", {{"VPC_DAC_OUT", "wav:in.wav"}}, 1,
-         "Error opening input file.\r\n", "", {{"out.wav", std::nullopt}}},
+         "Error opening input file.\r\n", "zinto: in.wav: it is the file that VPC_DAC_OUT writes\n", {{"out.wav", std::nullopt}}},
         {"zinto writes the DAC's output", "\"$ZINTO\" in.wav out.wav", {{"VPC_DAC_OUT", "wav:out.wav"}}, 1,
-         "Unable to create output file.\r\n", "", {{"out.wav", kOld}}, old_file("out.wav")},
+         "Unable to create output file.\r\n", "zinto: out.wav: it is the file that VPC_DAC_OUT writes\n", {{"out.wav", kOld}}, old_file("out.wav")},
         {"murlek records into the DAC's output", "\"$MURLEK\" /N rec",
-         {{"VPC_DAC_OUT", "wav:rec.wav"}, {"VPC_KEYS", "0.1:x;0.2:x"}}, 0, murlek_cannot_create("rec.wav"), "",
+         {{"VPC_DAC_OUT", "wav:rec.wav"}, {"VPC_KEYS", "0.1:x;0.2:x"}}, 0, murlek_cannot_create("rec.wav"), "murlek: rec.wav: it is the file that VPC_DAC_OUT writes\n",
          {{"rec.wav", kOld}}, old_file("rec.wav")},
         {"pellora writes the DAC's output", kPelloraWrites + " >/dev/null; " + kPelloraSaid,
          {{"VPC_DAC_OUT", "wav:TESTSND.UB"}}, 0, "Unable to create output file.\n", "", {{"TESTSND.UB", kOld}},
          old_file("TESTSND.UB")},
         {"veltron writes the screen dump", "\"$VELTRON\" song.snd", {{"VPC_SCREEN_DUMP", "song.sam"}}, 0,
-         veltron_stops_creating("song.sam", "."), "", {{"song.sam", kOld}}, old_file("song.sam")},
+         veltron_stops_creating("song.sam", "."), "veltron: song.sam: it is the file that VPC_SCREEN_DUMP writes\n", {{"song.sam", kOld}}, old_file("song.sam")},
     };
     run_rows(rows, standard_fixtures());
 }
@@ -76,7 +76,7 @@ TEST(HostOutputs, NoProgramRecordsOverTheDacsInput)
 {
     const std::vector<Row> rows = {
         {"murlek", "\"$MURLEK\" /N in", {{"VPC_DAC_IN", "wav:in.wav"}, {"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
-         murlek_cannot_create("in.wav"), "", {}},
+         murlek_cannot_create("in.wav"), "murlek: in.wav: it is the file that VPC_DAC_IN reads\n", {}},
         {"pellora", "cp in.wav TESTSND.UB && " + kPelloraWrites + " >/dev/null; " + kPelloraSaid,
          {{"VPC_DAC_IN", "wav:TESTSND.UB"}}, 0, "Unable to create output file.\n", "", {{"TESTSND.UB", kWav}}},
     };

@@ -36,15 +36,15 @@ TEST(OutputNames, VeltronNeverEmptiesItsInput)
 {
     const std::vector<Row> rows = {
         {"the .sam is the input", "cp song.snd take.sam && \"$VELTRON\" take.sam", {}, 0,
-         veltron_stops_creating("take.sam", "."), "", {{"take.sam", kSnd}, {"take.not", std::nullopt}}},
+         veltron_stops_creating("take.sam", "."), "veltron: take.sam: it is the file that the program reads\n", {{"take.sam", kSnd}, {"take.not", std::nullopt}}},
         {"spelt in capitals", "cp song.snd take.sam && \"$VELTRON\" TAKE.SAM", {}, 0,
-         veltron_stops_creating("TAKE.sam", "."), "", {{"take.sam", kSnd}}},
+         veltron_stops_creating("TAKE.sam", "."), "veltron: TAKE.sam: it is the file that the program reads\n", {{"take.sam", kSnd}}},
         {"spelt with ./", "cp song.snd take.sam && \"$VELTRON\" ./take.sam", {}, 0,
-         veltron_stops_creating("take.sam", "."), "", {{"take.sam", kSnd}}},
+         veltron_stops_creating("take.sam", "."), "veltron: take.sam: it is the file that the program reads\n", {{"take.sam", kSnd}}},
         {"a symbolic link in the output folder", "mkdir out && ln -s ../song.snd out/song.sam && \"$VELTRON\" song.snd out",
-         {}, 0, veltron_stops_creating("song.sam", "out"), "", {{"out/song.not", std::nullopt}}},
+         {}, 0, veltron_stops_creating("song.sam", "out"), "veltron: song.sam: it is the file that the program reads\n", {{"out/song.not", std::nullopt}}},
         {"a hard link in the output folder", "mkdir out && ln song.snd out/song.not && \"$VELTRON\" song.snd out", {}, 0,
-         veltron_stops_creating("song.not", "out", true), "", {{"out/song.sam", kSongSam}}},
+         veltron_stops_creating("song.not", "out", true), "veltron: song.not: it is the file that the program reads\n", {{"out/song.sam", kSongSam}}},
     };
     run_rows(rows, standard_fixtures());
 }

@@ -34,7 +34,7 @@ TEST(RefusedRuns, ANewScreenDumpComesWithTheFirstTextScreen)
         {"zinto shows none", "\"$ZINTO\" in.wav out.wav </dev/null >/dev/null", {{"VPC_SCREEN_DUMP", "dump.txt"}}, 0,
          "", "", {{"dump.txt", std::nullopt}}},
         {"zinto cannot create the dump's path", "\"$ZINTO\" in.wav dump.txt </dev/null",
-         {{"VPC_SCREEN_DUMP", "dump.txt"}}, 1, "Unable to create output file.\r\n", "", {{"dump.txt", std::nullopt}}},
+         {{"VPC_SCREEN_DUMP", "dump.txt"}}, 1, "Unable to create output file.\r\n", "zinto: dump.txt: it is the file that VPC_SCREEN_DUMP writes\n", {{"dump.txt", std::nullopt}}},
         {"pellora shows its menu", kPelloraWrites + " >/dev/null; grep -q 'Enter your selection' screens.txt && echo shown",
          {}, 0, "shown\n", "", {}},
     };

@@ -23,12 +23,12 @@ TEST(RunInputs, NoOutputOfTheRunIsTheFileAtStandardInput)
 {
     const FilesAfter answers_kept = {{"ans.txt", kAnswers}};
     const std::vector<Row> rows = {
-        {"zinto's output", "\"$ZINTO\" in.wav ans.txt <ans.txt", {}, 1, kZintoCreate, "", answers_kept,
+        {"zinto's output", "\"$ZINTO\" in.wav ans.txt <ans.txt", {}, 1, kZintoCreate, "zinto: ans.txt: it is the run's standard input\n", answers_kept,
          answers_at("ans.txt")},
         {"zinto's output through /proc/self/fd/0", "\"$ZINTO\" in.wav /proc/self/fd/0 <ans.txt", {}, 1, kZintoCreate,
-         "", answers_kept, answers_at("ans.txt")},
+         "zinto: /proc/self/fd/0: it is the run's standard input\n", answers_kept, answers_at("ans.txt")},
         {"zinto's output through a hard link", "ln ans.txt link.txt && \"$ZINTO\" in.wav link.txt <ans.txt", {}, 1,
-         kZintoCreate, "", answers_kept, answers_at("ans.txt")},
+         kZintoCreate, "zinto: link.txt: it is the run's standard input\n", answers_kept, answers_at("ans.txt")},
         {"the screen dump", "\"$PELLORA\" <ans.txt", {{"VPC_SCREEN_DUMP", "ans.txt"}}, 2, "",
          "VPC_SCREEN_DUMP: cannot create ans.txt: it is the run's standard input\n", answers_kept,
          answers_at("ans.txt")},
@@ -55,7 +55,7 @@ TEST(RunInputs, TheDacsWavInputIsCreatedByNoOtherProgram)
         "\"$ZINTO\" in.wav dacin.wav; echo \"second: $?\"; "
         "printf '\\n\\n\\n' >&3; exec 3>&-; wait $first; echo \"first: $?\"";
     const std::vector<Row> rows = {
-        {"zinto over it", script, {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "",
+        {"zinto over it", script, {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "zinto: dacin.wav: another program has it open for reading or writing\n",
          {{"dacin.wav", kWav}, {"first.wav", kWav}}},
     };
     run_rows(rows, standard_fixtures());

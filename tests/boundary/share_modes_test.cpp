@@ -16,19 +16,19 @@ TEST(ShareModes, HoldAcrossProcesses)
 {
     const std::vector<Row> rows = {
         {"a second zinto cannot empty the first one's input",
-         while_first_zinto_holds("\"$ZINTO\" song.snd in.wav"), {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "",
+         while_first_zinto_holds("\"$ZINTO\" song.snd in.wav"), {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "zinto: in.wav: another program has it open for reading or writing\n",
          {{"first.wav", kWav}}},
         {"a second zinto cannot write the first one's output",
-         while_first_zinto_holds("\"$ZINTO\" in.wav first.wav"), {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "",
+         while_first_zinto_holds("\"$ZINTO\" in.wav first.wav"), {}, 0, kZintoCreate + "second: 1\nfirst: 0\n", "zinto: first.wav: another program has it open for reading or writing\n",
          {{"first.wav", kWav}}},
         {"a second zinto cannot read the output being written",
-         while_first_zinto_holds("\"$ZINTO\" first.wav other.wav"), {}, 0, kZintoOpen + "second: 1\nfirst: 0\n", "",
+         while_first_zinto_holds("\"$ZINTO\" first.wav other.wav"), {}, 0, kZintoOpen + "second: 1\nfirst: 0\n", "zinto: first.wav: another program has it open for reading or writing\n",
          {{"first.wav", kWav}, {"other.wav", std::nullopt}}},
         {"murlek cannot record over the first one's input",
          while_first_zinto_holds("\"$MURLEK\" /N in.wav"), {{"VPC_KEYS", "0.1:x;0.2:x"}}, 0,
          "Sampling rate not adjusted.\r\nRecording RIFF WAVE file at 11000Hz.\r\nUnable to create file "
          "\"in.wav\".\r\nsecond: 0\nfirst: 0\n",
-         "", {{"first.wav", kWav}}},
+         "murlek: in.wav: another program has it open for reading or writing\n", {{"first.wav", kWav}}},
         {"a reader beside the first one's input is fine", while_first_zinto_holds("\"$ZINTO\" in.wav other.wav </dev/null >/dev/null"),
          {}, 0, "second: 0\nfirst: 0\n", "", {{"first.wav", kWav}, {"other.wav", kWav}}},
     };

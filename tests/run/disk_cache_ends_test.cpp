@@ -157,10 +157,12 @@ TEST(DiskCacheEnds, AFullDiskAtAWriteOutHaltsARecordingAndKeepsIt)
         TempDir dir(*parent);
         ProcessOptions options;
         options.cwd = dir.path();
+        // The leak check of a sanitizer build does not work under a tracer.
         options.env = {{"VPC_DISK_CACHE", cache},
                        {"VPC_CLOCK", "virtual"},
                        {"VPC_DAC_IN", "tone:440"},
-                       {"VPC_DAC_OUT", "null"}};
+                       {"VPC_DAC_OUT", "null"},
+                       {"ASAN_OPTIONS", "detect_leaks=0"}};
         options.args = {"-f", "-qq", "-o", dir.file("trace"), "-e", "trace=pwrite64", "-e",
                         "inject=pwrite64:error=ENOSPC:when=2", MURLEK_BINARY, "--duration=30", "take"};
         const ProcessResult r = test_support::run_process(test_support::find_tool("strace"), options);

@@ -30,6 +30,9 @@ struct Case {
     std::map<std::string, std::string> env;
     std::string answers;  // standard input
     std::string hint;     // standard error, without its line end
+    // The host's reason for a file that could not be opened, which follows
+    // as a hint of its own.
+    std::string reason = "";
 };
 
 ProcessResult run_case(const Case& c, bool quiet)
@@ -85,13 +88,15 @@ TEST(Hints, EachMisreadWordGetsOneLineThatNamesItAndTheRule)
          "murlek: /n\\x1B[2J is ignored: a rate is a whole number, in decimal or as $ and hexadecimal digits"},
         {VELTRON_BINARY, {"-v"}, {}, "",
          "veltron: -v is taken as the .snd file's name: host options begin with -- and come first (--help lists "
-         "them)"},
+         "them)",
+         "veltron: -v.snd: No such file or directory"},
         {VELTRON_BINARY, {"my", "piano.snd", "out"}, {}, "",
          "veltron: out is a third word, hence the syntax: veltron takes a .snd file and an output directory, and a "
          "name holds no blank"},
         {ZINTO_BINARY, {"-i", "in.wav"}, {}, "",
          "zinto: -i is taken as the input file's name: host options begin with -- and come first (--help lists "
-         "them)"},
+         "them)",
+         "zinto: -i: No such file or directory"},
         {ZINTO_BINARY, {"in.wav", "out.wav", "extra", "words"}, {}, "y\ny\nn\n",
          "zinto: extra words is never read: zinto takes an input and an output name, and a name holds no blank"},
         {PELLORA_BINARY, {"menu", "please"}, {{"VPC_KEYS", "0:9\\r"}}, "",
@@ -100,13 +105,15 @@ TEST(Hints, EachMisreadWordGetsOneLineThatNamesItAndTheRule)
         {ZINTO_BINARY, {"in.wav", "-"}, {}, "y\ny\nn\n",
          "zinto: - is a file named '-'; these programs do not read or write standard streams as files"},
         {ZINTO_BINARY, {"-", "out.wav"}, {}, "",
-         "zinto: - is a file named '-'; these programs do not read or write standard streams as files"},
+         "zinto: - is a file named '-'; these programs do not read or write standard streams as files",
+         "zinto: -: No such file or directory"},
         {MURLEK_BINARY, {"-"}, kRecord, "",
          "murlek: - is a file name, and .wav is added: the recording goes to -.wav; these programs do not read or "
          "write standard streams as files"},
         {VELTRON_BINARY, {"-"}, {}, "",
          "veltron: - is a file name, and .snd is added: veltron looks for -.snd; these programs do not read or "
-         "write standard streams as files"},
+         "write standard streams as files",
+         "veltron: -.snd: No such file or directory"},
         {VELTRON_BINARY, {"PIANO", "-"}, {}, "",
          "veltron: - is a folder named '-'; these programs do not read or write standard streams as files"},
         // A dot in a folder keeps the extension off.
@@ -118,11 +125,13 @@ TEST(Hints, EachMisreadWordGetsOneLineThatNamesItAndTheRule)
          "recording goes to ../sounds/take (write ../sounds/take.wav)"},
         {VELTRON_BINARY, {"./PIANO"}, {}, "",
          "veltron: ./PIANO gets no .snd: a dot before its last / or \\ stops .snd being added, so veltron looks "
-         "for ./PIANO (write ./PIANO.snd)"},
+         "for ./PIANO (write ./PIANO.snd)",
+         "veltron: ./PIANO: No such file or directory"},
         {VELTRON_BINARY, {".\\PIANO", "sounds"}, {}, "",
          // The host shows a backslash of a user's word doubled.
          "veltron: .\\\\PIANO gets no .snd: a dot before its last / or \\ stops .snd being added, so veltron "
-         "looks for .\\\\PIANO (write .\\\\PIANO.snd)"},
+         "looks for .\\\\PIANO (write .\\\\PIANO.snd)",
+         "veltron: .\\\\PIANO: No such file or directory"},
         // A host option after the program's arguments.
         {ZINTO_BINARY, {"in.wav", "out.wav", "--strict"}, {}, "y\ny\nn\n",
          "zinto: host options go before the program's arguments: --strict is never read"},
@@ -145,7 +154,7 @@ TEST(Hints, EachMisreadWordGetsOneLineThatNamesItAndTheRule)
         const ProcessResult quiet = run_case(c, true);
         EXPECT_EQ(quiet.err, "");
         const ProcessResult hinted = run_case(c, false);
-        EXPECT_EQ(hinted.err, c.hint + "\n");
+        EXPECT_EQ(hinted.err, c.hint + "\n" + (c.reason.empty() ? "" : c.reason + "\n"));
         EXPECT_EQ(hinted.out, quiet.out);
         EXPECT_EQ(hinted.exit_code, quiet.exit_code);
     }
