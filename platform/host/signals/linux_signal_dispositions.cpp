@@ -27,6 +27,11 @@ enum class Asked : std::uint8_t { nothing, interrupts, end_requests, ignored, st
 std::mutex g_mutex;  // between threads that ask
 std::array<Asked, NSIG> g_asked{};
 std::array<bool, NSIG> g_ignored_at_start{};
+// An ending signal that something of the process handled before the
+// platform came (a test harness, a fuzzer's timer) keeps that handler
+// where nothing is asked of it.
+std::array<bool, NSIG> g_handled_at_start{};
+std::array<struct sigaction, NSIG> g_found_at_start{};
 alignas(16) char g_alt_stack[kAltStackBytes];
 
 std::atomic<InterruptAction> g_interrupt_action{nullptr};
@@ -97,6 +102,8 @@ struct sigaction action_for(int signal_number)
         return action;
     case Asked::nothing: break;
     }
+    if (is_ending_signal(signal_number) && g_handled_at_start[static_cast<std::size_t>(signal_number)])
+        return g_found_at_start[static_cast<std::size_t>(signal_number)];
     if (is_fatal_signal(signal_number) || (is_ending_signal(signal_number) && !ignored_at_start)) {
         action.sa_sigaction = signal_table::on_ending_signal;
         action.sa_flags |= SA_SIGINFO | SA_ONSTACK;
@@ -116,9 +123,12 @@ void install_all()
 {
     for (int s = 1; s < NSIG; ++s) {
         struct sigaction found {};
-        g_ignored_at_start[static_cast<std::size_t>(s)] = sigaction(s, nullptr, &found) == 0 &&
-                                                          (found.sa_flags & SA_SIGINFO) == 0 &&
-                                                          found.sa_handler == SIG_IGN;
+        const bool known = sigaction(s, nullptr, &found) == 0;
+        const bool plain = (found.sa_flags & SA_SIGINFO) == 0;
+        g_ignored_at_start[static_cast<std::size_t>(s)] = known && plain && found.sa_handler == SIG_IGN;
+        g_handled_at_start[static_cast<std::size_t>(s)] =
+            known && (plain ? found.sa_handler != SIG_IGN && found.sa_handler != SIG_DFL : found.sa_sigaction != nullptr);
+        g_found_at_start[static_cast<std::size_t>(s)] = found;
     }
     // A fault from a stack overflow still has a stack to run its handler on.
     stack_t current {};
