@@ -114,4 +114,25 @@ TEST(SignalDispositions, AnEndingSignalNotTakenEndsTheProcessByItAfterTheActions
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
+// An ending signal that the process handled before the platform came (a
+// fuzzer's timer) keeps its handler where nothing is asked of it.
+TEST(SignalDispositions, AHandlerFromBeforeThePlatformStaysWhereNothingIsAsked)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        static volatile sig_atomic_t alarms = 0;
+        struct sigaction own {};
+        own.sa_handler = [](int) { alarms = alarms + 1; };
+        sigemptyset(&own.sa_mask);
+        sigaction(SIGALRM, &own, nullptr);
+        host::take_end_requests();
+        host::add_emergency_action(note_end, nullptr);
+        raise(SIGALRM);
+        _exit(alarms == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
