@@ -32,8 +32,6 @@ void print_decimal(std::uint32_t value)
         write_char(digits[--count]);
 }
 
-bool failures_shown = false;
-
 void fatal(std::string_view message)
 {
     write_text(message);
@@ -51,9 +49,7 @@ void refuse_host_file(std::string_view message, std::string_view file, bool hint
 void refuse_file(std::string_view message, std::string_view file, std::string_view reason)
 {
     write_text(message);
-    rtl::report_file_failure(file, std::string(message) + "(" + std::string(reason) + ")");
-    if (!failures_shown)
-        rtl::file_hint(file, reason);
+    rtl::report_file_refusal(file, message, reason);
     dos::terminate(kFailureExitCode);
 }
 

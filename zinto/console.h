@@ -36,7 +36,4 @@ void print_decimal(std::uint32_t value);
 // program has hinted at it itself).
 [[noreturn]] void refuse_host_file(std::string_view message, std::string_view file, bool hinted = false);
 
-// Whether the host shows the program's failures (--strict), set at start.
-extern bool failures_shown;
-
 }  // namespace zinto

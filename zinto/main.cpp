@@ -12,7 +12,5 @@ int main(int argc, char** argv)
         {"output-file", "the converted file, created anew; what follows it is never read"},
     };
     return run::run_program(
-        argc, argv, [](const std::string& command_tail, const run::GivenHostOptions& given) {
-            zinto::program_main(command_tail, given.count(run::kStrictOption) != 0);
-        }, options);
+        argc, argv, [](const std::string& command_tail, const auto&) { zinto::program_main(command_tail); }, options);
 }

@@ -10,10 +10,9 @@
 
 namespace zinto {
 
-void program_main(const std::string& command_tail, bool strict)
+void program_main(const std::string& command_tail)
 {
     reset_storage();
-    failures_shown = strict;
     parse_command_line(command_tail);
     read_wav_header();
     print_report();

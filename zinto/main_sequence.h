@@ -8,8 +8,6 @@
 
 namespace zinto {
 
-// With strict (the host's --strict), a refusal's reason goes with
-// the failure the host shows; otherwise it comes as a hint.
-void program_main(const std::string& command_tail, bool strict);
+void program_main(const std::string& command_tail);
 
 }  // namespace zinto

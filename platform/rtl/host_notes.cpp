@@ -29,22 +29,22 @@ void report_file_failure(std::string_view file, std::string_view message)
     current().notes.hand(HostNotes::Kind::failure, facts::shown_text(file) + ": " + message_line(message));
 }
 
+void report_file_refusal(std::string_view file, std::string_view message, std::string_view reason, bool hinted)
+{
+    const std::string shown = facts::shown_text(file);
+    current().notes.hand(HostNotes::Kind::failure,
+                         shown + ": " + message_line(message) + " (" + std::string(reason) + ")");
+    if (!hinted)
+        current().notes.hand(HostNotes::Kind::reason, shown + ": " + std::string(reason));
+}
+
 void report_host_file_failure(std::string_view file, std::string_view message, bool hinted)
 {
     const std::string reason = dos::last_host_failure().reason;
-    if (reason.empty()) {
+    if (reason.empty())
         report_file_failure(file, message);
-        return;
-    }
-    const std::string shown = facts::shown_text(file);
-    current().notes.hand(HostNotes::Kind::failure, shown + ": " + message_line(message) + " (" + reason + ")");
-    if (!hinted)
-        current().notes.hand(HostNotes::Kind::reason, shown + ": " + reason);
-}
-
-void file_hint(std::string_view file, std::string_view text)
-{
-    current().notes.hand(HostNotes::Kind::hint, facts::shown_text(file) + ": " + std::string(text));
+    else
+        report_file_refusal(file, message, reason, hinted);
 }
 
 std::string message_line(std::string_view message)

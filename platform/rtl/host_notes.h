@@ -36,14 +36,16 @@ void report_failure(std::string_view message);
 // A failure on one file: "FILE: MESSAGE", the name shown as the host shows
 // a user's words, the message as for report_failure.
 void report_file_failure(std::string_view file, std::string_view message);
-// A failure to open or create a file, with the host's reason for it as
-// DOS's last call keeps it: "FILE: MESSAGE (REASON)", and the reason alone
-// ("FILE: REASON") as a hint where failures are not shown, unless the
-// program has hinted at it itself.
+// A failure on one file with the reason that the message leaves out:
+// "FILE: MESSAGE (REASON)", and the reason alone ("FILE: REASON") as a
+// hint where failures are not shown, unless the program has hinted at it
+// itself.
+void report_file_refusal(std::string_view file, std::string_view message, std::string_view reason,
+                         bool hinted = false);
+// The same for a file that DOS could not open or create, with the host's
+// reason for it as DOS's last call keeps it (as report_file_failure where
+// the host gave none).
 void report_host_file_failure(std::string_view file, std::string_view message, bool hinted = false);
-// A hint on one file: "FILE: TEXT", the name shown as the host shows a
-// user's words and the text as it stands.
-void file_hint(std::string_view file, std::string_view text);
 
 // A message as a program wrote it, lines ended by CR LF, as one line: each
 // line without its surrounding blanks, the lines that hold more than
