@@ -18,8 +18,7 @@ std::string DacInput::open()
 
 void DacInput::read(std::uint8_t* out, std::size_t count, double rate_hz)
 {
-    if (!m_tried)
-        open();
+    open_if_untried();
     // An input that could not be opened refused the run at its start.
     assert(m_input);
     m_input->read(out, count, rate_hz);

@@ -19,8 +19,7 @@ std::string DacOutput::create_host_files() { return m_output ? m_output->create_
 void DacOutput::write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times,
                       std::uint64_t first)
 {
-    if (!m_tried)
-        open();
+    open_if_untried();
     if (m_output)
         m_output->write(samples, count, times, first);
 }
