@@ -64,16 +64,24 @@ std::vector<std::pair<std::string, std::string>> files_for(const Format& format)
     };
 }
 
+// The files of the format put on the image with mtools, the folder SOUNDS
+// first.
+auto fill(ToolImage& tool, const Format& format)
+{
+    tool.make_folder("SOUNDS");
+    auto files = files_for(format);
+    for (const auto& [path, bytes] : files)
+        tool.put(path, bytes);
+    return files;
+}
+
 TEST_P(Geometries, TheLayoutIsFsckFatsAndEveryFileReadsAsMcopyTakesItOut)
 {
     REQUIRE_FAT_TOOLS();
     const Format& format = GetParam();
     const test_support::TempDir dir;
     ToolImage tool(dir, format.size_kib, format.mkfs_options);
-    tool.make_folder("SOUNDS");
-    const auto files = files_for(format);
-    for (const auto& [path, bytes] : files)
-        tool.put(path, bytes);
+    const auto files = fill(tool, format);
     ASSERT_TRUE(tool.is_clean());
 
     const disk_image::ImageOpening opening = fat_tools::open_bytes(tool.bytes());
@@ -104,10 +112,7 @@ TEST_P(OldestGeometries, ReadByTheirMediaByteOnceTheParameterBlockIsBlanked)
     const Format& format = GetParam();
     const test_support::TempDir dir;
     ToolImage tool(dir, format.size_kib, format.mkfs_options);
-    tool.make_folder("SOUNDS");
-    const auto files = files_for(format);
-    for (const auto& [path, bytes] : files)
-        tool.put(path, bytes);
+    const auto files = fill(tool, format);
     ASSERT_TRUE(tool.is_clean());
     std::string bytes = tool.bytes();
     std::fill(bytes.begin() + 0x0B, bytes.begin() + 0x24, '\0');
