@@ -1,6 +1,10 @@
 // Paths on the host, as the layers above see them, whatever stands behind
 // them: the host's own file system, another host's, a disk image. Paths
-// are the file system's own, with "/" between folders.
+// are the file system's own, with "/" between folders. On a host with
+// drive letters (Windows) a path begins with its drive, "C:/Sounds/x.snd",
+// or with a network share, "//server/share/x.snd"; a drive's root is its
+// letter and colon alone, "C:", as a share's root is "//server/share", so
+// that the folder of "C:/x.snd" is "C:" and a real path ends in no "/".
 //
 // A disk image is a file system that writes nothing: create, write and
 // remove give EROFS there, which DOS reports as a write-protected disk.
@@ -15,6 +19,14 @@
 #include "platform/host/host_result.h"
 
 namespace host {
+
+// A drive letter that the host has of its own (Windows's C:, D: ...): the
+// letter from 'A' to 'Z' and the path of the drive's root ("C:").
+struct HostDrive {
+    char letter = 'C';
+    std::string root;
+    bool operator==(const HostDrive&) const = default;
+};
 
 struct OpenRequest {
     FileAccess access = FileAccess::read;
@@ -48,6 +60,9 @@ public:
     // The process's current folder as a real path. Where it has been
     // deleted, the error's reason is the name it had.
     virtual Result<std::string> current_folder() = 0;
+    // The host's own drive letters, in the order of their letters; none for
+    // a file system without them (Linux's, a disk image's).
+    virtual std::vector<HostDrive> drive_letters() { return {}; }
 
     // The bytes that a file in the folder may still grow by.
     virtual Result<std::uint64_t> free_bytes(const std::string& folder) = 0;

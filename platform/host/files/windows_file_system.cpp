@@ -65,14 +65,17 @@ Result<FileStatus> status_at(const std::string& path, bool follow_links)
     return status;
 }
 
-// Windows's real paths begin "\\?\" ("\\?\C:\Sounds", "\\?\UNC\server\share");
-// the faces' paths are those that the user types.
-std::string without_long_path_prefix(std::string path)
+// Windows's real paths begin "\\?\" ("\\?\C:\Sounds", "\\?\UNC\server\share"),
+// and a root's ends in "\" ("\\?\C:\"); the faces' paths are those that the
+// user types, a root without "/" at its end ("C:").
+std::string as_face_real_path(std::string path)
 {
     if (path.rfind("//?/UNC/", 0) == 0)
-        return "//" + path.substr(8);
-    if (path.rfind("//?/", 0) == 0)
-        return path.substr(4);
+        path = "//" + path.substr(8);
+    else if (path.rfind("//?/", 0) == 0)
+        path = path.substr(4);
+    if (path.size() > 2 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -189,7 +192,7 @@ Result<std::string> WindowsFileSystem::real_path(const std::string& path)
     if (error.failed())
         return Result<std::string>::failure(error);
     real.resize(length);
-    return without_long_path_prefix(face_path(real));
+    return as_face_real_path(face_path(real));
 }
 
 Result<std::string> WindowsFileSystem::current_folder()
@@ -201,6 +204,17 @@ Result<std::string> WindowsFileSystem::current_folder()
     if (!real.ok())
         return Result<std::string>::failure(Error{real.error_number(), face_path(*here)});
     return real;
+}
+
+std::vector<HostDrive> WindowsFileSystem::drive_letters()
+{
+    std::vector<HostDrive> drives;
+    const DWORD present = GetLogicalDrives();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if ((present & (DWORD{1} << (letter - 'A'))) != 0)
+            drives.push_back(HostDrive{letter, std::string(1, letter) + ":"});
+    }
+    return drives;
 }
 
 Result<std::uint64_t> WindowsFileSystem::free_bytes(const std::string& folder)

@@ -1,5 +1,7 @@
 // The Windows host's own file system: paths with drive letters
-// ("C:/Sounds/chimes.snd"), names in UTF-8 at the face and UTF-16 below it.
+// ("C:/Sounds/chimes.snd", a drive's root "C:") or of network shares
+// ("//server/share/chimes.snd"), names in UTF-8 at the face and UTF-16
+// below it; its drive letters are the DOS layer's.
 #pragma once
 
 #include "platform/host/files/file_system.h"
@@ -15,6 +17,7 @@ public:
     Result<std::vector<std::string>> list(const std::string& folder) override;
     Result<std::string> real_path(const std::string& path) override;
     Result<std::string> current_folder() override;
+    std::vector<HostDrive> drive_letters() override;
     Result<std::uint64_t> free_bytes(const std::string& folder) override;
     std::uint64_t file_size_limit() override;
 };

@@ -17,6 +17,13 @@ std::optional<std::wstring> windows_path(const std::string& path)
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), source_size, wide.data(), size);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    // A root at the face ("C:", "//server/share") is the same root with
+    // Windows's "\" at its end: "C:" alone would be C:'s current folder.
+    const bool drive_root = wide.size() == 2 && wide[1] == L':';
+    const bool share_root = wide.size() > 2 && wide.compare(0, 2, L"\\\\") == 0 &&
+                            std::count(wide.begin() + 2, wide.end(), L'\\') == 1 && wide.back() != L'\\';
+    if (drive_root || share_root)
+        wide += L'\\';
     return wide;
 }
 

@@ -8,8 +8,9 @@
 
 namespace host {
 
-// The UTF-16 path Windows takes for a face's path; none where the path is
-// not UTF-8, since no Windows name is spelt by such bytes.
+// The UTF-16 path Windows takes for a face's path ("C:" becomes "C:\");
+// none where the path is not UTF-8, since no Windows name is spelt by
+// such bytes.
 std::optional<std::wstring> windows_path(const std::string& path);
 
 // A Windows path or name as the faces carry it.
