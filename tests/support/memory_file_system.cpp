@@ -133,6 +133,19 @@ std::shared_ptr<Node> MemoryFileSystem::add(const std::string& path, bool is_fol
     return node;
 }
 
+void MemoryFileSystem::add_root(const std::string& path)
+{
+    assert(!find(path));
+    m_nodes[path] = std::make_shared<Node>(Node{true, {}, m_next_index++});
+}
+
+void MemoryFileSystem::add_host_drive(char letter)
+{
+    const std::string root = std::string(1, letter) + ":";
+    add_root(root);
+    m_host_drives.push_back(host::HostDrive{letter, root});
+}
+
 void MemoryFileSystem::add_folder(const std::string& path) { add(path, true); }
 
 void MemoryFileSystem::add_file(const std::string& path, const std::string& bytes) { add(path, false)->bytes = bytes; }
@@ -222,7 +235,7 @@ host::Result<std::string> MemoryFileSystem::real_path(const std::string& path)
     return path;
 }
 
-host::Result<std::string> MemoryFileSystem::current_folder() { return std::string("/"); }
+host::Result<std::string> MemoryFileSystem::current_folder() { return m_current_folder; }
 
 host::Result<std::uint64_t> MemoryFileSystem::free_bytes(const std::string&)
 {
