@@ -1,14 +1,17 @@
 // A program for the share-mode test, as another of our processes: with
 // "deny-write PATH" it opens the file for reading with writing denied, as
 // a DOS open that denies writing does; with "create PATH" it opens the
-// file as a DOS create would. It writes "held" or the refusal's reason on
+// file, or creates it, as a DOS create would. PATH is in UTF-8 as the
+// programs get their arguments. It writes "held" or the refusal's reason on
 // a line of standard output, and keeps what it holds until its standard
 // input ends.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/program_arguments.h"
 #include "platform/host/files/run_files.h"
 #include "platform/host/files/standard_streams.h"
 
@@ -36,11 +39,12 @@ std::string take(const std::string& how, const std::string& path, std::unique_pt
 
 int main(int argc, char** argv)
 {
-    // Binary streams, as the programs' own.
-    if (argc != 3 || !host::fill_closed_standard_streams())
+    // Binary streams, and the arguments in UTF-8, as the programs' own.
+    const std::vector<std::string> arguments = host::program_arguments(argc, argv);
+    if (arguments.size() != 2 || !host::fill_closed_standard_streams())
         return 2;
     std::unique_ptr<host::File> held;
-    std::printf("%s\n", take(argv[1], argv[2], held).c_str());
+    std::printf("%s\n", take(arguments[0], arguments[1], held).c_str());
     std::fflush(stdout);
     while (std::getchar() != EOF) {
     }

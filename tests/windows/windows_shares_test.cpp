@@ -34,6 +34,8 @@ public:
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = input_read;
         startup.hStdOutput = output_write;
+        // The path as Windows has it, so that its name reaches the probe in
+        // the UTF-16 command line.
         std::wstring command = L"\"" + *host::windows_path(HOLD_PROBE_BINARY) + L"\" " + *host::windows_path(how) +
                                L" \"" + *host::windows_path(path) + L"\"";
         m_started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
@@ -121,6 +123,19 @@ TEST(WindowsShares, AFileAnotherProcessWritesIsNotReadWithWritingDenied)
     EXPECT_EQ(second_writer.said(), "another program has it open for reading or writing");
     writer.end();
     EXPECT_EQ(dir.read("out.wav"), "data") << "a create empties nothing until it writes";
+}
+
+// A name outside the ANSI code page reaches another program's arguments,
+// and the file it creates, as typed.
+TEST(WindowsShares, ANameInTheCommandLineReachesTheFileInUtf8)
+{
+    TempDir dir;
+    const std::string name = "Gl\xC3\xB6" "ckchen \xE2\x99\xAA.wav";
+    HoldProbe creator("create", dir.file(name));
+    EXPECT_EQ(creator.said(), "held");
+    creator.end();
+    EXPECT_NE(GetFileAttributesW((*host::windows_path(dir.path()) + L"\\Gl\u00F6ckchen \u266A.wav").c_str()),
+              INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

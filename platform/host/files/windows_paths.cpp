@@ -27,14 +27,20 @@ std::optional<std::wstring> windows_path(const std::string& path)
     return wide;
 }
 
+std::string utf8_text(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int source_size = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), source_size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), source_size, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
 std::string face_path(const std::wstring& path)
 {
-    if (path.empty())
-        return std::string();
-    const int source_size = static_cast<int>(path.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), source_size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.data(), source_size, text.data(), size, nullptr, nullptr);
+    std::string text = utf8_text(path);
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }

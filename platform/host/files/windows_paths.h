@@ -13,6 +13,9 @@ namespace host {
 // such bytes.
 std::optional<std::wstring> windows_path(const std::string& path);
 
+// UTF-16 text in UTF-8, as it is.
+std::string utf8_text(const std::wstring& wide);
+
 // A Windows path or name as the faces carry it.
 std::string face_path(const std::wstring& path);
 
