@@ -21,7 +21,8 @@ std::string take(const std::string& how, const std::string& path, std::unique_pt
 {
     host::FileSystem& files = host::host_file_system();
     if (how == "deny-write") {
-        host::Result<std::unique_ptr<host::File>> opened = files.open(path, {host::FileAccess::read, false, false});
+        host::Result<std::unique_ptr<host::File>> opened =
+            files.open(path, {host::FileAccess::read, false, false, true});
         if (!opened.ok())
             return opened.error().text();
         held = std::move(opened.value());

@@ -21,9 +21,10 @@ using test_support::TempDir;
 
 host::FileSystem& files() { return host::host_file_system(); }
 
-std::unique_ptr<host::File> open_file(const std::string& path, host::FileAccess access, bool create = false)
+std::unique_ptr<host::File> open_file(const std::string& path, host::FileAccess access, bool create = false,
+                                      bool denies_writing = false)
 {
-    host::Result<std::unique_ptr<host::File>> opened = files().open(path, {access, create, false});
+    host::Result<std::unique_ptr<host::File>> opened = files().open(path, {access, create, false, denies_writing});
     EXPECT_TRUE(opened.ok()) << path << ": " << opened.error().text();
     return opened.ok() ? std::move(opened.value()) : nullptr;
 }
@@ -138,7 +139,7 @@ TEST(WindowsFiles, LocksBetweenOpensOfOneFile)
     EXPECT_TRUE(second_writer->try_lock(host::FileLock::exclusive));
 }
 
-// A file read with writing denied cannot be opened for writing by any
+// A file opened with writing denied cannot be opened for writing by any
 // other Windows program; one that another program holds with writing
 // denied, or writes, cannot be locked by us.
 TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
@@ -148,7 +149,7 @@ TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
     const std::string path = dir.file("in.wav");
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-    std::unique_ptr<host::File> reader = open_file(path, host::FileAccess::read);
+    std::unique_ptr<host::File> reader = open_file(path, host::FileAccess::read, false, true);
     ASSERT_TRUE(reader && reader->try_lock(host::FileLock::shared));
     const HANDLE refused = other_program_opens(path, GENERIC_WRITE, kShareAll);
     EXPECT_EQ(refused, INVALID_HANDLE_VALUE);
@@ -167,11 +168,17 @@ TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
 
     const HANDLE other_writer = other_program_opens(path, GENERIC_WRITE, kShareAll);
     ASSERT_NE(other_writer, INVALID_HANDLE_VALUE);
-    std::unique_ptr<host::File> denying_reader = open_file(path, host::FileAccess::read);
+    std::unique_ptr<host::File> denying_reader = open_file(path, host::FileAccess::read, false, true);
     ASSERT_TRUE(denying_reader);
     EXPECT_FALSE(denying_reader->try_lock(host::FileLock::shared));
     CloseHandle(other_writer);
     EXPECT_EQ(dir.read("in.wav"), "data");
+
+    // Denying writing is the open's: the handle is as it was opened.
+    std::unique_ptr<host::File> shared = open_file(path, host::FileAccess::read_write, false, true);
+    ASSERT_TRUE(shared && shared->try_lock(host::FileLock::shared));
+    EXPECT_EQ(shared->write_at("D", 1, 0).bytes, 1u) << "the opener itself still writes";
+    EXPECT_EQ(other_program_opens(path, GENERIC_WRITE, kShareAll), INVALID_HANDLE_VALUE);
 }
 
 TEST(WindowsFiles, RemoveDeletesOnlyRegularFiles)

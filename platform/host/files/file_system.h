@@ -37,6 +37,14 @@ struct OpenRequest {
     // between the caller's look at the path and the open; what is opened
     // then reads and writes as usual.
     bool no_wait = false;
+    // Others may only read the file while this open has it (DOS's share
+    // mode that denies writing), for an open that takes a shared lock
+    // (File::try_lock). Windows makes it the open's own share mode, so that
+    // no Windows program opens the file for writing meanwhile, and the open
+    // stands for a file that another process has locked where one has it
+    // open for writing; Linux's opens exclude no other, and the lock alone
+    // does it there, between the programs that take locks.
+    bool denies_writing = false;
 };
 
 class FileSystem {

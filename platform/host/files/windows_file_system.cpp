@@ -13,10 +13,14 @@ namespace host {
 
 namespace {
 
-// Every open shares reading, writing and deleting with every other, as an
-// open file on Linux does: what DOS's share modes deny is decided by the
-// host locks that the layers above take (File::try_lock).
+// An open shares reading, writing and deleting with every other, as an
+// open file on Linux does, unless it denies writing (DOS's deny-write
+// share mode), when it shares reading and deleting only: no handle opens
+// the file for writing while it is held, nor is it held where one has it
+// open for writing. Between writers, the host locks that the layers above
+// take decide (File::try_lock).
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kShareAllButWriting = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
 DWORD access_of(FileAccess access)
 {
@@ -106,16 +110,18 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open(const std::string& path, c
     const DWORD disposition = request.create_if_missing ? OPEN_ALWAYS : OPEN_EXISTING;
     // Opening a named pipe does not wait for its server (it fails at once
     // where the pipe is busy), so no_wait needs nothing more here.
-    HANDLE handle = CreateFileW(wide->c_str(), access_of(request.access), kShareAll, nullptr, disposition,
+    HANDLE handle = CreateFileW(wide->c_str(), access_of(request.access),
+                                request.denies_writing ? kShareAllButWriting : kShareAll, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
         return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle, false));
     const DWORD code = GetLastError();
-    if (code == ERROR_SHARING_VIOLATION && request.access != FileAccess::read) {
-        // Another program holds the file with writing denied. A handle that
-        // only reads the file's status stands for it, and refuses every
-        // lock, so that the layers above meet the file as one that another
-        // process has locked, as they do on Linux.
+    if (code == ERROR_SHARING_VIOLATION && (request.access != FileAccess::read || request.denies_writing)) {
+        // Another program holds the file with writing denied, or writes it
+        // where this open denies writing. A handle that only reads the
+        // file's status stands for it, and refuses every lock, so that the
+        // layers above meet the file as one that another process has
+        // locked, as they do on Linux.
         handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return std::unique_ptr<File>(std::make_unique<WindowsFile>(handle, true));

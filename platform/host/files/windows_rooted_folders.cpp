@@ -27,8 +27,8 @@ std::string part_at(const std::string& path, std::size_t start)
 // path has "/" between folders and no "/" at its end (file_system.h).
 std::optional<std::string> folder_from_root(const std::string& typed)
 {
-    const bool on_drive =
-        typed.size() >= 3 && std::isalpha(static_cast<unsigned char>(typed[0])) && typed[1] == ':' && is_separator(typed[2]);
+    const bool on_drive = typed.size() >= 3 && std::isalpha(static_cast<unsigned char>(typed[0])) &&
+                          typed[1] == ':' && is_separator(typed[2]);
     const bool on_share = typed.size() >= 2 && is_separator(typed[0]) && is_separator(typed[1]);
     if (on_share) {
         const std::string server = part_at(typed, 2);
