@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/run_files.h"
 #include "platform/host/files/windows_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,6 +180,34 @@ TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
     ASSERT_TRUE(shared && shared->try_lock(host::FileLock::shared));
     EXPECT_EQ(shared->write_at("D", 1, 0).bytes, 1u) << "the opener itself still writes";
     EXPECT_EQ(other_program_opens(path, GENERIC_WRITE, kShareAll), INVALID_HANDLE_VALUE);
+}
+
+// A named pipe is a FIFO and a disk or volume a block device, told without
+// opening them: a pipe's server meets no client, and neither is an output.
+TEST(WindowsFiles, PipesAndDisksAreToldWithoutBeingOpened)
+{
+    const std::string pipe = "//./pipe/vpc-test-" + std::to_string(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(host::windows_path(pipe)->c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
+                                           512, 512, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files().status(pipe).value().kind, host::FileKind::fifo);
+    EXPECT_EQ(files().status(pipe + "-none").error_number(), ENOENT);
+    const host::RunFiles run_files;
+    const host::OutputFile output = run_files.open_output(files(), pipe, host::FileHolder::dac_output);
+    EXPECT_EQ(output.refusal, host::OutputRefusal::not_a_file);
+    EXPECT_EQ(output.kind, host::FileKind::fifo);
+    const HANDLE client = other_program_opens(pipe, GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the pipe's one instance is still free for a client";
+    CloseHandle(client);
+    CloseHandle(server);
+
+    for (const char* disk : {"//./C:", "//?/c:", "//./PhysicalDrive0", "//./GLOBALROOT/Device/HarddiskVolume1"}) {
+        SCOPED_TRACE(disk);
+        EXPECT_EQ(files().status(disk).value().kind, host::FileKind::block_device);
+        EXPECT_EQ(run_files.open_output(files(), disk, host::FileHolder::dac_output).kind,
+                  host::FileKind::block_device);
+    }
+    EXPECT_EQ(files().status("//?/C:/").value().kind, host::FileKind::folder) << "a volume's root is a folder";
 }
 
 TEST(WindowsFiles, RemoveDeletesOnlyRegularFiles)

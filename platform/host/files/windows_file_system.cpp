@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/host/files/windows_device_paths.h"
 #include "platform/host/files/windows_errors.h"
 #include "platform/host/files/windows_file.h"
 #include "platform/host/files/windows_paths.h"
@@ -59,6 +60,16 @@ Result<FileStatus> status_at(const std::string& path, bool follow_links)
     const std::optional<std::wstring> wide = windows_path(path);
     if (!wide)
         return not_a_name<FileStatus>();
+    if (const std::optional<FileKind> kind = device_space_kind(*wide)) {
+        // A pipe is there where the host could wait for one of its
+        // instances (busy ones time out); a disk is told by its name alone.
+        if (*kind == FileKind::fifo && !WaitNamedPipeW(wide->c_str(), 1) && GetLastError() != ERROR_SEM_TIMEOUT)
+            return Result<FileStatus>::failure(last_windows_error());
+        FileStatus device;
+        device.kind = *kind;
+        device.has_write_bits = true;
+        return device;
+    }
     const HANDLE handle = open_for_status(*wide, follow_links);
     if (handle == INVALID_HANDLE_VALUE)
         return Result<FileStatus>::failure(last_windows_error());

@@ -19,8 +19,10 @@ std::optional<std::wstring> windows_path(const std::string& path)
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
     // A root at the face ("C:", "//server/share") is the same root with
     // Windows's "\" at its end: "C:" alone would be C:'s current folder.
+    // The device spaces' names ("\\.\C:", a volume) stay as they are.
     const bool drive_root = wide.size() == 2 && wide[1] == L':';
-    const bool share_root = wide.size() > 2 && wide.compare(0, 2, L"\\\\") == 0 &&
+    const bool device_space = wide.size() > 3 && (wide[2] == L'.' || wide[2] == L'?') && wide[3] == L'\\';
+    const bool share_root = wide.size() > 2 && wide.compare(0, 2, L"\\\\") == 0 && !device_space &&
                             std::count(wide.begin() + 2, wide.end(), L'\\') == 1 && wide.back() != L'\\';
     if (drive_root || share_root)
         wide += L'\\';
