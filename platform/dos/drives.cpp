@@ -109,16 +109,13 @@ std::optional<std::vector<std::string>> parts_inside(const std::string& path, co
     return std::nullopt;
 }
 
-// The drive that the host has a folder on: the host's own drive letter
-// whose root holds it; C: on a host without drive letters, or for a folder
-// on none of them (a network share).
-std::uint8_t drive_of_host_folder(const std::string& folder, const std::vector<host::HostDrive>& host_drives)
+// The drive that the host's current folder is on: the host's own drive
+// letter for it; C: on a host without drive letters, or for a folder on
+// none of them (a network share).
+std::uint8_t drive_of_current_folder(host::FileSystem& files)
 {
-    for (const host::HostDrive& own : host_drives) {
-        if (parts_inside(folder, own.root))
-            return static_cast<std::uint8_t>(own.letter - 'A');
-    }
-    return kDriveC;
+    const std::optional<char> letter = files.current_drive_letter();
+    return letter ? static_cast<std::uint8_t>(*letter - 'A') : kDriveC;
 }
 
 }  // namespace
@@ -128,15 +125,14 @@ HostDirectory place_host_directory(const Folders& folders, host::FileSystem& fil
     const std::vector<host::HostDrive> host_drives = files.drive_letters();
     HostDirectory placed;
     const auto current = files.current_folder();
+    placed.drive = drive_of_current_folder(files);
     if (!current.ok()) {
-        placed.drive = drive_of_host_folder(current.error().reason, host_drives);
         placed.error = "The current directory " + facts::shown_text(current.error().reason) +
                        " no longer exists, so it cannot be drive " + drive_name(placed.drive) +
                        "'s current directory.";
         return placed;
     }
     const std::string& here = current.value();
-    placed.drive = drive_of_host_folder(here, host_drives);
     const std::string root = folder_of_drive(folders, host_drives, placed.drive).value_or("/");
     const auto real = files.real_path(root);
     placed.parts = parts_inside(here, real.ok() ? real.value() : root);

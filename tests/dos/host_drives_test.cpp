@@ -34,7 +34,7 @@ struct LetteredHost : ::testing::Test {
         files.add_file("C:/PIANO.SND", "x");
         files.add_root("//server/share");
         files.add_folder("//server/share/sounds");
-        files.set_current_folder("Z:/home/x");
+        files.set_current_folder("Z:/home/x", 'Z');
     }
     test_support::MemoryFileSystem files;
 };
@@ -78,6 +78,18 @@ TEST_F(LetteredHost, ACurrentFolderOutsideItsDrivesFolderIsRefusedNamingThatDriv
     const dos::Drives on_share(with('C', "//server/share"), files);
     EXPECT_EQ(on_share.current_drive(), dos::kDriveC);
     EXPECT_EQ(on_share.current_directory(), "C:\\sounds");
+}
+
+// A drive letter mapped onto a network share keeps the current folder
+// that the process reached through it, though its real path is the share's.
+TEST_F(LetteredHost, AMappedDriveHoldsTheFolderReachedThroughIt)
+{
+    files.add_host_drive('N', "//server/share");
+    files.set_current_folder("//server/share/sounds", 'N');
+    const dos::Drives drives(Folders{}, files);
+    EXPECT_EQ(drives.current_drive(), 'N' - 'A');
+    EXPECT_EQ(drives.current_directory(), "N:\\sounds");
+    EXPECT_TRUE(dos::place_host_directory(Folders{}, files).error.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
     // The host's own drive letters, in the order of their letters; none for
     // a file system without them (Linux's, a disk image's).
     virtual std::vector<HostDrive> drive_letters() { return {}; }
+    // The letter of the drive that the process's current folder is on, as
+    // the process reached it: a mapped network drive's or a substituted
+    // drive's own letter, though the folder's real path begins with the
+    // share or the folder behind it. Nothing on a file system without drive
+    // letters, or for a current folder on none (a network share).
+    virtual std::optional<char> current_drive_letter() { return std::nullopt; }
 
     // The bytes that a file in the folder may still grow by.
     virtual Result<std::uint64_t> free_bytes(const std::string& folder) = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cwctype>
 #include <optional>
 
 #include "platform/host/files/windows_device_paths.h"
@@ -232,6 +233,14 @@ std::vector<HostDrive> WindowsFileSystem::drive_letters()
             drives.push_back(HostDrive{letter, std::string(1, letter) + ":"});
     }
     return drives;
+}
+
+std::optional<char> WindowsFileSystem::current_drive_letter()
+{
+    const std::optional<std::wstring> here = current_folder_as_windows_has_it();
+    if (!here || here->size() < 2 || (*here)[1] != L':' || !std::iswalpha((*here)[0]))
+        return std::nullopt;
+    return static_cast<char>(std::towupper((*here)[0]));
 }
 
 Result<std::uint64_t> WindowsFileSystem::free_bytes(const std::string& folder)

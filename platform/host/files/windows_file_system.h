@@ -18,6 +18,7 @@ public:
     Result<std::string> real_path(const std::string& path) override;
     Result<std::string> current_folder() override;
     std::vector<HostDrive> drive_letters() override;
+    std::optional<char> current_drive_letter() override;
     Result<std::uint64_t> free_bytes(const std::string& folder) override;
     std::uint64_t file_size_limit() override;
 };
