@@ -85,10 +85,11 @@ std::optional<std::string> folder_of_drive(const Folders& folders, const std::ve
                                            std::uint8_t drive)
 {
     std::optional<std::string> folder = folders[drive];
-    for (const host::HostDrive& own : host_drives) {
-        if (!folder && own.letter == static_cast<char>('A' + drive))
-            folder = own.root;
-    }
+    const auto own = std::find_if(host_drives.begin(), host_drives.end(), [drive](const host::HostDrive& host_drive) {
+        return host_drive.letter == static_cast<char>('A' + drive);
+    });
+    if (!folder && own != host_drives.end())
+        folder = own->root;
     if (!folder && drive == kDriveC)
         folder = "/";
     if (folder && drive == kDriveC) {

@@ -210,6 +210,24 @@ TEST(WindowsFiles, PipesAndDisksAreToldWithoutBeingOpened)
     EXPECT_EQ(files().status("//?/C:/").value().kind, host::FileKind::folder) << "a volume's root is a folder";
 }
 
+// A new file that a host output will create later is the same file in any
+// case of its name, as Windows's names are case-free.
+TEST(WindowsFiles, APlannedNewFileIsTheSameInAnyCase)
+{
+    TempDir dir;
+    host::RunFiles run_files;
+    const std::string name = "Gl\xC3\xB6" "ckchen.wav";
+    const host::OutputFile later =
+        run_files.open_output(files(), dir.file(name), host::FileHolder::dac_output, false);
+    ASSERT_TRUE(later.ok() && !later.file);
+    run_files.plan(later.new_path, host::FileHolder::dac_output);
+    const host::OutputFile other =
+        run_files.open_output(files(), dir.file("GL\xC3\x96" "CKCHEN.WAV"), host::FileHolder::program);
+    EXPECT_EQ(other.refusal, host::OutputRefusal::held_by_run);
+    EXPECT_EQ(other.holder, host::FileHolder::dac_output);
+    EXPECT_TRUE(run_files.open_output(files(), dir.file("Glockchen.wav"), host::FileHolder::program).ok());
+}
+
 TEST(WindowsFiles, RemoveDeletesOnlyRegularFiles)
 {
     TempDir dir;

@@ -79,6 +79,10 @@ public:
     // letters, or for a current folder on none (a network share).
     virtual std::optional<char> current_drive_letter() { return std::nullopt; }
 
+    // Whether two paths of files not there yet would name the same file:
+    // where names are case-free (Windows's), also the same but for case.
+    virtual bool same_path(const std::string& a, const std::string& b) { return a == b; }
+
     // The bytes that a file in the folder may still grow by.
     virtual Result<std::uint64_t> free_bytes(const std::string& folder) = 0;
     // The largest size that the process may give a file; UINT64_MAX where

@@ -161,7 +161,7 @@ OutputFile RunFiles::open_output(FileSystem& files, const std::string& path, Fil
             return host_error(real_folder.error());
         const std::string new_path = real_folder.value() + "/" + path.substr(path.find_last_of('/') + 1);
         for (const auto& [planned, planner] : m_planned) {
-            if (planned == new_path && planner != opener)
+            if (files.same_path(planned, new_path) && planner != opener)
                 return refused_as(OutputRefusal::held_by_run, planner);
         }
         if (!create_now) {

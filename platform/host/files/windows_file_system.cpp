@@ -243,6 +243,18 @@ std::optional<char> WindowsFileSystem::current_drive_letter()
     return static_cast<char>(std::towupper((*here)[0]));
 }
 
+// Windows's file systems compare names as CompareStringOrdinal does when
+// told to ignore case: letter by letter, each in its upper case.
+bool WindowsFileSystem::same_path(const std::string& a, const std::string& b)
+{
+    const std::optional<std::wstring> wide_a = windows_path(a);
+    const std::optional<std::wstring> wide_b = windows_path(b);
+    if (!wide_a || !wide_b)
+        return a == b;
+    return CompareStringOrdinal(wide_a->c_str(), static_cast<int>(wide_a->size()), wide_b->c_str(),
+                                static_cast<int>(wide_b->size()), TRUE) == CSTR_EQUAL;
+}
+
 Result<std::uint64_t> WindowsFileSystem::free_bytes(const std::string& folder)
 {
     const std::optional<std::wstring> wide = windows_path(folder);

@@ -19,6 +19,7 @@ public:
     Result<std::string> current_folder() override;
     std::vector<HostDrive> drive_letters() override;
     std::optional<char> current_drive_letter() override;
+    bool same_path(const std::string& a, const std::string& b) override;
     Result<std::uint64_t> free_bytes(const std::string& folder) override;
     std::uint64_t file_size_limit() override;
 };
