@@ -210,6 +210,24 @@ TEST(WindowsFiles, PipesAndDisksAreToldWithoutBeingOpened)
     EXPECT_EQ(files().status("//?/C:/").value().kind, host::FileKind::folder) << "a volume's root is a folder";
 }
 
+// The console and NUL are character devices that take an output, as a
+// terminal and /dev/null do on Linux.
+TEST(WindowsFiles, TheConsoleAndNulTakeOutputs)
+{
+    const host::RunFiles run_files;
+    const host::OutputFile nul = run_files.open_output(files(), "NUL", host::FileHolder::dac_output);
+    ASSERT_TRUE(nul.ok()) << host::refusal_reason(nul);
+    EXPECT_EQ(nul.status.kind, host::FileKind::character_device);
+    EXPECT_EQ(nul.file->write("x", 1).bytes, 1u);
+
+    if (GetConsoleWindow() == nullptr && !AllocConsole())
+        GTEST_SKIP() << "no console to open";
+    const host::OutputFile console = run_files.open_output(files(), "con", host::FileHolder::screen_dump);
+    ASSERT_TRUE(console.ok()) << host::refusal_reason(console);
+    EXPECT_EQ(console.status.kind, host::FileKind::character_device);
+    EXPECT_TRUE(console.file->is_terminal());
+}
+
 // A new file that a host output will create later is the same file in any
 // case of its name, as Windows's names are case-free.
 TEST(WindowsFiles, APlannedNewFileIsTheSameInAnyCase)

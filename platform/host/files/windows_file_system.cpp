@@ -44,6 +44,13 @@ HANDLE open_for_status(const std::wstring& path, bool follow_links)
     return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
+bool names_the_console(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L'\\');
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), L"CON", 3, TRUE) == CSTR_EQUAL;
+}
+
 template <class T>
 Result<T> not_a_name() { return Result<T>::failure(Error{EILSEQ, "the name is not UTF-8"}); }
 
@@ -116,10 +123,15 @@ Result<FileStatus> WindowsFileSystem::link_status(const std::string& path) { ret
 
 Result<std::unique_ptr<File>> WindowsFileSystem::open(const std::string& path, const OpenRequest& request)
 {
-    const std::optional<std::wstring> wide = windows_path(path);
+    std::optional<std::wstring> wide = windows_path(path);
     if (!wide)
         return not_a_name<std::unique_ptr<File>>();
     const DWORD disposition = request.create_if_missing ? OPEN_ALWAYS : OPEN_EXISTING;
+    // The console device opens for reading or for writing, not both; for
+    // both, its screen stands for it, which reads and writes as Linux's
+    // /dev/tty does.
+    if (request.access == FileAccess::read_write && names_the_console(*wide))
+        wide = L"CONOUT$";
     // Opening a named pipe does not wait for its server (it fails at once
     // where the pipe is busy), so no_wait needs nothing more here.
     HANDLE handle = CreateFileW(wide->c_str(), access_of(request.access),
