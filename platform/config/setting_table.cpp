@@ -9,7 +9,7 @@
 #include "facts/memory_bounds.h"
 #include "platform/config/numbers.h"
 #include "platform/config/scripted_keys.h"
-#include "platform/host/files/rooted_folders.h"
+#include "platform/host/files/path_spelling.h"
 
 namespace config {
 

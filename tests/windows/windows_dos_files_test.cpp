@@ -12,7 +12,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/host/files/file_system.h"
-#include "platform/host/files/rooted_folders.h"
+#include "platform/host/files/path_spelling.h"
 #include "platform/host/files/run_files.h"
 #include "platform/host/files/windows_paths.h"
 #include "tests/support/temp_dir.h"

@@ -228,6 +228,25 @@ TEST(WindowsFiles, TheConsoleAndNulTakeOutputs)
     EXPECT_TRUE(console.file->is_terminal());
 }
 
+// A host output's path as a Windows user types it, with "\": the new file
+// is planned in the folder named, and a missing folder is found missing.
+TEST(WindowsFiles, AnOutputTypedWithBackslashesLiesInItsFolder)
+{
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectoryW(host::windows_path(dir.file("Out"))->c_str(), nullptr));
+    std::string typed = dir.file("Out/new.wav");
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    const host::RunFiles run_files;
+    const host::OutputFile later = run_files.open_output(files(), typed, host::FileHolder::dac_output, false);
+    ASSERT_TRUE(later.ok()) << host::refusal_reason(later);
+    EXPECT_EQ(later.new_path, files().real_path(dir.file("Out")).value() + "/new.wav");
+    EXPECT_EQ(host::folder_of("C:\\x.wav"), "C:");
+    EXPECT_EQ(host::name_of("C:\\Out\\x.wav"), "x.wav");
+    const std::string in_missing_folder = typed.substr(0, typed.size() - 7) + "none\\x.wav";
+    EXPECT_EQ(run_files.open_output(files(), in_missing_folder, host::FileHolder::dac_output).refusal,
+              host::OutputRefusal::no_folder);
+}
+
 // A new file that a host output will create later is the same file in any
 // case of its name, as Windows's names are case-free.
 TEST(WindowsFiles, APlannedNewFileIsTheSameInAnyCase)

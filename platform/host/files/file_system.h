@@ -1,6 +1,7 @@
 // Paths on the host, as the layers above see them, whatever stands behind
 // them: the host's own file system, another host's, a disk image. Paths
-// are the file system's own, with "/" between folders. On a host with
+// are the file system's own, with "/" between folders (Windows takes "\"
+// too, as its users type paths, and gives "/"). On a host with
 // drive letters (Windows) a path begins with its drive, "C:/Sounds/x.snd",
 // or with a network share, "//server/share/x.snd"; a drive's root is its
 // letter and colon alone, "C:", as a share's root is "//server/share", so
@@ -98,8 +99,10 @@ FileSystem& host_file_system();
 // host's error where the path names nothing.
 Status removal_allowed(FileSystem& files, const std::string& path);
 
-// The folder of a path: all before its last "/", "/" for a path in the
-// root, "." for a bare name.
+// The folder of a path: all before its last separator ("/", and on Windows
+// "\" too, as a user types paths), "/" for a path in the root, "." for a
+// bare name; and the name after that separator.
 std::string folder_of(const std::string& path);
+std::string name_of(const std::string& path);
 
 }  // namespace host

@@ -1,6 +1,6 @@
-// How a folder of the host is written where a setting names one
-// (VPC_DRIVE_X): from the root of the host's file system, as the host's
-// users type folders. Only the text is judged; the host is not asked
+// How the host's paths are spelt as its users type them: the characters
+// that separate folders, and a folder given from the root where a setting
+// names one (VPC_DRIVE_X). Only the text is judged; the host is not asked
 // whether the folder is there.
 #pragma once
 
@@ -8,6 +8,10 @@
 #include <string>
 
 namespace host {
+
+// Whether the character separates folders in a path the user typed: "/"
+// on every host, "\" too on Windows.
+bool is_path_separator(char c);
 
 // The folder as a path of the host's file system (file_system.h), where the
 // text names one from the root; nothing where it does not.

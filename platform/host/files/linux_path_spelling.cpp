@@ -1,6 +1,8 @@
-#include "platform/host/files/rooted_folders.h"
+#include "platform/host/files/path_spelling.h"
 
 namespace host {
+
+bool is_path_separator(char c) { return c == '/'; }
 
 // A Linux folder from the root begins with "/"; it is kept as typed.
 std::optional<std::string> folder_from_root(const std::string& typed)

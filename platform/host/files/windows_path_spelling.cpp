@@ -1,19 +1,19 @@
-#include "platform/host/files/rooted_folders.h"
+#include "platform/host/files/path_spelling.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace host {
 
-namespace {
+bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+namespace {
 
 // The part of a network path's "//server/share" that ends at the next
 // separator, from start; empty where there is none.
 std::string part_at(const std::string& path, std::size_t start)
 {
-    const auto end = std::find_if(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), is_separator);
+    const auto end = std::find_if(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), is_path_separator);
     return std::string(path.begin() + static_cast<std::ptrdiff_t>(start), end);
 }
 
@@ -28,8 +28,8 @@ std::string part_at(const std::string& path, std::size_t start)
 std::optional<std::string> folder_from_root(const std::string& typed)
 {
     const bool on_drive = typed.size() >= 3 && std::isalpha(static_cast<unsigned char>(typed[0])) &&
-                          typed[1] == ':' && is_separator(typed[2]);
-    const bool on_share = typed.size() >= 2 && is_separator(typed[0]) && is_separator(typed[1]);
+                          typed[1] == ':' && is_path_separator(typed[2]);
+    const bool on_share = typed.size() >= 2 && is_path_separator(typed[0]) && is_path_separator(typed[1]);
     if (on_share) {
         const std::string server = part_at(typed, 2);
         if (server.empty() || server == "." || server == "?" || 2 + server.size() >= typed.size() ||
