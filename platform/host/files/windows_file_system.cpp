@@ -269,9 +269,12 @@ bool WindowsFileSystem::same_path(const std::string& a, const std::string& b)
 
 Result<std::uint64_t> WindowsFileSystem::free_bytes(const std::string& folder)
 {
-    const std::optional<std::wstring> wide = windows_path(folder);
+    std::optional<std::wstring> wide = windows_path(folder);
     if (!wide)
         return not_a_name<std::uint64_t>();
+    // A folder on a network share is asked about with "\" at its end.
+    if (wide->empty() || wide->back() != L'\\')
+        *wide += L'\\';
     ULARGE_INTEGER for_caller{};
     if (!GetDiskFreeSpaceExW(wide->c_str(), &for_caller, nullptr, nullptr))
         return Result<std::uint64_t>::failure(last_windows_error());
