@@ -195,6 +195,27 @@ TEST_F(WindowsAudio, MissingDeviceRefusesOrFallsBack)
     EXPECT_EQ(m_dir.read("captured.raw"), "\x80\x80\x80\x80");
 }
 
+// On a Windows without winmm.dll the programs still start, and a default
+// device is silence or nothing with one line. ctest runs this test alone,
+// with Wine's winmm turned off; where winmm is there, it is skipped.
+TEST_F(WindowsAudio, WithoutWinmmADefaultDeviceIsSilentWithOneLine)
+{
+    if (const HMODULE winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); winmm != nullptr) {
+        FreeLibrary(winmm);
+        GTEST_SKIP() << "winmm.dll is there";
+    }
+    m_dir.write("samples.raw", pattern(100));
+    const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "default"});
+    EXPECT_EQ(played.exit_code, 0u);
+    EXPECT_EQ(played.err, "VPC_DAC_OUT: no playback device (winmm.dll cannot be loaded: Windows error 126), the "
+                          "DAC's output is not played\n");
+    const ProbeRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw", "default"});
+    EXPECT_EQ(captured.exit_code, 0u);
+    EXPECT_EQ(captured.err, "VPC_DAC_IN: no capture device (winmm.dll cannot be loaded: Windows error 126), the "
+                            "DAC's input is silent\n");
+    EXPECT_EQ(m_dir.read("captured.raw"), "\x80\x80\x80\x80");
+}
+
 // A device by its number or by the start of its product name (Wine names
 // its ALSA default "Out: default") is the one opened; a name that no
 // device has refuses the run.

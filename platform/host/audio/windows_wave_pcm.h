@@ -1,11 +1,11 @@
 // One waveform device of Windows' winmm (waveOut for playback, waveIn for
 // capture), as pcm_device.h says.
 //
-// Device names: `default` is the wave mapper, Windows' own choice of
-// device; a number is the device of that number as winmm counts them, from
-// 0; any other name is the first device whose product name (as the sound
-// settings list it, cut by winmm at 31 characters) begins with it, letter
-// case as written.
+// Device names (NAME of host:NAME in VPC_DAC_IN and VPC_DAC_OUT):
+// `default` is the wave mapper, Windows' own choice of device; a number is
+// the device of that number as winmm counts them, from 0; any other name
+// is the first device whose product name (as the sound settings list it,
+// cut by winmm at 31 characters) begins with it, letter case as written.
 //
 // Playback asks winmm for no format conversion of its own and takes 48000
 // Hz where the device runs it, else the highest rate of the usual ones it
@@ -13,15 +13,14 @@
 // every capture rate to its own anyway: the DAC's rate is taken as it is
 // wherever the device takes it, and its multiples only where not.
 //
-// A few buffers of a quarter of a tenth of a second each go to and come
-// from the device; the transfers wait for them on an event that winmm sets
-// whenever it is done with one.
+// Four buffers of a fortieth of a second each go to and come from the
+// device; the transfers wait for them on an event that winmm sets whenever
+// it is done with one.
 #pragma once
 
-// clang-format off
+// mmsystem.h needs what windows.h declares.
 #include <windows.h>
 #include <mmsystem.h>
-// clang-format on
 
 #include <array>
 #include <cstddef>

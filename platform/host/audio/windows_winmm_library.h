@@ -4,10 +4,9 @@
 // function types are those the Windows headers declare.
 #pragma once
 
-// clang-format off
+// mmsystem.h needs what windows.h declares.
 #include <windows.h>
 #include <mmsystem.h>
-// clang-format on
 
 #include <string>
 
