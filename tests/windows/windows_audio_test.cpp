@@ -232,12 +232,15 @@ TEST_F(WindowsAudio, WithoutWinmmADefaultDeviceIsSilentWithOneLine)
 }
 
 // A device by its number or by the start of its product name (Wine names
-// its ALSA default "Out: default") is the one opened; a name that no
-// device has refuses the run.
+// its ALSA default "Out: default" and "In: default") is the one opened; a
+// name that no device has refuses the run.
 TEST_F(WindowsAudio, NamedDeviceIsTheOneOpened)
 {
     write_file_devices(m_dir);
-    m_dir.write("input.raw", std::string(100, '\0'));
+    std::string input;
+    for (int i = 0; i < 10000; ++i)
+        input += std::string("\x00\xDA", 2);  // the 8-bit sample 5Ah
+    m_dir.write("input.raw", input);
     const std::string samples = pattern(2000);
     m_dir.write("samples.raw", samples);
     for (const std::string name : {"0", "Out"}) {
@@ -246,6 +249,11 @@ TEST_F(WindowsAudio, NamedDeviceIsTheOneOpened)
         ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.err;
         EXPECT_TRUE(sounding_frames(m_dir.read("played.raw")) == sounding_frames(held_frames(samples, 8000)))
             << name;
+    }
+    for (const std::string name : {"0", "In"}) {
+        const ProbeRun run = run_probe(m_dir, {"capture", "8000", "400", "captured.raw", "device=" + name});
+        ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.err;
+        EXPECT_EQ(m_dir.read("captured.raw"), std::string(400, '\x5A')) << name;
     }
     const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "device=Speakers"});
     EXPECT_EQ(played.exit_code, 2u);
