@@ -8,15 +8,16 @@
 
 #include "facts/shown_text.h"
 #include "platform/host/audio/capture_repeats.h"
+#include "platform/host/audio/windows_mix_rate.h"
 
 namespace host {
 
 namespace {
 
-constexpr unsigned kPlaybackRateHz = 48000;
-// After 48000 Hz, from the highest down: the rates sound devices run.
-constexpr unsigned kOtherPlaybackRatesHz[] = {384000, 192000, 176400, 96000, 88200, 44100,
-                                              32000,  22050,  16000,  11025, 8000};
+// After the engine's own rate: 48000 Hz, then from the highest down the
+// rates sound devices run.
+constexpr unsigned kPlaybackRatesHz[] = {48000, 384000, 192000, 176400, 96000, 88200,
+                                         44100, 32000,  22050,  16000,  11025, 8000};
 constexpr std::size_t kPlaybackFrameBytes = 2;
 constexpr std::size_t kCaptureFrameBytes = 1;
 constexpr unsigned kPeriodsPerSecond = 40;
@@ -209,18 +210,18 @@ bool WavePcm::configure_playback(std::string& why)
 {
     // Without WAVE_FORMAT_DIRECT, winmm would convert a rate the device
     // does not run into one it does.
-    constexpr DWORD kDirect = WAVE_FORMAT_DIRECT;
-    MMRESULT result = open_device(kPlaybackFrameBytes, kPlaybackRateHz, WAVE_FORMAT_QUERY | kDirect);
-    unsigned rate_hz = kPlaybackRateHz;
-    for (std::size_t i = 0; result != MMSYSERR_NOERROR && i < std::size(kOtherPlaybackRatesHz); ++i) {
-        rate_hz = kOtherPlaybackRatesHz[i];
-        result = open_device(kPlaybackFrameBytes, rate_hz, WAVE_FORMAT_QUERY | kDirect);
-    }
-    if (result == MMSYSERR_NOERROR)
-        result = set_up(kPlaybackFrameBytes, rate_hz, kDirect);
-    if (result == MMSYSERR_NOERROR)
+    MMRESULT result = WAVERR_BADFORMAT;
+    const auto try_rate = [&](unsigned rate_hz) {
+        result = open_device(kPlaybackFrameBytes, rate_hz, WAVE_FORMAT_QUERY | WAVE_FORMAT_DIRECT);
+        if (result == MMSYSERR_NOERROR)
+            result = set_up(kPlaybackFrameBytes, rate_hz, WAVE_FORMAT_DIRECT);
+        return result == MMSYSERR_NOERROR;
+    };
+    const std::optional<unsigned> mix_rate_hz = shared_mix_rate_hz(*m_library, m_device_id);
+    if ((mix_rate_hz && try_rate(*mix_rate_hz)) ||
+        std::any_of(std::begin(kPlaybackRatesHz), std::end(kPlaybackRatesHz), try_rate))
         return true;
-    why = describe(result) + " (signed 16-bit mono at " + std::to_string(kPlaybackRateHz) +
+    why = describe(result) + " (signed 16-bit mono at " + std::to_string(kPlaybackRatesHz[0]) +
           " Hz or the highest rate it runs)";
     return false;
 }

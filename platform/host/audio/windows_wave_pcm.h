@@ -7,9 +7,10 @@
 // is the first device whose product name (as the sound settings list it,
 // cut by winmm at 31 characters) begins with it, letter case as written.
 //
-// Playback asks winmm for no format conversion of its own and takes 48000
-// Hz where the device runs it, else the highest rate of the usual ones it
-// runs. Capture lets winmm convert the rate, since Windows' mixer converts
+// Playback asks winmm for no format conversion of its own and takes the
+// rate Windows' audio engine mixes the device at (windows_mix_rate.h),
+// else 48000 Hz where the device runs it, else the highest rate of the
+// usual ones it runs. Capture lets winmm convert the rate, since Windows' mixer converts
 // every capture rate to its own anyway: the DAC's rate is taken as it is
 // wherever the device takes it, and its multiples only where not.
 //

@@ -38,6 +38,7 @@ Loaded load()
                      find(module, "waveOutWrite", f.wave_out_write) && find(module, "waveOutReset", f.wave_out_reset) &&
                      find(module, "waveOutClose", f.wave_out_close) &&
                      find(module, "waveOutGetErrorTextW", f.wave_out_get_error_text) &&
+                     find(module, "waveOutMessage", f.wave_out_message) &&
                      find(module, "waveInGetNumDevs", f.wave_in_get_num_devs) &&
                      find(module, "waveInGetDevCapsW", f.wave_in_get_dev_caps) &&
                      find(module, "waveInOpen", f.wave_in_open) &&

@@ -22,6 +22,7 @@ struct Library {
     decltype(&::waveOutReset) wave_out_reset;
     decltype(&::waveOutClose) wave_out_close;
     decltype(&::waveOutGetErrorTextW) wave_out_get_error_text;
+    decltype(&::waveOutMessage) wave_out_message;
     decltype(&::waveInGetNumDevs) wave_in_get_num_devs;
     decltype(&::waveInGetDevCapsW) wave_in_get_dev_caps;
     decltype(&::waveInOpen) wave_in_open;
