@@ -117,6 +117,8 @@ std::optional<std::wstring> current_folder_as_windows_has_it()
 
 }  // namespace
 
+WindowsFileSystem::WindowsFileSystem() { SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS); }
+
 Result<FileStatus> WindowsFileSystem::status(const std::string& path) { return status_at(path, true); }
 
 Result<FileStatus> WindowsFileSystem::link_status(const std::string& path) { return status_at(path, false); }

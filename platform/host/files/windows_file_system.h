@@ -10,6 +10,11 @@ namespace host {
 
 class WindowsFileSystem final : public FileSystem {
 public:
+    // From now on, a drive without its medium (a floppy, a CD) fails the
+    // calls that reach it, as a missing device does on Linux, where Windows
+    // would ask the user in a box.
+    WindowsFileSystem();
+
     Result<FileStatus> status(const std::string& path) override;
     Result<FileStatus> link_status(const std::string& path) override;
     Result<std::unique_ptr<File>> open(const std::string& path, const OpenRequest& request) override;
