@@ -57,12 +57,14 @@ void Terminal::restore_then_write(const char* text, std::size_t size)
     if (m_restored.exchange(true))
         return;
     // Given back, the terminal is as it was found, and may be the shell's.
-    if (!m_given_back.load()) {
-        if (m_on_alternate_screen.load())
-            host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
-        put_back_modes();
-    }
+    const bool held = !m_given_back.load();
+    if (held && m_on_alternate_screen.load())
+        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    // The text is the screen's, in UTF-8, which a Windows console takes
+    // only while its code page is still set to it.
     host::write_all(m_output_fd, text, size);
+    if (held)
+        put_back_modes();
     if (!m_adding_notice.load())
         host::write_all(kStandardError, m_held_notices.data(), m_held_notices.size());
 }
