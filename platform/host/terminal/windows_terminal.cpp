@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/files/standard_streams.h"
+#include "platform/host/terminal/windows_typed_keys.h"
 
 // The terminal on Windows is the console, in its virtual-terminal modes:
 // it sends keys as the escape sequences a terminal sends and draws the
@@ -153,10 +154,10 @@ Terminal::WindowSize Terminal::window_size(int fd)
     return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
 }
 
-// The console's input records hold the typed characters, in virtual-
-// terminal mode also every byte of a key's escape sequence; the other
-// events (keys let go, Shift alone, the mouse, focus, a new size) are
-// dropped. Only the records that are there are read, so nothing waits.
+// The console's input records hold the typed keys (windows_typed_keys.h);
+// the other events (keys let go, Shift alone, the mouse, focus, a new
+// size) are dropped. Only the records that are there are read, so nothing
+// waits.
 bool Terminal::read_available()
 {
     const HANDLE console = m_found->input;
@@ -171,13 +172,8 @@ bool Terminal::read_available()
         if (!ReadConsoleInputW(console, records.data(), asked, &taken) || taken == 0)
             break;
         for (DWORD i = 0; i < taken; ++i) {
-            const INPUT_RECORD& record = records[i];
-            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown)
-                continue;
-            const wchar_t character = record.Event.KeyEvent.uChar.UnicodeChar;
-            if (character != 0)
-                typed.append(record.Event.KeyEvent.wRepeatCount == 0 ? 1 : record.Event.KeyEvent.wRepeatCount,
-                             character);
+            if (records[i].EventType == KEY_EVENT)
+                append_typed(typed, records[i].Event.KeyEvent);
         }
     }
     const std::size_t before = m_pending.size();
