@@ -45,9 +45,10 @@ public:
 
     // Once the program has been continued after a stop, and where it is in
     // the foreground, the raw mode again: true then, and a text screen that
-    // was shown is drawn whole by the next show_text_screen.
+    // was shown is drawn whole by the next show_text_screen. Always false
+    // on Windows, where nothing stops a program and lets it go on.
     bool take_back();
-    // Stopped and continued, and not yet taken back.
+    // Stopped and continued, and not yet taken back (never on Windows).
     bool given_back() const { return m_given_back.load(); }
     // Whether the process may touch the terminal at fd: it is in the
     // terminal's foreground, or the terminal is not the one whose jobs the
