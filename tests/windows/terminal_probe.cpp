@@ -1,13 +1,14 @@
 // A program for the console's test, started in a console of the test's
 // own: takes the console as standard input, as a program started in a
 // console window finds it, opens the Terminal, draws a screen with
-// "PROBE" and box glyphs on its third row, reads keys until a 'q' (for at
-// most 20 s), ends the Terminal, and writes to the file named by its
-// argument what it saw:
+// "PROBE" and box glyphs on its third row, waits for the first key with
+// no time of its own, reads keys until a 'q' (for at most 20 s), ends the
+// Terminal, and writes to the file named by its argument what it saw:
 //
 //   found IN OUT CP OCP   the console's input and output modes and code
 //   held IN OUT CP OCP    pages, before, while the Terminal holds it,
 //   after IN OUT CP OCP   and after it ended, in hexadecimal
+//   woken READY MS        whether a key ended the first wait, after how long
 //   keys NAME...          the keys read
 //
 // Exit code 0, or 2 where there is no console or no Terminal.
@@ -89,8 +90,11 @@ int main(int argc, char** argv)
         cells[2 * (2 * ansi::kTextColumns + i)] = static_cast<std::uint8_t>(text[i]);
     terminal->show_text_screen(cells.data(), 2, 0);
 
-    std::string keys = "keys";
+    // The first key ends a wait that has no time of its own.
     const std::int64_t end = host::monotonic_ns() + kLongestRunNs;
+    const bool woken = host::wait_for_input(terminal->input_fd(), kLongestRunNs) == host::WaitEnd::ready;
+    const std::int64_t waited_ns = kLongestRunNs - (end - host::monotonic_ns());
+    std::string keys = "keys";
     while (keys.find(" q") == std::string::npos && host::monotonic_ns() < end) {
         host::wait_for_input(terminal->input_fd(), kLookNs);
         for (const ansi::TerminalKey& key : terminal->read_keys()) {
@@ -100,6 +104,7 @@ int main(int argc, char** argv)
     }
     terminal.reset();
     report += console_state("after", input, output);
+    report += "woken " + std::to_string(woken) + " " + std::to_string(waited_ns / 1'000'000) + "\n";
     report += keys;
     report += '\n';
 

@@ -1,14 +1,14 @@
 // The terminal on Windows: what a console's key event types, no Terminal
 // where standard input is no console, and in a console of the test's own
 // (a pseudo console, the kind Windows Terminal gives its programs) the
-// screen drawn in UTF-8, keys read as typed and the console's modes and
-// code pages as they were once the Terminal has ended.
+// screen drawn in UTF-8, a key ending a wait on the console, keys read as
+// typed and the console's modes and code pages as they were once the
+// Terminal has ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <sstream>
@@ -229,15 +229,22 @@ struct ConsoleState {
     unsigned output_code_page = 0;
 };
 
+// What follows "LABEL " on the probe's line of that label; nothing where
+// there is none.
+std::istringstream line_fields(const std::string& report, const std::string& label)
+{
+    const std::size_t at = report.find(label + " ");
+    if (at == std::string::npos)
+        return std::istringstream();
+    const std::size_t start = at + label.size() + 1;
+    return std::istringstream(report.substr(start, report.find('\n', start) - start));
+}
+
 // The probe's line "LABEL IN OUT CP OCP".
 ConsoleState state_line(const std::string& report, const std::string& label)
 {
     ConsoleState state;
-    const std::size_t at = report.find(label + " ");
-    if (at == std::string::npos)
-        return state;
-    std::istringstream line(report.substr(at + label.size() + 1));
-    line >> std::hex >> state.input_mode >> state.output_mode >> std::dec >> state.code_page >>
+    line_fields(report, label) >> std::hex >> state.input_mode >> state.output_mode >> std::dec >> state.code_page >>
         state.output_code_page;
     return state;
 }
@@ -277,6 +284,13 @@ TEST(WindowsTerminal, InAConsoleTheScreenIsDrawnKeysReadAndModesPutBack)
     EXPECT_EQ(after.code_page, found.code_page) << report;
     EXPECT_EQ(after.output_code_page, found.output_code_page) << report;
     EXPECT_EQ(keys_line(report), "keys a up q") << report;
+    // The first key ended a wait on the console's handle at once, long
+    // before the wait's own 20 s.
+    int woken = 0;
+    int waited_ms = 0;
+    line_fields(report, "woken") >> woken >> waited_ms;
+    EXPECT_EQ(woken, 1) << report;
+    EXPECT_LT(waited_ms, 10'000) << report;
 }
 
 }  // namespace
