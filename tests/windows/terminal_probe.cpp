@@ -8,6 +8,8 @@
 //   found IN OUT CP OCP   the console's input and output modes and code
 //   held IN OUT CP OCP    pages, before, while the Terminal holds it,
 //   after IN OUT CP OCP   and after it ended, in hexadecimal
+//   sequences B H A       whether the console draws escape sequences
+//                         before, while held and after, 0 or 1
 //   woken READY MS        whether a key ended the first wait, after how long
 //   keys NAME...          the keys read
 //
@@ -74,12 +76,15 @@ int main(int argc, char** argv)
     const int input_fd = _open_osfhandle(reinterpret_cast<intptr_t>(input), _O_RDONLY | _O_BINARY);
     if (input_fd < 0 || _dup2(input_fd, host::kStandardInput) != 0)
         return 2;
+    const int output_fd = _open_osfhandle(reinterpret_cast<intptr_t>(output), _O_BINARY);
     std::string report = console_state("found", input, output);
+    std::string sequences = "sequences " + std::to_string(host::Terminal::draws_sequences(output_fd));
 
     std::unique_ptr<host::Terminal> terminal = host::Terminal::open();
     if (!terminal)
         return 2;
     report += console_state("held", input, output);
+    sequences += " " + std::to_string(host::Terminal::draws_sequences(output_fd));
     std::vector<std::uint8_t> cells(2 * ansi::kTextColumns * ansi::kTextRows);
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         cells[i] = ' ';
@@ -104,6 +109,9 @@ int main(int argc, char** argv)
     }
     terminal.reset();
     report += console_state("after", input, output);
+    sequences += " " + std::to_string(host::Terminal::draws_sequences(output_fd));
+    report += sequences;
+    report += '\n';
     report += "woken " + std::to_string(woken) + " " + std::to_string(waited_ns / 1'000'000) + "\n";
     report += keys;
     report += '\n';

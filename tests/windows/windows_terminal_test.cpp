@@ -101,6 +101,7 @@ TEST(WindowsTerminal, NoTerminalWhereStandardInputIsNoConsole)
             const StandardInputAs input(c.fd);
             EXPECT_EQ(host::Terminal::open(), nullptr) << c.name;
             EXPECT_FALSE(host::Terminal::is_terminal(host::kStandardInput)) << c.name;
+            EXPECT_FALSE(host::Terminal::draws_sequences(host::kStandardInput)) << c.name;
             EXPECT_EQ(host::Terminal::columns(host::kStandardInput), 0) << c.name;
             EXPECT_TRUE(host::Terminal::in_foreground(host::kStandardInput)) << c.name;
         }
@@ -284,6 +285,14 @@ TEST(WindowsTerminal, InAConsoleTheScreenIsDrawnKeysReadAndModesPutBack)
     EXPECT_EQ(after.code_page, found.code_page) << report;
     EXPECT_EQ(after.output_code_page, found.output_code_page) << report;
     EXPECT_EQ(keys_line(report), "keys a up q") << report;
+    // A console draws escape sequences while the Terminal holds it, and
+    // as it was found afterwards.
+    int before = -1;
+    int while_held = -1;
+    int afterwards = -1;
+    line_fields(report, "sequences") >> before >> while_held >> afterwards;
+    EXPECT_EQ(while_held, 1) << report;
+    EXPECT_EQ(afterwards, before) << report;
     // The first key ended a wait on the console's handle at once, long
     // before the wait's own 20 s.
     int woken = 0;

@@ -74,6 +74,8 @@ bool Terminal::in_foreground(int fd)
 
 bool Terminal::is_terminal(int fd) { return isatty(fd) == 1; }
 
+bool Terminal::draws_sequences(int fd) { return is_terminal(fd); }
+
 bool Terminal::echoes_typed_break(int fd)
 {
     termios mode {};

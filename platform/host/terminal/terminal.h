@@ -56,6 +56,10 @@ public:
     static bool in_foreground(int fd);
     // Whether fd is a terminal.
     static bool is_terminal(int fd);
+    // Whether the terminal at fd carries out the escape sequences written
+    // to it (a line's clearing): every terminal on Linux; a Windows console
+    // in its virtual-terminal mode only, which a Terminal sets meanwhile.
+    static bool draws_sequences(int fd);
     // Whether the terminal at fd echoes a typed Ctrl-C as "^C" in its line
     // mode (canonical, with echo of control keys; never the console, which
     // shows nothing for the Ctrl-C it turns into an event).

@@ -143,6 +143,12 @@ bool Terminal::is_terminal(int fd)
     return console_mode(handle_of(fd), mode);
 }
 
+bool Terminal::draws_sequences(int fd)
+{
+    DWORD mode = 0;
+    return console_mode(handle_of(fd), mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 bool Terminal::echoes_typed_break(int) { return false; }
 
 Terminal::WindowSize Terminal::window_size(int fd)
