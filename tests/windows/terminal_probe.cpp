@@ -12,6 +12,9 @@
 //                         before, while held and after, 0 or 1
 //   woken READY MS        whether a key ended the first wait, after how long
 //   keys NAME...          the keys read
+//   redraw DUE THEN       at an 'r' the console is made 100x30: whether
+//                         the screen was then to be drawn whole, and after
+//                         drawing it, 0 or 1
 //
 // Exit code 0, or 2 where there is no console or no Terminal.
 #include <fcntl.h>
@@ -49,6 +52,15 @@ std::string console_state(const char* label, HANDLE input, HANDLE output)
     std::snprintf(line, sizeof line, "%s %lx %lx %u %u\n", label, input_mode, output_mode, GetConsoleCP(),
                   GetConsoleOutputCP());
     return line;
+}
+
+// The console's screen and window made 100x30, as a user makes its window
+// larger. Wine's pseudo console cannot be resized from outside.
+void resize_console(HANDLE output)
+{
+    const SMALL_RECT window{0, 0, 99, 29};
+    SetConsoleScreenBufferSize(output, COORD{100, 30});
+    SetConsoleWindowInfo(output, TRUE, &window);
 }
 
 std::string key_name(const ansi::TerminalKey& key)
@@ -100,17 +112,26 @@ int main(int argc, char** argv)
     const bool woken = host::wait_for_input(terminal->input_fd(), kLongestRunNs) == host::WaitEnd::ready;
     const std::int64_t waited_ns = kLongestRunNs - (end - host::monotonic_ns());
     std::string keys = "keys";
+    std::string redraw = "redraw";
     while (keys.find(" q") == std::string::npos && host::monotonic_ns() < end) {
         host::wait_for_input(terminal->input_fd(), kLookNs);
         for (const ansi::TerminalKey& key : terminal->read_keys()) {
             keys += ' ';
             keys += key_name(key);
+            if (key.character == 'r') {
+                resize_console(output);
+                redraw = "redraw " + std::to_string(terminal->needs_redraw());
+                terminal->show_text_screen(cells.data(), 2, 0);
+                redraw += " " + std::to_string(terminal->needs_redraw());
+            }
         }
     }
     terminal.reset();
     report += console_state("after", input, output);
     sequences += " " + std::to_string(host::Terminal::draws_sequences(output_fd));
     report += sequences;
+    report += '\n';
+    report += redraw;
     report += '\n';
     report += "woken " + std::to_string(woken) + " " + std::to_string(waited_ns / 1'000'000) + "\n";
     report += keys;

@@ -2,8 +2,8 @@
 // where standard input is no console, and in a console of the test's own
 // (a pseudo console, the kind Windows Terminal gives its programs) the
 // screen drawn in UTF-8, a key ending a wait on the console, keys read as
-// typed and the console's modes and code pages as they were once the
-// Terminal has ended.
+// typed, a new size seen, and the console's modes and code pages as they
+// were once the Terminal has ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
@@ -267,6 +267,7 @@ TEST(WindowsTerminal, InAConsoleTheScreenIsDrawnKeysReadAndModesPutBack)
     ASSERT_TRUE(run.wait_for_output("PROBE \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97")) << run.output();
     run.type("a");
     run.type("\x1b[A");
+    run.type("r");
     run.type("q");
     ASSERT_EQ(run.finish(), 0u) << run.output();
 
@@ -284,7 +285,14 @@ TEST(WindowsTerminal, InAConsoleTheScreenIsDrawnKeysReadAndModesPutBack)
     EXPECT_EQ(after.output_mode, found.output_mode) << report;
     EXPECT_EQ(after.code_page, found.code_page) << report;
     EXPECT_EQ(after.output_code_page, found.output_code_page) << report;
-    EXPECT_EQ(keys_line(report), "keys a up q") << report;
+    EXPECT_EQ(keys_line(report), "keys a up r q") << report;
+    // At the 'r' the probe resized its console: the new size was seen, and
+    // drawing the screen whole settled it.
+    int redraw_due = -1;
+    int redraw_after = -1;
+    line_fields(report, "redraw") >> redraw_due >> redraw_after;
+    EXPECT_EQ(redraw_due, 1) << report;
+    EXPECT_EQ(redraw_after, 0) << report;
     // A console draws escape sequences while the Terminal holds it, and
     // as it was found afterwards.
     int before = -1;
