@@ -114,13 +114,16 @@ std::unique_ptr<Terminal> Terminal::open()
 
 // The console's input and output both in UTF-8 meanwhile, as a terminal's
 // are: the screen is written in it, and keys are read as UTF-16 and
-// handed on in it.
+// handed on in it. Only the modes decide whether there is a Terminal: a
+// console whose code pages stay would draw the screen all the same, its
+// glyphs aside.
 bool Terminal::set_raw_modes()
 {
     const Found& found = *m_found;
+    SetConsoleCP(CP_UTF8);
+    SetConsoleOutputCP(CP_UTF8);
     return SetConsoleMode(found.input, raw_input_mode(found.input_mode)) &&
-           SetConsoleMode(found.output, drawing_output_mode(found.output_mode)) && SetConsoleCP(CP_UTF8) &&
-           SetConsoleOutputCP(CP_UTF8);
+           SetConsoleMode(found.output, drawing_output_mode(found.output_mode));
 }
 
 // Safe on any thread: it also runs from the console's control handler and
