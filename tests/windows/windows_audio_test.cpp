@@ -136,6 +136,31 @@ protected:
     TempDir m_dir;
 };
 
+// Both default devices open, each taken as the default, and carry the
+// samples. ctest runs this test alone before the other sound tests of a new
+// Wine prefix: Wine's sound driver gives a device it meets for the first time
+// a new identity and stores it in the registry without a lock, so processes
+// that meet the device at once each keep an identity of their own, only the
+// one stored last stays the device's, and the others cannot open it ("The
+// driver was not enabled").
+TEST_F(WindowsAudio, BothDefaultDevicesOpenFirstAndAlone)
+{
+    write_file_devices(m_dir);
+    std::string input;
+    for (int i = 0; i < 1000; ++i)
+        input += std::string("\x00\xB3", 2);  // the 8-bit sample 33h
+    m_dir.write("input.raw", input);
+    m_dir.write("samples.raw", pattern(100));
+    const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw"});
+    EXPECT_EQ(played.exit_code, 0u);
+    EXPECT_EQ(played.err, "");
+    EXPECT_TRUE(sounding_frames(m_dir.read("played.raw")) == sounding_frames(held_frames(pattern(100), 8000)));
+    const ProbeRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw"});
+    EXPECT_EQ(captured.exit_code, 0u);
+    EXPECT_EQ(captured.err, "");
+    EXPECT_EQ(m_dir.read("captured.raw"), "\x33\x33\x33\x33");
+}
+
 // At the DAC's lowest and highest rates and between: the device runs at
 // 48000 Hz, every frame the held samples' mean, as on Linux, with no frame
 // lost (the silence that Wine adds where the probe came late aside).
