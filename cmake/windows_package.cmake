@@ -16,3 +16,10 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/windows/LICEN
 install(FILES ${PROJECT_BINARY_DIR}/windows/LICENSE.txt DESTINATION .)
 
 include(CPack)
+
+# The zip's check (scripts/check-windows-package) needs the programs built,
+# which a Windows build leaves out until they link.
+get_target_property(programs_left_out veltron EXCLUDE_FROM_ALL)
+if(BUILD_TESTING AND NOT programs_left_out)
+  add_test(NAME windows_package COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-package ${PROJECT_BINARY_DIR})
+endif()
