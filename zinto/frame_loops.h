@@ -49,8 +49,8 @@ bool processor_has_wide_vectors();
 
 // The byte-shuffle loop whose mean takes eight frames a step with AVX2,
 // for a shape of 3-byte samples that mixes 3 to 5 channels, or stereo
-// halved and not narrowed; nullptr otherwise, and on processors of another
-// family. Only for a processor that has AVX2.
+// not narrowed; nullptr otherwise, and on processors of another family.
+// Only for a processor that has AVX2.
 FrameLoop wide_shuffle_frame_loop(const FrameShape& shape);
 
 // The loop with SSE2, which every x86-64 processor has, for a shape whose

@@ -119,8 +119,9 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     }
     if (wide) {
         // The four answer sets that mix 3-byte samples of 3, 4 and 5
-        // channels, and halved stereo mixed alone, four data sets each.
-        EXPECT_EQ(wide_loops, 4u * (3 * 4 + 1));
+        // channels, and stereo mixed alone and mixed and halved, four data
+        // sets each.
+        EXPECT_EQ(wide_loops, 4u * (3 * 4 + 2));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
@@ -138,11 +139,11 @@ TEST(FrameLoops, OnlyThreeByteSamplesHaveShuffleLoops)
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(4, 2, true, false, false)), nullptr);
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(3, 2, false, false, false)), nullptr);
     if (zinto::processor_has_byte_shuffle())
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, false, false)),
-                  zinto::shuffle_frame_loop(shape_of(3, 2, true, false, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, true, false)),
+                  zinto::shuffle_frame_loop(shape_of(3, 2, true, true, false)));
     else
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, false, false)),
-                  zinto::portable_frame_loop(shape_of(3, 2, true, false, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, true, false)),
+                  zinto::portable_frame_loop(shape_of(3, 2, true, true, false)));
 }
 
 // The shuffle loops divide the sum of a frame's samples by multiplying with
