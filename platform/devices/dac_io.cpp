@@ -39,7 +39,7 @@ std::unique_ptr<sound::SampleSource> open_dac_input(const config::DacInputSettin
     if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<sound::SilenceSource>();
     std::string why;
-    std::unique_ptr<host::AlsaPcm> pcm = host::AlsaPcm::open(host::alsa::kStreamCapture, setting.device, why);
+    std::unique_ptr<host::PcmDevice> pcm = host::PcmDevice::open(host::PcmStream::capture, setting.device, why);
     if (pcm)
         return std::make_unique<host::HostCapture>(std::move(pcm), late_notice);
     if (!setting.is_default) {
@@ -70,7 +70,7 @@ std::unique_ptr<sound::SampleSink> open_dac_output(const config::DacOutputSettin
     if (setting.is_default && clock == config::ClockMode::virtual_time)
         return std::make_unique<NullSink>();
     std::string why;
-    std::unique_ptr<host::AlsaPcm> pcm = host::AlsaPcm::open(host::alsa::kStreamPlayback, setting.device, why);
+    std::unique_ptr<host::PcmDevice> pcm = host::PcmDevice::open(host::PcmStream::playback, setting.device, why);
     if (pcm)
         return std::make_unique<host::HostPlayback>(std::move(pcm), filter, clock, late_notice);
     if (!setting.is_default) {

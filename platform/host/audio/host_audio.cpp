@@ -46,7 +46,7 @@ void put_frame(double frame, std::uint8_t* bytes)
 }
 
 // A quarter of a period, the host thread's turn while it waits on the ring.
-std::chrono::microseconds quarter_period(const AlsaPcm& pcm)
+std::chrono::microseconds quarter_period(const PcmDevice& pcm)
 {
     const double seconds = static_cast<double>(pcm.period_frames()) / pcm.device_rate_hz() / 4;
     return std::chrono::microseconds(std::max<long>(500, static_cast<long>(seconds * 1e6)));
@@ -65,7 +65,7 @@ std::chrono::microseconds time_for(std::size_t samples, double rate_hz)
 // One set-up capture stream and its host thread.
 class CaptureRun {
 public:
-    CaptureRun(std::unique_ptr<AlsaPcm> pcm, double rate_hz)
+    CaptureRun(std::unique_ptr<PcmDevice> pcm, double rate_hz)
         : m_pcm(std::move(pcm)), m_rate_hz(rate_hz), m_ring(ring_bytes(rate_hz)), m_thread([this] { loop(); })
     {
     }
@@ -108,7 +108,7 @@ private:
         }
     }
 
-    std::unique_ptr<AlsaPcm> m_pcm;
+    std::unique_ptr<PcmDevice> m_pcm;
     double m_rate_hz;
     sound::ByteRing m_ring;
     std::atomic<bool> m_closing{false};
@@ -120,7 +120,7 @@ private:
 // One set-up playback stream and its host thread, fed with whole frames.
 class PlaybackRun {
 public:
-    explicit PlaybackRun(std::unique_ptr<AlsaPcm> pcm)
+    explicit PlaybackRun(std::unique_ptr<PcmDevice> pcm)
         : m_pcm(std::move(pcm)),
           m_ring(ring_bytes(static_cast<double>(m_pcm->device_rate_hz()) * kFrameBytes)),
           m_thread([this] { loop(); })
@@ -167,7 +167,7 @@ private:
         m_pcm->drain();
     }
 
-    std::unique_ptr<AlsaPcm> m_pcm;
+    std::unique_ptr<PcmDevice> m_pcm;
     sound::ByteRing m_ring;
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_failed{false};
@@ -175,7 +175,7 @@ private:
     std::thread m_thread;
 };
 
-HostCapture::HostCapture(std::unique_ptr<AlsaPcm> opened, sound::LateNotice late_notice)
+HostCapture::HostCapture(std::unique_ptr<PcmDevice> opened, sound::LateNotice late_notice)
     : m_device(opened->device()), m_late_notice(std::move(late_notice)), m_opened(std::move(opened))
 {
 }
@@ -193,7 +193,7 @@ void HostCapture::start(double rate_hz)
 {
     m_run.reset();
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = m_opened ? std::move(m_opened) : AlsaPcm::open(alsa::kStreamCapture, m_device, why);
+    std::unique_ptr<PcmDevice> pcm = m_opened ? std::move(m_opened) : PcmDevice::open(PcmStream::capture, m_device, why);
     if (pcm && pcm->configure_capture(rate_hz, why))
         m_run = std::make_unique<CaptureRun>(std::move(pcm), rate_hz);
     else
@@ -229,7 +229,7 @@ void HostCapture::read(std::uint8_t* out, std::size_t count, double rate_hz)
     m_last_read = std::chrono::steady_clock::now();
 }
 
-HostPlayback::HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
+HostPlayback::HostPlayback(std::unique_ptr<PcmDevice> opened, config::DacFilter filter, config::ClockMode clock,
                            sound::LateNotice late_notice)
     : m_late_notice(std::move(late_notice)),
       m_filter(filter),
@@ -251,7 +251,7 @@ void HostPlayback::give_up(const std::string& why)
 void HostPlayback::start(timing::Picoseconds origin)
 {
     std::string why;
-    std::unique_ptr<AlsaPcm> pcm = std::move(m_opened);
+    std::unique_ptr<PcmDevice> pcm = std::move(m_opened);
     if (!pcm->configure_playback(why)) {
         give_up(why);
         return;

@@ -1,7 +1,7 @@
 // The host's own sound devices as the DAC's input and output. A device is
 // opened when the run starts (so a missing one is known at once) and set up
 // at the first transfer. A host thread per device moves one period per call
-// between ALSA and a lock-free ring; the program's thread only fills or
+// between the device and a lock-free ring; the program's thread only fills or
 // empties the ring.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/config/settings.h"
-#include "platform/host/audio/alsa_pcm.h"
+#include "platform/host/audio/pcm_device.h"
 #include "platform/sound/hold_resampler.h"
 #include "platform/sound/sample_stream.h"
 #include "platform/sound/speaker_filter.h"
@@ -22,7 +22,7 @@ namespace host {
 class CaptureRun;
 class PlaybackRun;
 
-// Capture runs at the DAC's rate (or a multiple, see alsa_pcm.h); a new
+// Capture runs at the DAC's rate (or a multiple, see pcm_device.h); a new
 // rate sets the device up anew. A read waits until its samples have
 // arrived. A read that comes after a pause longer than the ring lasts (the
 // DAC was not sampling) starts with what arrives from then on: the ring's
@@ -31,7 +31,7 @@ class PlaybackRun;
 // and the input is silent from then on.
 class HostCapture final : public sound::SampleSource {
 public:
-    HostCapture(std::unique_ptr<AlsaPcm> opened, sound::LateNotice late_notice);
+    HostCapture(std::unique_ptr<PcmDevice> opened, sound::LateNotice late_notice);
     ~HostCapture() override;
     void read(std::uint8_t* out, std::size_t count, double rate_hz) override;
 
@@ -41,7 +41,7 @@ private:
 
     std::string m_device;
     sound::LateNotice m_late_notice;
-    std::unique_ptr<AlsaPcm> m_opened;  // until the first read sets it up
+    std::unique_ptr<PcmDevice> m_opened;  // until the first read sets it up
     std::unique_ptr<CaptureRun> m_run;
     double m_rate_hz = 0;
     bool m_silent = false;
@@ -62,7 +62,7 @@ private:
 // reported in one line and the output is dropped after that.
 class HostPlayback final : public sound::SampleSink {
 public:
-    HostPlayback(std::unique_ptr<AlsaPcm> opened, config::DacFilter filter, config::ClockMode clock,
+    HostPlayback(std::unique_ptr<PcmDevice> opened, config::DacFilter filter, config::ClockMode clock,
                  sound::LateNotice late_notice);
     ~HostPlayback() override;
     void write(const std::uint8_t* samples, std::size_t count, const timing::Cadence& times, std::uint64_t first) override;
@@ -79,7 +79,7 @@ private:
     sound::LateNotice m_late_notice;
     config::DacFilter m_filter;
     bool m_pauses_wait;
-    std::unique_ptr<AlsaPcm> m_opened;  // until the first write sets it up
+    std::unique_ptr<PcmDevice> m_opened;  // until the first write sets it up
     std::unique_ptr<PlaybackRun> m_run;
     std::optional<sound::HoldResampler> m_hold;
     std::optional<sound::SpeakerFilter> m_speaker;

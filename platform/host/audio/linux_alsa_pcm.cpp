@@ -1,4 +1,4 @@
-#include "platform/host/audio/alsa_pcm.h"
+#include "platform/host/audio/linux_alsa_pcm.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +50,11 @@ std::unique_ptr<AlsaPcm> AlsaPcm::open(int stream, const std::string& device, st
         return nullptr;
     }
     return std::unique_ptr<AlsaPcm>(new AlsaPcm(library, pcm, device));
+}
+
+std::unique_ptr<PcmDevice> PcmDevice::open(PcmStream stream, const std::string& device, std::string& why)
+{
+    return AlsaPcm::open(stream == PcmStream::capture ? alsa::kStreamCapture : alsa::kStreamPlayback, device, why);
 }
 
 AlsaPcm::~AlsaPcm() { m_library->pcm_close(m_pcm); }

@@ -1,4 +1,4 @@
-#include "platform/host/audio/alsa_library.h"
+#include "platform/host/audio/linux_alsa_library.h"
 
 #include <dlfcn.h>
 
