@@ -60,7 +60,17 @@ FrameLoop wide_shuffle_frame_loop(const FrameShape& shape);
 // another family.
 FrameLoop sse2_frame_loop(const FrameShape& shape);
 
-// The wide shuffle loop where there is one and the processor has AVX2,
+// Whether this processor has AVX-512 with its byte permutes (VBMI).
+bool processor_has_byte_permutes();
+
+// The wide shuffle loop whose mean takes its first steps with AVX-512's
+// byte permutes, 4 to 16 frames a step, for the same shapes as the wide
+// one; nullptr otherwise, and on processors of another family. Only for a
+// processor that has them.
+FrameLoop permute_shuffle_frame_loop(const FrameShape& shape);
+
+// The permute loop where there is one and the processor has the permutes,
+// else the wide shuffle loop where there is one and the processor has AVX2,
 // else the shuffle loop where there is one and the processor has SSSE3,
 // else the SSE2 loop where there is one, else the portable one.
 FrameLoop frame_loop_for(const FrameShape& shape);

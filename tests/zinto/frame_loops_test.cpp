@@ -3,7 +3,7 @@
 // the portable loops (which every processor can fall back on), the SSE2
 // loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
 // SSSE3, the byte-shuffle loops of 3-byte samples (with AVX2, their wide
-// means too).
+// means too, and with AVX-512's byte permutes, their permuted means).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,8 +68,10 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     std::mt19937 random(4711);
     const bool shuffles = zinto::processor_has_byte_shuffle();
     const bool wide = zinto::processor_has_wide_vectors();
+    const bool permutes = zinto::processor_has_byte_permutes();
     unsigned shuffle_loops = 0;
     unsigned wide_loops = 0;
+    unsigned permute_loops = 0;
     unsigned sse2_loops = 0;
     for (unsigned width = 1; width <= 16; ++width) {
         for (unsigned channels = 1; width * channels <= 16; ++channels) {
@@ -108,6 +110,12 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
                         ++wide_loops;
                         EXPECT_TRUE(run_loop(wide_shuffle, shape, data, frames) == expected) << "wide, " << where;
                     }
+                    const FrameLoop permute_shuffle = zinto::permute_shuffle_frame_loop(shape);
+                    if (permute_shuffle && permutes) {
+                        ++permute_loops;
+                        EXPECT_TRUE(run_loop(permute_shuffle, shape, data, frames) == expected)
+                            << "permutes, " << where;
+                    }
                 }
             }
         }
@@ -122,6 +130,10 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
         // channels, and stereo mixed alone and mixed and halved, four data
         // sets each.
         EXPECT_EQ(wide_loops, 4u * (3 * 4 + 2));
+    }
+    if (permutes) {
+        // The same shapes as the wide loops'.
+        EXPECT_EQ(permute_loops, 4u * (3 * 4 + 2));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
