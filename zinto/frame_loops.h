@@ -63,11 +63,11 @@ FrameLoop sse2_frame_loop(const FrameShape& shape);
 // Whether this processor has AVX-512 with its byte permutes (VBMI).
 bool processor_has_byte_permutes();
 
-// The wide shuffle loop whose mean takes its first steps with AVX-512's
-// byte permutes, 4 to 16 frames a step, for the same shapes as the wide
-// one; nullptr otherwise, and on processors of another family. Only for a
+// The loop whose mean takes 4 to 16 frames a step with AVX-512's byte
+// permutes, for a shape of 2-byte or 3-byte samples whose answers mix;
+// nullptr otherwise, and on processors of another family. Only for a
 // processor that has them.
-FrameLoop permute_shuffle_frame_loop(const FrameShape& shape);
+FrameLoop permute_frame_loop(const FrameShape& shape);
 
 // The permute loop where there is one and the processor has the permutes,
 // else the wide shuffle loop where there is one and the processor has AVX2,

@@ -1,7 +1,6 @@
 // Block loops for 3-byte samples on processors with SSSE3, whose byte
 // shuffle takes any bytes of a 16-byte register to any places of another,
-// with AVX2, whose 32-byte registers shuffle each 16-byte half so, and
-// with AVX-512's byte permutes, which take any of 128 bytes anywhere. A
+// and with AVX2, whose 32-byte registers shuffle each 16-byte half so. A
 // loop converts the frames it can in steps of whole frames and leaves the
 // last few to the narrower loop and then the portable one; the bytes are
 // the same.
@@ -316,10 +315,9 @@ template <unsigned kOutSample>
 
 // mean_frames with AVX2: eight frames a step, each 128-bit half of a
 // register doing for frames 0 to 3 and 4 to 7 what mean_frames does for
-// four. Mixes from output frame start on and returns the output frames
-// done.
+// four. Returns the output frames done.
 template <unsigned kChannels, unsigned kPasses>
-[[gnu::target("avx2")]] unsigned wide_mean_frames(unsigned start, unsigned frames)
+[[gnu::target("avx2")]] unsigned wide_mean_frames(unsigned frames)
 {
     using Step = MeanStep<kChannels, kPasses>;
     static_assert(means_by_lanes<kChannels, kPasses>());
@@ -340,8 +338,8 @@ template <unsigned kChannels, unsigned kPasses>
     constexpr std::size_t kLoadStep = Step::frames_per_load * kFrame;
     constexpr std::size_t kLastByte = (Step::loads - 1) * kLoadStep + 4 * kFrame + 16;
 
-    unsigned done = start;
-    std::size_t in_at = std::size_t{start} * kFrame;
+    unsigned done = 0;
+    std::size_t in_at = 0;
     while (done + 8 <= frames && in_at + kLastByte <= kInputBufferSize) {
         // Register l holds in its low half what mean_frames loads for
         // frames 0 to 3, and in its high half the same for frames 4 to 7.
@@ -389,147 +387,8 @@ template <unsigned kChannels, unsigned kPasses>
     return done;
 }
 
-// The mean with AVX-512's byte permute of two registers, which takes any
-// of their 128 bytes to any place: kFrames output frames a step (16, 8 or
-// 4, as many as lie in 128 bytes), all their samples taken into 32-bit
-// lanes by a few permutes, channel after channel (lane c x kFrames + f
-// holds channel c of frame f), with their sign bits flipped as in
-// mean_frames. Adding the registers, and then their halves and quarters
-// where a register holds two or four channels, leaves frame f's sum in
-// lane f.
-template <unsigned kChannels, unsigned kPasses>
-struct PermuteStep {
-    using Mean = MeanStep<kChannels, kPasses>;
-    static constexpr unsigned frame_bytes = kSampleBytes * kChannels;
-    static constexpr unsigned frames = 15 * Mean::in_step + frame_bytes <= 128  ? 16
-                                       : 7 * Mean::in_step + frame_bytes <= 128 ? 8
-                                                                                 : 4;
-    static_assert(3 * Mean::in_step + frame_bytes <= 128);
-    static constexpr unsigned registers = (frames * kChannels + 15) / 16;
-};
-
-struct Bytes64 {
-    std::array<std::uint8_t, 64> bytes{};
-    std::uint64_t used = 0;  // a bit for each byte the permute fills
-};
-
-// Register r's permute of the step's 128 bytes, and the flip of its lanes
-// that hold a sample.
-template <unsigned kChannels, unsigned kPasses>
-constexpr std::pair<Bytes64, Bytes64> lane_permute(unsigned r)
-{
-    using Step = PermuteStep<kChannels, kPasses>;
-    using Mean = typename Step::Mean;
-    Bytes64 permute;
-    Bytes64 flip;
-    for (unsigned lane = 0; lane < 16; ++lane) {
-        const unsigned ch = (16 * r + lane) / Step::frames;
-        const unsigned frame = (16 * r + lane) % Step::frames;
-        if (ch >= kChannels)
-            continue;
-        for (unsigned i = 0; i < 4; ++i) {
-            const unsigned byte = Mean::narrows ? kSampleBytes - 1 : i;
-            if (Mean::narrows ? i == 0 : i < kSampleBytes) {
-                permute.bytes[4 * lane + i] = static_cast<std::uint8_t>(frame * Mean::in_step + kSampleBytes * ch + byte);
-                permute.used |= std::uint64_t{1} << (4 * lane + i);
-            }
-            flip.bytes[4 * lane + i] = static_cast<std::uint8_t>(Mean::lane_flip >> (8 * i));
-        }
-    }
-    return {permute, flip};
-}
-
-template <unsigned kChannels, unsigned kPasses, std::size_t... kRegisters>
-constexpr auto lane_permutes(std::index_sequence<kRegisters...>)
-{
-    return std::array{lane_permute<kChannels, kPasses>(kRegisters)...};
-}
-
-// The low out_sample bytes of lanes 0 to kFrames - 1, packed.
-template <unsigned kChannels, unsigned kPasses>
-constexpr Bytes64 pack_frame_lanes()
-{
-    using Step = PermuteStep<kChannels, kPasses>;
-    constexpr unsigned out_sample = Step::Mean::out_sample;
-    Bytes64 pack;
-    for (unsigned j = 0; j < Step::frames * out_sample; ++j) {
-        pack.bytes[j] = static_cast<std::uint8_t>(4 * (j / out_sample) + j % out_sample);
-        pack.used |= std::uint64_t{1} << j;
-    }
-    return pack;
-}
-
-#define ZINTO_PERMUTES "avx512f,avx512bw,avx512vl,avx512vbmi"
-
-// GCC 12's AVX-512 operations start their results from a register left
-// undefined on purpose, which it then warns of as maybe used uninitialised
-// wherever they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
-[[gnu::target(ZINTO_PERMUTES)]] inline __m512i load64(const std::uint8_t* at)
-{
-    return _mm512_loadu_si512(at);
-}
-
-// Mixes with the permutes from output frame 0 on, and returns the output
-// frames done.
-template <unsigned kChannels, unsigned kPasses>
-[[gnu::target(ZINTO_PERMUTES)]] unsigned permuted_mean_frames(unsigned frames)
-{
-    using Step = PermuteStep<kChannels, kPasses>;
-    using Mean = typename Step::Mean;
-    static constexpr auto kLanes = lane_permutes<kChannels, kPasses>(std::make_index_sequence<Step::registers>{});
-    static constexpr Bytes64 kPack = pack_frame_lanes<kChannels, kPasses>();
-    __m512i permutes[Step::registers];
-    __m512i flips[Step::registers];
-    for (unsigned r = 0; r < Step::registers; ++r) {
-        permutes[r] = load64(kLanes[r].first.bytes.data());
-        flips[r] = load64(kLanes[r].second.bytes.data());
-    }
-    const __m512i pack = load64(kPack.bytes.data());
-    const __m512i reciprocal = _mm512_set1_epi32(static_cast<int>(Mean::reciprocal));
-    const __m512i odd_lanes = _mm512_set1_epi64(static_cast<long long>(0xFFFFFFFF00000000u));
-    const __m512i out_flip = _mm512_set1_epi32(Mean::narrows ? 0 : static_cast<int>(Mean::lane_flip));
-    constexpr std::size_t kStepBytes = std::size_t{Step::frames} * Mean::in_step;
-
-    unsigned done = 0;
-    std::size_t in_at = 0;
-    while (done + Step::frames <= frames && in_at + 128 <= kInputBufferSize) {
-        const __m512i low = load64(input_buffer + in_at);
-        const __m512i high = load64(input_buffer + in_at + 64);
-        __m512i sums = _mm512_setzero_si512();
-        for (unsigned r = 0; r < Step::registers; ++r) {
-            const __m512i lanes = _mm512_maskz_permutex2var_epi8(kLanes[r].first.used, low, permutes[r], high);
-            sums = _mm512_add_epi32(sums, _mm512_xor_si512(lanes, flips[r]));
-        }
-        if constexpr (Step::frames <= 8)
-            sums = _mm512_add_epi32(sums, _mm512_shuffle_i32x4(sums, sums, _MM_SHUFFLE(1, 0, 3, 2)));
-        if constexpr (Step::frames <= 4)
-            sums = _mm512_add_epi32(sums, _mm512_shuffle_i32x4(sums, sums, _MM_SHUFFLE(2, 3, 0, 1)));
-        __m512i means;
-        if constexpr (Mean::power_of_two) {
-            means = _mm512_srli_epi32(sums, Mean::shift);
-        } else {
-            const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(sums, reciprocal), 32);
-            const __m512i odd = _mm512_and_si512(_mm512_mul_epu32(_mm512_srli_epi64(sums, 32), reciprocal), odd_lanes);
-            means = _mm512_or_si512(even, odd);
-        }
-        means = _mm512_permutexvar_epi8(pack, _mm512_xor_si512(means, out_flip));
-        _mm512_mask_storeu_epi8(output_buffer + std::size_t{done} * Mean::out_sample, kPack.used, means);
-        done += Step::frames;
-        in_at += kStepBytes;
-    }
-    return done;
-}
-
-#pragma GCC diagnostic pop
-
-// How wide a loop's mean goes: SSSE3's four frames a step alone, AVX2's
-// eight first, or AVX-512's permutes first and then AVX2's steps.
-enum class MeanWidth { four, eight, permutes };
-
-template <unsigned kChannels, unsigned kPasses, MeanWidth kWidth>
+// kWide: the mean's steps of eight frames with AVX2 first.
+template <unsigned kChannels, unsigned kPasses, bool kWide>
 [[gnu::target("ssse3")]] unsigned shuffle_block(unsigned frames, const FrameShape& shape)
 {
     constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
@@ -537,10 +396,8 @@ template <unsigned kChannels, unsigned kPasses, MeanWidth kWidth>
     if constexpr (mixes && kChannels == 2 && (kPasses & kNarrowPass) != 0) {
         done = narrowed_stereo_means<kPasses>(frames);
     } else if constexpr (mixes) {
-        if constexpr (kWidth == MeanWidth::permutes)
-            done = permuted_mean_frames<kChannels, kPasses>(frames);
-        if constexpr (kWidth != MeanWidth::four)
-            done = wide_mean_frames<kChannels, kPasses>(done, frames);
+        if constexpr (kWide)
+            done = wide_mean_frames<kChannels, kPasses>(frames);
         done = mean_frames<kChannels, kPasses>(done, frames);
     } else {
         done = gather_frames<kChannels, kPasses>(frames);
@@ -550,34 +407,34 @@ template <unsigned kChannels, unsigned kPasses, MeanWidth kWidth>
 }
 
 // No loop of its own where the answers leave the frames as they are; a
-// wider one only where the mean takes one or two frames a load.
-template <unsigned kChannels, unsigned kPasses, MeanWidth kWidth>
+// wide one only where the mean takes one or two frames a load.
+template <unsigned kChannels, unsigned kPasses, bool kWide>
 constexpr FrameLoop shuffle_loop()
 {
     constexpr bool changes = (kPasses & (kNarrowPass | kHalvePass)) != 0 || ((kPasses & kMixPass) != 0 && kChannels > 1);
-    if constexpr (kWidth != MeanWidth::four ? means_by_lanes<kChannels, kPasses>() : changes)
-        return shuffle_block<kChannels, kPasses, kWidth>;
+    if constexpr (kWide ? means_by_lanes<kChannels, kPasses>() : changes)
+        return shuffle_block<kChannels, kPasses, kWide>;
     else
         return nullptr;
 }
 
-template <MeanWidth kWidth, unsigned kChannels, unsigned... kPasses>
+template <bool kWide, unsigned kChannels, unsigned... kPasses>
 constexpr std::array<FrameLoop, sizeof...(kPasses)> shuffle_loops_for(std::integer_sequence<unsigned, kPasses...>)
 {
-    return {shuffle_loop<kChannels, kPasses, kWidth>()...};
+    return {shuffle_loop<kChannels, kPasses, kWide>()...};
 }
 
-template <MeanWidth kWidth, unsigned... kOffsets>
+template <bool kWide, unsigned... kOffsets>
 constexpr auto shuffle_table(std::integer_sequence<unsigned, kOffsets...>)
 {
     return std::array{
-        shuffle_loops_for<kWidth, kOffsets + 1>(std::make_integer_sequence<unsigned, kAllPasses + 1>{})...};
+        shuffle_loops_for<kWide, kOffsets + 1>(std::make_integer_sequence<unsigned, kAllPasses + 1>{})...};
 }
 
-template <MeanWidth kWidth>
+template <bool kWide>
 FrameLoop shuffle_loop_for(const FrameShape& shape)
 {
-    static constexpr auto loops = shuffle_table<kWidth>(std::make_integer_sequence<unsigned, kMostChannels>{});
+    static constexpr auto loops = shuffle_table<kWide>(std::make_integer_sequence<unsigned, kMostChannels>{});
     if (shape.bytes_per_sample != kSampleBytes)
         return nullptr;
     return loops[shape.channels - 1][shape.passes()];
@@ -589,17 +446,9 @@ bool processor_has_byte_shuffle() { return __builtin_cpu_supports("ssse3"); }
 
 bool processor_has_wide_vectors() { return __builtin_cpu_supports("avx2"); }
 
-bool processor_has_byte_permutes()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-}
+FrameLoop shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<false>(shape); }
 
-FrameLoop shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<MeanWidth::four>(shape); }
-
-FrameLoop wide_shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<MeanWidth::eight>(shape); }
-
-FrameLoop permute_shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<MeanWidth::permutes>(shape); }
+FrameLoop wide_shuffle_frame_loop(const FrameShape& shape) { return shuffle_loop_for<true>(shape); }
 
 #else
 
@@ -610,10 +459,6 @@ bool processor_has_wide_vectors() { return false; }
 FrameLoop shuffle_frame_loop(const FrameShape&) { return nullptr; }
 
 FrameLoop wide_shuffle_frame_loop(const FrameShape&) { return nullptr; }
-
-bool processor_has_byte_permutes() { return false; }
-
-FrameLoop permute_shuffle_frame_loop(const FrameShape&) { return nullptr; }
 
 #endif
 

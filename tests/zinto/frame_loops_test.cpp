@@ -3,7 +3,8 @@
 // the portable loops (which every processor can fall back on), the SSE2
 // loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
 // SSSE3, the byte-shuffle loops of 3-byte samples (with AVX2, their wide
-// means too, and with AVX-512's byte permutes, their permuted means).
+// means too) and, with AVX-512's byte permutes, the means of 2-byte and
+// 3-byte samples.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -110,11 +111,10 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
                         ++wide_loops;
                         EXPECT_TRUE(run_loop(wide_shuffle, shape, data, frames) == expected) << "wide, " << where;
                     }
-                    const FrameLoop permute_shuffle = zinto::permute_shuffle_frame_loop(shape);
-                    if (permute_shuffle && permutes) {
+                    const FrameLoop permute = zinto::permute_frame_loop(shape);
+                    if (permute && permutes) {
                         ++permute_loops;
-                        EXPECT_TRUE(run_loop(permute_shuffle, shape, data, frames) == expected)
-                            << "permutes, " << where;
+                        EXPECT_TRUE(run_loop(permute, shape, data, frames) == expected) << "permutes, " << where;
                     }
                 }
             }
@@ -132,8 +132,9 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
         EXPECT_EQ(wide_loops, 4u * (3 * 4 + 2));
     }
     if (permutes) {
-        // The same shapes as the wide loops'.
-        EXPECT_EQ(permute_loops, 4u * (3 * 4 + 2));
+        // The four answer sets that mix 2-byte samples of 2 to 8 channels
+        // and 3-byte ones of 2 to 5, four data sets each.
+        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 * 4));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
@@ -151,11 +152,11 @@ TEST(FrameLoops, OnlyThreeByteSamplesHaveShuffleLoops)
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(4, 2, true, false, false)), nullptr);
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(3, 2, false, false, false)), nullptr);
     if (zinto::processor_has_byte_shuffle())
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, true, false)),
-                  zinto::shuffle_frame_loop(shape_of(3, 2, true, true, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, false, true, false)),
+                  zinto::shuffle_frame_loop(shape_of(3, 2, false, true, false)));
     else
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, true, false)),
-                  zinto::portable_frame_loop(shape_of(3, 2, true, true, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, false, true, false)),
+                  zinto::portable_frame_loop(shape_of(3, 2, false, true, false)));
 }
 
 // The shuffle loops divide the sum of a frame's samples by multiplying with
