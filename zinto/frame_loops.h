@@ -64,7 +64,8 @@ FrameLoop sse2_frame_loop(const FrameShape& shape);
 bool processor_has_byte_permutes();
 
 // The loop whose mean takes 4 to 16 frames a step with AVX-512's byte
-// permutes, for a shape of 2-byte or 3-byte samples whose answers mix;
+// permutes, for a shape of 2-byte or 3-byte samples or of 32-bit stereo
+// whose answers mix;
 // nullptr otherwise, and on processors of another family. Only for a
 // processor that has them.
 FrameLoop permute_frame_loop(const FrameShape& shape);

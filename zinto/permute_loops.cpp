@@ -1,6 +1,6 @@
-// Block loops that mix 2-byte and 3-byte samples on processors with
-// AVX-512's byte permute of two registers (VBMI), which takes any of their
-// 128 bytes to any place of a third. A step converts as many output frames
+// Block loops that mix 2-byte and 3-byte samples, and 32-bit stereo, on
+// processors with AVX-512's byte permute of two registers (VBMI), which
+// takes any of their 128 bytes to any place of a third. A step converts as many output frames
 // as lie in 128 bytes of input (16, 8 or 4): a few permutes take all their
 // samples into 32-bit lanes, channel after channel (lane c x frames + f
 // holds channel c of frame f), each with its sign bit flipped (the top byte
@@ -167,12 +167,68 @@ template <unsigned kSampleBytes, unsigned kChannels, unsigned kPasses>
     return done;
 }
 
+// 32-bit stereo: the sum of two samples does not fit a lane, so the mean
+// is each sample halved, plus one where both were odd (narrowed: the top
+// bytes' sum halved), as average_wide and the SSE2 loop take it. A step's
+// two permutes of 32-bit lanes take the left and the right samples of 16
+// output frames from 128 bytes (8 when halving).
+template <unsigned kPasses>
+[[gnu::target(ZINTO_PERMUTES)]] unsigned stereo32_mean_frames(unsigned frames)
+{
+    constexpr bool kNarrows = (kPasses & kNarrowPass) != 0;
+    constexpr bool kHalves = (kPasses & kHalvePass) != 0;
+    constexpr unsigned kFrames = kHalves ? 8 : 16;
+    constexpr unsigned kOutSample = kNarrows ? 1 : 4;
+    constexpr unsigned kLaneStep = kHalves ? 4 : 2;  // lanes from one kept frame to the next
+    alignas(64) std::array<std::uint32_t, 16> left_lanes{};
+    alignas(64) std::array<std::uint32_t, 16> right_lanes{};
+    for (unsigned f = 0; f < 16; ++f) {
+        left_lanes[f] = (kLaneStep * f) % 32;
+        right_lanes[f] = (kLaneStep * f + 1) % 32;
+    }
+    const __m512i left_permute = _mm512_load_si512(left_lanes.data());
+    const __m512i right_permute = _mm512_load_si512(right_lanes.data());
+    const __m512i ones = _mm512_set1_epi32(1);
+    constexpr unsigned kStepBytes = kFrames * kOutSample;
+    constexpr std::uint64_t kFull = kStepBytes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kStepBytes) - 1;
+
+    unsigned done = 0;
+    std::size_t in_at = 0;
+    while (done < frames && in_at + 128 <= kInputBufferSize) {
+        const __m512i low = load64(input_buffer + in_at);
+        const __m512i high = load64(input_buffer + in_at + 64);
+        const __m512i left = _mm512_permutex2var_epi32(low, left_permute, high);
+        const __m512i right = _mm512_permutex2var_epi32(low, right_permute, high);
+        const unsigned stored = std::min(kFrames, frames - done);
+        const std::uint64_t mask = stored == kFrames ? kFull : (std::uint64_t{1} << (stored * kOutSample)) - 1;
+        std::uint8_t* out = output_buffer + std::size_t{done} * kOutSample;
+        if constexpr (kNarrows) {
+            const __m512i means =
+                _mm512_srai_epi32(_mm512_add_epi32(_mm512_srai_epi32(left, 24), _mm512_srai_epi32(right, 24)), 1);
+            const __m128i bytes = _mm_xor_si128(_mm512_cvtepi32_epi8(means), _mm_set1_epi8(static_cast<char>(kSignFlip)));
+            _mm_mask_storeu_epi8(out, static_cast<__mmask16>(mask), bytes);
+        } else {
+            const __m512i both_odd = _mm512_and_si512(_mm512_and_si512(left, right), ones);
+            const __m512i means =
+                _mm512_add_epi32(_mm512_add_epi32(_mm512_srai_epi32(left, 1), _mm512_srai_epi32(right, 1)), both_odd);
+            _mm512_mask_storeu_epi8(out, mask, means);
+        }
+        done += stored;
+        in_at += std::size_t{kFrames} * 8 * (kHalves ? 2 : 1);
+    }
+    return done;
+}
+
 #pragma GCC diagnostic pop
 
 template <unsigned kSampleBytes, unsigned kChannels, unsigned kPasses>
 unsigned permute_block(unsigned frames, const FrameShape& shape)
 {
-    const unsigned done = permuted_mean_frames<kSampleBytes, kChannels, kPasses>(frames);
+    unsigned done = 0;
+    if constexpr (kSampleBytes == 4)
+        done = stereo32_mean_frames<kPasses>(frames);
+    else
+        done = permuted_mean_frames<kSampleBytes, kChannels, kPasses>(frames);
     convert_frames<kSampleBytes, kChannels, kPasses>(done, frames - done, shape);
     return frames * shape.block_align;
 }
@@ -181,11 +237,19 @@ unsigned permute_block(unsigned frames, const FrameShape& shape)
 template <unsigned kSampleBytes, unsigned kChannels, unsigned kPasses>
 constexpr FrameLoop permute_loop()
 {
-    using Step = PermuteStep<kSampleBytes, kChannels, kPasses>;
-    if constexpr ((kPasses & kMixPass) != 0 && kChannels > 1 && Step::fits && Step::divides)
-        return permute_block<kSampleBytes, kChannels, kPasses>;
-    else
-        return nullptr;
+    constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
+    if constexpr (kSampleBytes == 4) {
+        if constexpr (mixes && kChannels == 2)
+            return permute_block<kSampleBytes, kChannels, kPasses>;
+        else
+            return nullptr;
+    } else {
+        using Step = PermuteStep<kSampleBytes, kChannels, kPasses>;
+        if constexpr (mixes && Step::fits && Step::divides)
+            return permute_block<kSampleBytes, kChannels, kPasses>;
+        else
+            return nullptr;
+    }
 }
 
 template <unsigned kSampleBytes, unsigned kChannels, unsigned... kPasses>
@@ -213,11 +277,13 @@ FrameLoop permute_frame_loop(const FrameShape& shape)
 {
     static constexpr auto two_byte = permute_table<2>(std::make_integer_sequence<unsigned, kMostChannels>{});
     static constexpr auto three_byte = permute_table<3>(std::make_integer_sequence<unsigned, kMostChannels>{});
+    static constexpr auto four_byte = permute_table<4>(std::make_integer_sequence<unsigned, 2>{});
     if (shape.channels < 1 || shape.channels > kMostChannels)
         return nullptr;
     switch (shape.bytes_per_sample) {
     case 2: return two_byte[shape.channels - 1][shape.passes()];
     case 3: return three_byte[shape.channels - 1][shape.passes()];
+    case 4: return shape.channels <= 2 ? four_byte[shape.channels - 1][shape.passes()] : nullptr;
     default: return nullptr;
     }
 }

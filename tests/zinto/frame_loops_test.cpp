@@ -4,7 +4,7 @@
 // loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
 // SSSE3, the byte-shuffle loops of 3-byte samples (with AVX2, their wide
 // means too) and, with AVX-512's byte permutes, the means of 2-byte and
-// 3-byte samples.
+// 3-byte samples and of 32-bit stereo.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,9 +132,9 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
         EXPECT_EQ(wide_loops, 4u * (3 * 4 + 2));
     }
     if (permutes) {
-        // The four answer sets that mix 2-byte samples of 2 to 8 channels
-        // and 3-byte ones of 2 to 5, four data sets each.
-        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 * 4));
+        // The four answer sets that mix 2-byte samples of 2 to 8 channels,
+        // 3-byte ones of 2 to 5 and 32-bit stereo, four data sets each.
+        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 * 4 + 4));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
