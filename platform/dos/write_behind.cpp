@@ -171,9 +171,8 @@ void WriteBehind::write_out_to_block_end(const void* next)
     std::size_t place = 0;
     if (pages::in_copy_band(m_buffer.data() + place + kept, next))
         place += pages::kCopyBand;
-    // They stay where they are until the new run is published, for the end
-    // of the process: a run too short before the block's end for them to
-    // move out of their own way goes out whole.
+    // A run too short before the block's end for them to move out of their
+    // own way goes out whole.
     if (place + kept > m_place + whole) {
         write_out();
         return;
@@ -186,6 +185,12 @@ void WriteBehind::write_out_to_block_end(const void* next)
         keep_failure(written);
         return;
     }
+    // While they move, the end of the process finds them where they were:
+    // the copy overwrites the start of the run just written, not them.
+    m_moving_from.store(m_place + whole, std::memory_order_relaxed);
+    m_published.store(block_end | (std::uint64_t{kept} << kLengthShift) | (std::uint64_t{kMovingPlace} << kPlaceShift),
+                      std::memory_order_release);
+    wait_while_writing_at_end();
     std::memcpy(m_buffer.data() + place, gathered() + whole, kept);
     m_start = block_end;
     m_length = kept;
@@ -219,9 +224,11 @@ int WriteBehind::take_error() { return std::exchange(m_error, 0); }
 
 void WriteBehind::write_out_at_end() const
 {
-    const std::uint64_t published = m_published.load();
+    const std::uint64_t published = m_published.load(std::memory_order_acquire);
     const auto length = static_cast<std::size_t>((published >> kLengthShift) & ((1u << kLengthBits) - 1));
-    const auto place = static_cast<std::size_t>(published >> kPlaceShift);
+    auto place = static_cast<std::size_t>(published >> kPlaceShift);
+    if (place == kMovingPlace)
+        place = m_moving_from.load(std::memory_order_relaxed);
     if (length > 0)
         m_file.write_at(m_buffer.data() + place, length, published & UINT32_MAX);
     // Then the space reserved past the file's end goes back, as at a close:

@@ -95,7 +95,10 @@ private:
     static constexpr unsigned kLengthBits = 19;
     static constexpr unsigned kPlaceShift = kLengthShift + kLengthBits;
     static_assert(kRunBytes < (std::size_t{1} << kLengthBits));
-    static_assert(pages::kPageBytes + pages::kCopyBand < (std::size_t{1} << (64 - kPlaceShift)));
+    // The place that says the run's bytes lie at m_moving_from, where the
+    // bytes kept past a block's end wait to move to the buffer's start.
+    static constexpr std::size_t kMovingPlace = (std::size_t{1} << (64 - kPlaceShift)) - 1;
+    static_assert(pages::kPageBytes + pages::kCopyBand < kMovingPlace);
 
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
     // Whether the run has reached the end of the file's block of
@@ -133,6 +136,7 @@ private:
     std::uint64_t m_failed_at = 0;
     // The run as one word (kLengthShift) for the end of the process.
     std::atomic<std::uint64_t> m_published{0};
+    std::atomic<std::size_t> m_moving_from{0};
     int m_slot = -1;
 };
 
