@@ -1,8 +1,8 @@
 // The host's own sound devices as the DAC's input and output. A device is
 // opened when the run starts (so a missing one is known at once) and set up
 // at the first transfer. A host thread per device moves one period per call
-// between the device and a lock-free ring; the program's thread only fills or
-// empties the ring.
+// between the device and a lock-free ring; the program's thread only fills
+// or empties the ring.
 #pragma once
 
 #include <chrono>

@@ -3,31 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <vector>
 
 #include "facts/shown_text.h"
+#include "platform/host/audio/capture_repeats.h"
 
 namespace host {
 
 namespace {
 
 constexpr unsigned kLatencyMicroseconds = 100000;  // four periods of 25 ms
-constexpr double kLowestPlugRateHz = 4000;
 constexpr double kHighestDeviceRateHz = 384000;
-constexpr unsigned kMultiplesTried = 8;
 constexpr unsigned kPlaybackRateHz = 48000;
 constexpr std::size_t kPlaybackFrameBytes = 2;
-
-// The rate itself first, then the smallest multiples that reach the lowest
-// rate a plug device converts.
-std::vector<unsigned> repeats_to_try(double rate_hz)
-{
-    std::vector<unsigned> repeats{1};
-    const auto first = static_cast<unsigned>(std::max(2.0, std::ceil(kLowestPlugRateHz / rate_hz)));
-    for (unsigned k = first; k < first + kMultiplesTried && k * rate_hz <= kHighestDeviceRateHz; ++k)
-        repeats.push_back(k);
-    return repeats;
-}
 
 }  // namespace
 
@@ -85,7 +72,7 @@ int AlsaPcm::set_up(int format, unsigned rate_hz, bool resample)
 bool AlsaPcm::configure_capture(double rate_hz, std::string& why)
 {
     int error = -EINVAL;
-    for (unsigned k : repeats_to_try(rate_hz)) {
+    for (unsigned k : capture_repeats_to_try(rate_hz)) {
         error = set_up(alsa::kFormatU8, static_cast<unsigned>(std::lround(k * rate_hz)), true);
         if (error == 0) {
             m_repeat = k;

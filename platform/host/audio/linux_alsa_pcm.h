@@ -1,9 +1,8 @@
 // One ALSA PCM (`default` unless another is named: a device name as ALSA
 // knows it, such as `hw:1` or one of an asoundrc), as pcm_device.h says.
 //
-// Where the DAC's rate is refused for capture, it is a `plug` device that
-// refuses anything below 4000 Hz: the multiples tried start there. For
-// playback alsa-lib's resampling is refused.
+// For capture alsa-lib may convert the rate; for playback its resampling
+// is refused.
 #pragma once
 
 #include <cstddef>
