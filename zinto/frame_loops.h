@@ -65,7 +65,7 @@ bool processor_has_byte_permutes();
 
 // The loop whose mean takes 4 to 16 frames a step with AVX-512's byte
 // permutes, for a shape of 2-byte or 3-byte samples or of 32-bit stereo
-// whose answers mix;
+// whose answers mix (3-byte ones of 3 to 5 channels not halved);
 // nullptr otherwise, and on processors of another family. Only for a
 // processor that has them.
 FrameLoop permute_frame_loop(const FrameShape& shape);

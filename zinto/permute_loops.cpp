@@ -41,6 +41,9 @@ struct PermuteStep {
     // step of four frames lies in 128 bytes; whether the mean of the
     // largest sum divides exactly (floor_reciprocal).
     static constexpr bool fits = frame_bytes <= 16 && 3 * in_step + frame_bytes <= 128;
+    // Four 3-byte frames a step (3 to 5 channels halved) leave more than a
+    // third of the lanes empty and are no faster than AVX2's shuffles.
+    static constexpr bool pays = kSampleBytes != 3 || 7 * in_step + frame_bytes <= 128;
     static constexpr unsigned frames = 15 * in_step + frame_bytes <= 128 ? 16 : 7 * in_step + frame_bytes <= 128 ? 8 : 4;
     static constexpr unsigned registers = (frames * kChannels + 15) / 16;
     static constexpr unsigned out_sample = narrows ? 1 : kSampleBytes;
@@ -245,7 +248,7 @@ constexpr FrameLoop permute_loop()
             return nullptr;
     } else {
         using Step = PermuteStep<kSampleBytes, kChannels, kPasses>;
-        if constexpr (mixes && Step::fits && Step::divides)
+        if constexpr (mixes && Step::fits && Step::divides && Step::pays)
             return permute_block<kSampleBytes, kChannels, kPasses>;
         else
             return nullptr;

@@ -133,8 +133,9 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     }
     if (permutes) {
         // The four answer sets that mix 2-byte samples of 2 to 8 channels,
-        // 3-byte ones of 2 to 5 and 32-bit stereo, four data sets each.
-        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 * 4 + 4));
+        // 3-byte stereo and 32-bit stereo, and the two that mix 3-byte
+        // samples of 3 to 5 channels without halving, four data sets each.
+        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 + 4 + 3 * 2));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
