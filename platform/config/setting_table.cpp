@@ -1,12 +1,15 @@
 #include "platform/config/setting_table.h"
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/config/dac_connections.h"
 #include "facts/memory_bounds.h"
 #include "platform/config/numbers.h"
 #include "platform/config/scripted_keys.h"
+#include "platform/host/files/path_spelling.h"
 
 namespace config {
 
@@ -135,7 +138,7 @@ std::vector<SettingRow> all_rows()
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::size_t drive = static_cast<std::size_t>(letter - 'A');
         rows.push_back({std::string("VPC_DRIVE_") + letter,
-                        "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image",
+                        host::folder_from_root_forms() + ", or image:PATH, a FAT floppy image",
                         [drive](const std::string& value, Settings& settings) {
                             if (value.starts_with(kDriveImagePrefix)) {
                                 const std::string path = value.substr(kDriveImagePrefix.size());
@@ -144,9 +147,10 @@ std::vector<SettingRow> all_rows()
                                 settings.drive_images[drive] = path;
                                 return true;
                             }
-                            if (value.empty() || value[0] != '/')
+                            std::optional<std::string> folder = host::folder_from_root(value);
+                            if (!folder)
                                 return false;
-                            settings.drive_folders[drive] = value;
+                            settings.drive_folders[drive] = std::move(*folder);
                             return true;
                         }});
     }

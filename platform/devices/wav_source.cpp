@@ -131,7 +131,7 @@ std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, host
         return nullptr;
     }
     // Without waiting, in case a FIFO took the file's place meanwhile.
-    host::Result<std::unique_ptr<host::File>> opened = files.open(path, {host::FileAccess::read, false, true});
+    host::Result<std::unique_ptr<host::File>> opened = files.open(path, {host::FileAccess::read, false, true, true});
     if (!opened.ok()) {
         error = "cannot open " + shown + ": " + opened.error().text();
         return nullptr;

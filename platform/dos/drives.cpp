@@ -65,6 +65,9 @@ std::optional<std::string> find_case_free(host::FileSystem& files, const std::st
     return matches.front();
 }
 
+// "C:" for drive 2.
+std::string drive_name(std::uint8_t drive) { return std::string(1, static_cast<char>('A' + drive)) + ":"; }
+
 std::optional<std::uint8_t> drive_letter(const std::string& path)
 {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
@@ -72,50 +75,87 @@ std::optional<std::uint8_t> drive_letter(const std::string& path)
     return std::nullopt;
 }
 
-std::string folder_of_drive_c(const std::array<std::optional<std::string>, 26>& folders)
+using Folders = std::array<std::optional<std::string>, 26>;
+
+// The folder a drive stands for: its setting's, else the root of the host's
+// own drive of that letter, else for C: the root "/". C:'s folder loses a
+// "/" at its end, since it is compared with the current folder and named
+// in the line that refuses one outside it.
+std::optional<std::string> folder_of_drive(const Folders& folders, const std::vector<host::HostDrive>& host_drives,
+                                           std::uint8_t drive)
 {
-    std::string root = folders[kDriveC].value_or("/");
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    return root;
+    std::optional<std::string> folder = folders[drive];
+    const auto own = std::find_if(host_drives.begin(), host_drives.end(), [drive](const host::HostDrive& host_drive) {
+        return host_drive.letter == static_cast<char>('A' + drive);
+    });
+    if (!folder && own != host_drives.end())
+        folder = own->root;
+    if (!folder && drive == kDriveC)
+        folder = "/";
+    if (folder && drive == kDriveC) {
+        while (folder->size() > 1 && folder->back() == '/')
+            folder->pop_back();
+    }
+    return folder;
+}
+
+// The folders from the root to a real path inside the real folder root
+// ("/" holds every path); nothing where the path lies outside it.
+std::optional<std::vector<std::string>> parts_inside(const std::string& path, const std::string& root)
+{
+    if (root == "/")
+        return split_parts(path);
+    if (path == root || path.rfind(root + "/", 0) == 0)
+        return split_parts(path.substr(root.size()));
+    return std::nullopt;
+}
+
+// The drive that the host's current folder is on: the host's own drive
+// letter for it; C: on a host without drive letters, or for a folder on
+// none of them (a network share).
+std::uint8_t drive_of_current_folder(host::FileSystem& files)
+{
+    const std::optional<char> letter = files.current_drive_letter();
+    return letter ? static_cast<std::uint8_t>(*letter - 'A') : kDriveC;
 }
 
 }  // namespace
 
-HostDirectory place_host_directory(const std::array<std::optional<std::string>, 26>& folders,
-                                   host::FileSystem& files)
+HostDirectory place_host_directory(const Folders& folders, host::FileSystem& files)
 {
-    const std::string root = folder_of_drive_c(folders);
+    const std::vector<host::HostDrive> host_drives = files.drive_letters();
     HostDirectory placed;
     const auto current = files.current_folder();
+    placed.drive = drive_of_current_folder(files);
     if (!current.ok()) {
         placed.error = "The current directory " + facts::shown_text(current.error().reason) +
-                       " no longer exists, so it cannot be drive C:'s current directory.";
+                       " no longer exists, so it cannot be drive " + drive_name(placed.drive) +
+                       "'s current directory.";
         return placed;
     }
     const std::string& here = current.value();
+    const std::string root = folder_of_drive(folders, host_drives, placed.drive).value_or("/");
     const auto real = files.real_path(root);
-    const std::string real_root = real.ok() ? real.value() : root;
-    if (real_root == "/") {
-        placed.parts = split_parts(here);
-    } else if (here == real_root || here.rfind(real_root + "/", 0) == 0) {
-        placed.parts = split_parts(here.substr(real_root.size()));
-    } else {
+    placed.parts = parts_inside(here, real.ok() ? real.value() : root);
+    if (!placed.parts) {
+        const std::string drive = drive_name(placed.drive);
         placed.error = "The current directory " + facts::shown_text(here) + " lies outside " +
-                       facts::shown_text(root) +
-                       ", the folder of drive C: (VPC_DRIVE_C); change to a directory inside it.";
+                       facts::shown_text(root) + ", the folder of drive " + drive + " (VPC_DRIVE_" + drive[0] +
+                       "); change to a directory inside it.";
     }
     return placed;
 }
 
-Drives::Drives(const std::array<std::optional<std::string>, 26>& folders, host::FileSystem& files)
+Drives::Drives(const Folders& folders, host::FileSystem& files)
 {
-    for (std::size_t drive = 0; drive < folders.size(); ++drive) {
-        if (folders[drive])
-            m_roots[drive] = Root{&files, *folders[drive]};
+    const std::vector<host::HostDrive> host_drives = files.drive_letters();
+    for (std::uint8_t drive = 0; drive < folders.size(); ++drive) {
+        if (const std::optional<std::string> folder = folder_of_drive(folders, host_drives, drive))
+            m_roots[drive] = Root{&files, *folder};
     }
-    m_roots[kDriveC] = Root{&files, folder_of_drive_c(folders)};
-    m_cwd[kDriveC] = place_host_directory(folders, files).parts.value_or(std::vector<std::string>{});
+    const HostDirectory placed = place_host_directory(folders, files);
+    m_current = placed.drive;
+    m_cwd[placed.drive] = placed.parts.value_or(std::vector<std::string>{});
 }
 
 void Drives::map_read_only(std::uint8_t drive, host::FileSystem& files)

@@ -32,12 +32,15 @@ struct ResolvedPath {
     std::string host;                   // the path there
 };
 
-// Where the host's current directory lies on drive C:, as directory parts
-// from C:'s root, found by comparing resolved paths (a C: folder given
-// through a symbolic link holds what its target holds). When it cannot be
-// placed there (it was deleted, or it lies outside C:'s folder), parts is
-// empty and error is one line that names it.
+// Where the host's current directory lies: on the drive the host has it on
+// (its own drive letter, where the host has drive letters; else C:), as
+// directory parts from that drive's root, found by comparing resolved
+// paths (a folder given through a symbolic link holds what its target
+// holds). When it cannot be placed there (it was deleted, or it lies
+// outside the drive's folder), parts is empty and error is one line that
+// names it.
 struct HostDirectory {
+    std::uint8_t drive = kDriveC;
     std::optional<std::vector<std::string>> parts;
     std::string error;
 };
@@ -46,11 +49,14 @@ HostDirectory place_host_directory(const std::array<std::optional<std::string>, 
 
 class Drives {
 public:
-    // Each drive maps to a folder of files, which outlives this; C: is "/"
-    // unless a setting says otherwise. C:'s current directory starts as the
-    // host's, when the host's lies inside C:'s folder, else at its root; a
-    // program's run refuses to start in the second case (see
-    // place_host_directory).
+    // Each drive maps to a folder of files, which outlives this: the one a
+    // setting gives, else the root of the host's own drive of that letter
+    // (C: is C:'s root on Windows); on a host without drive letters, C: is
+    // "/" unless a setting says otherwise. The current drive is the one the
+    // host's current directory lies on (see place_host_directory), and its
+    // current directory starts as the host's, when the host's lies inside
+    // the drive's folder, else at its root; a program's run refuses to
+    // start in the second case.
     Drives(const std::array<std::optional<std::string>, 26>& folders, host::FileSystem& files);
 
     std::uint8_t current_drive() const { return m_current; }

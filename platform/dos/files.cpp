@@ -307,7 +307,8 @@ Result<Handle> FileTable::open(const std::string& dos_path, Access access, Share
     if (writer && (share == Share::deny_write || *writer != host::FileHolder::program))
         return fail(kSharingViolation, "it is the file that " + host::holder_name(*writer) + " writes");
 
-    host::Result<std::unique_ptr<host::File>> opened = files.open(host, {host_access(access), false, false});
+    host::Result<std::unique_ptr<host::File>> opened =
+        files.open(host, {host_access(access), false, false, access == Access::read && share == Share::deny_write});
     if (!opened.ok())
         return fail(error_from_errno(opened.error_number()), opened.error().text());
     host::File& file = *opened.value();

@@ -52,6 +52,7 @@ ImageDrive open_image_drive(host::FileSystem& host_files, const std::string& hos
         return refused(shown, "it is not a regular file");
     host::OpenRequest request;
     request.no_wait = true;
+    request.denies_writing = true;
     host::Result<std::unique_ptr<host::File>> opened = host_files.open(host_path, request);
     if (!opened.ok())
         return refused(shown, opened.error().text());

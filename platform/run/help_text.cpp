@@ -47,9 +47,30 @@ std::string entry_lines(const std::vector<HelpEntry>& entries, std::size_t width
     return lines;
 }
 
+// Where to read more: the manual pages, or on Windows the text pages of
+// the same names and what differs there.
+std::string more_text(const ProgramOptions& options, host::HostSystem system)
+{
+    if (system == host::HostSystem::linux_host)
+        return "The virtual machine's VPC_* settings: vpc-settings(7).\nEverything else: " + options.name + "(1).\n";
+    // Closing the window stands for the hang-up of a Linux terminal.
+    const std::string closing = options.end_request_effect
+                                    ? "asks the program to end, as " + options.name + ".txt says of SIGHUP"
+                                    : "ends the program";
+    return "The virtual machine's VPC_* settings: vpc-settings.txt.\nEverything else: " + options.name + ".txt.\n\n" +
+           filled("On Windows these pages are text files beside " + options.name +
+                      ".exe, as there is no man; the DOS drive letters are the Windows ones (C: is C:\\) and "
+                      "VPC_DRIVE_X names a Windows folder; Ctrl-C and Ctrl-Break reach the program as DOS's Ctrl-C "
+                      "and Break do; closing the console window " +
+                      closing + ".",
+                  0) +
+           "\n";
+}
+
 }  // namespace
 
-std::string help_text(const ProgramOptions& options, const std::vector<HostOption>& host_options)
+std::string help_text(const ProgramOptions& options, const std::vector<HostOption>& host_options,
+                      host::HostSystem system)
 {
     std::vector<HostOption> listed = host_options;
     listed.push_back({kHelpOption, "show this help and exit"});
@@ -66,7 +87,7 @@ std::string help_text(const ProgramOptions& options, const std::vector<HostOptio
     return "Usage: " + options.usage + "\n" + filled(options.summary, 0) + "\n\n" +
            filled(options.arguments_heading, 0) + "\n" + entry_lines(options.arguments, width) +
            "\nHost options (before the program's own arguments; -- ends them):\n" + entry_lines(host_entries, width) +
-           "\nThe virtual machine's VPC_* settings: vpc-settings(7).\nEverything else: " + options.name + "(1).\n";
+           "\n" + more_text(options, system);
 }
 
 }  // namespace run

@@ -35,7 +35,9 @@ void HostMeter::show(MeterPlace place, const TerminalScreen& terminal)
     switch (place) {
     case MeterPlace::none: return;
     case MeterPlace::standard_error:
-        if (!host::Terminal::is_terminal(host::kStandardError))
+        // The line is cleared by an escape sequence, which a console that
+        // takes none would show.
+        if (!host::Terminal::draws_sequences(host::kStandardError))
             return;
         // A run in the background leaves the shell's terminal alone.
         display.show = [](const std::string& text) {

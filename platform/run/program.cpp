@@ -8,6 +8,7 @@
 #include "facts/shown_text.h"
 #include "platform/dos/dos.h"
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/program_arguments.h"
 #include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/host/signals/signal_dispositions.h"
@@ -129,7 +130,7 @@ int run_program(int argc, char** argv, const ProgramMain& program, const Program
     // program's first DOS call, whose break then ends it as DOS would.
     take_signals();
     const HostCommandLine line =
-        parse_host_command_line(std::vector<std::string>(argv + 1, argv + argc), accepted_host_options(options));
+        parse_host_command_line(host::program_arguments(argc, argv), accepted_host_options(options));
     switch (line.action) {
     case HostCommandLine::Action::help: return show_help(options);
     case HostCommandLine::Action::version: return show_version(options);

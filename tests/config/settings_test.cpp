@@ -12,6 +12,20 @@
 
 namespace {
 
+// A drive's host folder is written as the host's users write folders.
+#ifdef _WIN32
+constexpr const char* kDriveForms =
+    "a host folder given with its drive (C:\\SOUNDS) or as a network share (\\\\SERVER\\SHARE), or image:PATH, "
+    "a FAT floppy image";
+constexpr const char* kHostFolder = "C:\\tmp\\";
+constexpr const char* kHostFolderAtTheFace = "C:/tmp";
+#else
+constexpr const char* kDriveForms =
+    "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image";
+constexpr const char* kHostFolder = "/tmp";
+constexpr const char* kHostFolderAtTheFace = "/tmp";
+#endif
+
 config::SettingsResult settings_from(const std::map<std::string, std::string>& values)
 {
     return config::read_settings([&values](const std::string& name) -> std::optional<std::string> {
@@ -130,8 +144,8 @@ TEST(Settings, TheRefusalListsTheAcceptedForms)
         {{"VPC_KEYS", "x"},
          "SECONDS:TEXT;SECONDS:TEXT... with SECONDS a decimal number from 0 to 9000000 and TEXT the characters that "
          "keys type, escapes \\r \\e \\b \\xHH \\; \\\\, or ^C or ^Break as a whole TEXT"},
-        {{"VPC_DRIVE_Z", "z"}, "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image"},
-        {{"VPC_DRIVE_A", "image:"}, "a host folder given from the root (beginning with /), or image:PATH, a FAT floppy image"},
+        {{"VPC_DRIVE_Z", "z"}, kDriveForms},
+        {{"VPC_DRIVE_A", "image:"}, kDriveForms},
         {{"VPC_SCREEN_DUMP", ""}, "the path of a file to create"},
     };
     for (const auto& c : cases) {
@@ -176,7 +190,7 @@ TEST(Settings, GoodValuesAreRead)
                                        {"VPC_KEYS", "0.5:ab\\r;2:^C;3:\\x1b\\;;4:^Break;5:\\x03\\x09\\e\\b"},
                                        {"VPC_MEMORY_START", "1f00"},
                                        {"VPC_DISK_FREE", "1000"},
-                                       {"VPC_DRIVE_A", "/tmp"},
+                                       {"VPC_DRIVE_A", kHostFolder},
                                        {"VPC_DRIVE_B", "image:disks/sounds.img"}});
     ASSERT_EQ(result.error, "");
     const config::Settings& s = result.settings;
@@ -200,7 +214,7 @@ TEST(Settings, GoodValuesAreRead)
     EXPECT_EQ(s.keys[4].text, "\x03\t\x1B\b");
     EXPECT_EQ(s.memory_start, 0x1F00);
     EXPECT_EQ(s.disk_free_bytes, 1000u);
-    EXPECT_EQ(s.drive_folders[0], "/tmp");
+    EXPECT_EQ(s.drive_folders[0], kHostFolderAtTheFace);
     EXPECT_EQ(s.drive_images[1], "disks/sounds.img");
     EXPECT_FALSE(s.drive_folders[1]);
 }

@@ -133,6 +133,21 @@ std::shared_ptr<Node> MemoryFileSystem::add(const std::string& path, bool is_fol
     return node;
 }
 
+void MemoryFileSystem::add_root(const std::string& path)
+{
+    assert(!find(path));
+    m_nodes[path] = std::make_shared<Node>(Node{true, {}, m_next_index++});
+}
+
+void MemoryFileSystem::add_host_drive(char letter, const std::string& mapped_onto)
+{
+    const std::string root = std::string(1, letter) + ":";
+    add_root(root);
+    m_host_drives.push_back(host::HostDrive{letter, root});
+    if (!mapped_onto.empty())
+        m_mapped_roots[root] = mapped_onto;
+}
+
 void MemoryFileSystem::add_folder(const std::string& path) { add(path, true); }
 
 void MemoryFileSystem::add_file(const std::string& path, const std::string& bytes) { add(path, false)->bytes = bytes; }
@@ -219,10 +234,14 @@ host::Result<std::string> MemoryFileSystem::real_path(const std::string& path)
 {
     if (!find(path))
         return host::Result<std::string>::failure(ENOENT);
+    if (const auto mapped = m_mapped_roots.find(path); mapped != m_mapped_roots.end())
+        return mapped->second;
     return path;
 }
 
-host::Result<std::string> MemoryFileSystem::current_folder() { return std::string("/"); }
+host::Result<std::string> MemoryFileSystem::current_folder() { return m_current_folder; }
+
+std::optional<char> MemoryFileSystem::current_drive_letter() { return m_current_letter; }
 
 host::Result<std::uint64_t> MemoryFileSystem::free_bytes(const std::string&)
 {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/files/file_system.h"
 
@@ -22,6 +23,20 @@ public:
     // folder is there.
     void add_folder(const std::string& path);
     void add_file(const std::string& path, const std::string& bytes);
+    // A root folder besides "/" (a drive's "C:", a share's "//server/share"),
+    // and the host's own drive letters, as a host with them has (each
+    // letter's root is added as a root folder); a drive mapped onto a
+    // folder (a network share, as "net use" maps one) has that folder as
+    // its root's real path.
+    void add_root(const std::string& path);
+    void add_host_drive(char letter, const std::string& mapped_onto = "");
+    // The process's current folder from now on, reached through the host
+    // drive of that letter where one is given; "/" until then.
+    void set_current_folder(const std::string& path, std::optional<char> letter = std::nullopt)
+    {
+        m_current_folder = path;
+        m_current_letter = letter;
+    }
     // The bytes of the file at the path; nothing where there is none.
     std::optional<std::string> bytes_of(const std::string& path) const;
     // Another program cuts the file to size_bytes.
@@ -46,6 +61,8 @@ public:
     host::Result<std::vector<std::string>> list(const std::string& folder) override;
     host::Result<std::string> real_path(const std::string& path) override;
     host::Result<std::string> current_folder() override;
+    std::vector<host::HostDrive> drive_letters() override { return m_host_drives; }
+    std::optional<char> current_drive_letter() override;
     host::Result<std::uint64_t> free_bytes(const std::string& folder) override;
     std::uint64_t file_size_limit() override;
 
@@ -66,6 +83,10 @@ private:
     std::shared_ptr<Node> add(const std::string& path, bool is_folder);
 
     std::map<std::string, std::shared_ptr<Node>> m_nodes;
+    std::vector<host::HostDrive> m_host_drives;
+    std::string m_current_folder = "/";
+    std::optional<char> m_current_letter;
+    std::map<std::string, std::string> m_mapped_roots;
     std::uint64_t m_next_index = 1;
     std::uint64_t m_capacity = UINT64_MAX;
     bool m_read_only = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/files/file_system.h"
+#include "platform/host/files/run_files.h"
 #include "platform/host/files/windows_paths.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,9 +22,10 @@ using test_support::TempDir;
 
 host::FileSystem& files() { return host::host_file_system(); }
 
-std::unique_ptr<host::File> open_file(const std::string& path, host::FileAccess access, bool create = false)
+std::unique_ptr<host::File> open_file(const std::string& path, host::FileAccess access, bool create = false,
+                                      bool denies_writing = false)
 {
-    host::Result<std::unique_ptr<host::File>> opened = files().open(path, {access, create, false});
+    host::Result<std::unique_ptr<host::File>> opened = files().open(path, {access, create, false, denies_writing});
     EXPECT_TRUE(opened.ok()) << path << ": " << opened.error().text();
     return opened.ok() ? std::move(opened.value()) : nullptr;
 }
@@ -138,7 +140,7 @@ TEST(WindowsFiles, LocksBetweenOpensOfOneFile)
     EXPECT_TRUE(second_writer->try_lock(host::FileLock::exclusive));
 }
 
-// A file read with writing denied cannot be opened for writing by any
+// A file opened with writing denied cannot be opened for writing by any
 // other Windows program; one that another program holds with writing
 // denied, or writes, cannot be locked by us.
 TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
@@ -148,7 +150,7 @@ TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
     const std::string path = dir.file("in.wav");
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-    std::unique_ptr<host::File> reader = open_file(path, host::FileAccess::read);
+    std::unique_ptr<host::File> reader = open_file(path, host::FileAccess::read, false, true);
     ASSERT_TRUE(reader && reader->try_lock(host::FileLock::shared));
     const HANDLE refused = other_program_opens(path, GENERIC_WRITE, kShareAll);
     EXPECT_EQ(refused, INVALID_HANDLE_VALUE);
@@ -167,11 +169,100 @@ TEST(WindowsFiles, DeniedWritingReachesOtherWindowsPrograms)
 
     const HANDLE other_writer = other_program_opens(path, GENERIC_WRITE, kShareAll);
     ASSERT_NE(other_writer, INVALID_HANDLE_VALUE);
-    std::unique_ptr<host::File> denying_reader = open_file(path, host::FileAccess::read);
+    std::unique_ptr<host::File> denying_reader = open_file(path, host::FileAccess::read, false, true);
     ASSERT_TRUE(denying_reader);
     EXPECT_FALSE(denying_reader->try_lock(host::FileLock::shared));
     CloseHandle(other_writer);
     EXPECT_EQ(dir.read("in.wav"), "data");
+
+    // Denying writing is the open's: the handle is as it was opened.
+    std::unique_ptr<host::File> shared = open_file(path, host::FileAccess::read_write, false, true);
+    ASSERT_TRUE(shared && shared->try_lock(host::FileLock::shared));
+    EXPECT_EQ(shared->write_at("D", 1, 0).bytes, 1u) << "the opener itself still writes";
+    EXPECT_EQ(other_program_opens(path, GENERIC_WRITE, kShareAll), INVALID_HANDLE_VALUE);
+}
+
+// A named pipe is a FIFO and a disk or volume a block device, told without
+// opening them: a pipe's server meets no client, and neither is an output.
+TEST(WindowsFiles, PipesAndDisksAreToldWithoutBeingOpened)
+{
+    const std::string pipe = "//./pipe/vpc-test-" + std::to_string(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(host::windows_path(pipe)->c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1,
+                                           512, 512, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(files().status(pipe).value().kind, host::FileKind::fifo);
+    EXPECT_EQ(files().status(pipe + "-none").error_number(), ENOENT);
+    const host::RunFiles run_files;
+    const host::OutputFile output = run_files.open_output(files(), pipe, host::FileHolder::dac_output);
+    EXPECT_EQ(output.refusal, host::OutputRefusal::not_a_file);
+    EXPECT_EQ(output.kind, host::FileKind::fifo);
+    const HANDLE client = other_program_opens(pipe, GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the pipe's one instance is still free for a client";
+    CloseHandle(client);
+    CloseHandle(server);
+
+    for (const char* disk : {"//./C:", "//?/c:", "//./PhysicalDrive0", "//./GLOBALROOT/Device/HarddiskVolume1"}) {
+        SCOPED_TRACE(disk);
+        EXPECT_EQ(files().status(disk).value().kind, host::FileKind::block_device);
+        EXPECT_EQ(run_files.open_output(files(), disk, host::FileHolder::dac_output).kind,
+                  host::FileKind::block_device);
+    }
+    EXPECT_EQ(files().status("//?/C:/").value().kind, host::FileKind::folder) << "a volume's root is a folder";
+}
+
+// The console and NUL are character devices that take an output, as a
+// terminal and /dev/null do on Linux.
+TEST(WindowsFiles, TheConsoleAndNulTakeOutputs)
+{
+    const host::RunFiles run_files;
+    const host::OutputFile nul = run_files.open_output(files(), "NUL", host::FileHolder::dac_output);
+    ASSERT_TRUE(nul.ok()) << host::refusal_reason(nul);
+    EXPECT_EQ(nul.status.kind, host::FileKind::character_device);
+    EXPECT_EQ(nul.file->write("x", 1).bytes, 1u);
+
+    if (GetConsoleWindow() == nullptr && !AllocConsole())
+        GTEST_SKIP() << "no console to open";
+    const host::OutputFile console = run_files.open_output(files(), "con", host::FileHolder::screen_dump);
+    ASSERT_TRUE(console.ok()) << host::refusal_reason(console);
+    EXPECT_EQ(console.status.kind, host::FileKind::character_device);
+    EXPECT_TRUE(console.file->is_terminal());
+}
+
+// A host output's path as a Windows user types it, with "\": the new file
+// is planned in the folder named, and a missing folder is found missing.
+TEST(WindowsFiles, AnOutputTypedWithBackslashesLiesInItsFolder)
+{
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectoryW(host::windows_path(dir.file("Out"))->c_str(), nullptr));
+    std::string typed = dir.file("Out/new.wav");
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    const host::RunFiles run_files;
+    const host::OutputFile later = run_files.open_output(files(), typed, host::FileHolder::dac_output, false);
+    ASSERT_TRUE(later.ok()) << host::refusal_reason(later);
+    EXPECT_EQ(later.new_path, files().real_path(dir.file("Out")).value() + "/new.wav");
+    EXPECT_EQ(host::folder_of("C:\\x.wav"), "C:");
+    EXPECT_EQ(host::name_of("C:\\Out\\x.wav"), "x.wav");
+    const std::string in_missing_folder = typed.substr(0, typed.size() - 7) + "none\\x.wav";
+    EXPECT_EQ(run_files.open_output(files(), in_missing_folder, host::FileHolder::dac_output).refusal,
+              host::OutputRefusal::no_folder);
+}
+
+// A new file that a host output will create later is the same file in any
+// case of its name, as Windows's names are case-free.
+TEST(WindowsFiles, APlannedNewFileIsTheSameInAnyCase)
+{
+    TempDir dir;
+    host::RunFiles run_files;
+    const std::string name = "Gl\xC3\xB6" "ckchen.wav";
+    const host::OutputFile later =
+        run_files.open_output(files(), dir.file(name), host::FileHolder::dac_output, false);
+    ASSERT_TRUE(later.ok() && !later.file);
+    run_files.plan(later.new_path, host::FileHolder::dac_output);
+    const host::OutputFile other =
+        run_files.open_output(files(), dir.file("GL\xC3\x96" "CKCHEN.WAV"), host::FileHolder::program);
+    EXPECT_EQ(other.refusal, host::OutputRefusal::held_by_run);
+    EXPECT_EQ(other.holder, host::FileHolder::dac_output);
+    EXPECT_TRUE(run_files.open_output(files(), dir.file("Glockchen.wav"), host::FileHolder::program).ok());
 }
 
 TEST(WindowsFiles, RemoveDeletesOnlyRegularFiles)

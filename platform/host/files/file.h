@@ -42,8 +42,9 @@ struct FileStatus {
 enum class FileAccess { read, write, read_write };
 
 // Host file locks between processes: shared for a file held with writing
-// denied, exclusive for one open for writing, so that two programs never
-// write one file at once and none empties the input that another reads.
+// denied (opened so, OpenRequest::denies_writing), exclusive for one open
+// for writing, so that two programs never write one file at once and none
+// empties the input that another reads.
 enum class FileLock { shared, exclusive };
 
 class File {

@@ -159,9 +159,9 @@ OutputFile RunFiles::open_output(FileSystem& files, const std::string& path, Fil
         const Result<std::string> real_folder = files.real_path(folder_of(path));
         if (!real_folder.ok())
             return host_error(real_folder.error());
-        const std::string new_path = real_folder.value() + "/" + path.substr(path.find_last_of('/') + 1);
+        const std::string new_path = real_folder.value() + "/" + name_of(path);
         for (const auto& [planned, planner] : m_planned) {
-            if (planned == new_path && planner != opener)
+            if (files.same_path(planned, new_path) && planner != opener)
                 return refused_as(OutputRefusal::held_by_run, planner);
         }
         if (!create_now) {

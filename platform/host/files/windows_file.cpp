@@ -219,10 +219,6 @@ Status WindowsFile::reserve(std::uint64_t offset, std::uint64_t length)
     return {};
 }
 
-// A shared lock is taken for a file read with writing denied: besides the
-// lock between our processes, the handle is opened anew sharing reading
-// only, so that no other Windows program opens the file for writing while
-// it is held (and none that has it open for writing lets it be taken).
 bool WindowsFile::is_terminal() const
 {
     DWORD mode = 0;
@@ -236,23 +232,14 @@ bool WindowsFile::try_lock(FileLock lock)
     // Windows's locks do not stack on one handle as Linux's are taken anew.
     if (m_lock == lock)
         return true;
-    HANDLE locked = m_handle;
-    if (lock == FileLock::shared) {
-        locked = ReOpenFile(m_handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
-        if (locked == INVALID_HANDLE_VALUE)
-            return false;
-    }
+    // What a shared lock stands for, that nobody writes the file, the
+    // open's share mode has made hold against every Windows program
+    // (OpenRequest::denies_writing); the lock keeps our writers out, as an
+    // exclusive one keeps out every other of ours.
     OVERLAPPED place = at_offset(kLockOffset);
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (lock == FileLock::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (!LockFileEx(locked, flags, 0, 1, 0, &place)) {
-        if (locked != m_handle)
-            CloseHandle(locked);
+    if (!LockFileEx(m_handle, flags, 0, 1, 0, &place))
         return false;
-    }
-    if (locked != m_handle) {
-        CloseHandle(m_handle);
-        m_handle = locked;
-    }
     m_lock = lock;
     return true;
 }

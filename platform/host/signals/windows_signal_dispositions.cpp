@@ -22,7 +22,10 @@
 // - A crash (an exception that nothing handles) runs the emergency actions
 //   before the process ends, as a fatal signal does.
 // - Writes to a closed pipe come back failed and files have no size limit,
-//   so nothing needs ignoring; the console's size is compared for resized().
+//   so nothing needs ignoring.
+// - Windows tells no change of the console's size as a signal: resizes()
+//   compares the size of the console's window with the one it saw last,
+//   and counts each change it finds.
 //
 // Windows runs the console's control handler on a thread of its own, so the
 // handler only stores what the program's thread acts on, and wakes the
@@ -45,13 +48,17 @@ std::atomic<bool> g_end_requests_taken{false};
 std::atomic<int> g_end_request{0};
 static_assert(std::atomic<InterruptAction>::is_always_lock_free);
 
+// The console's screen, opened by count_resizes (whatever standard output
+// leads to), the size it was last seen at and the changes counted.
 std::mutex g_size_mutex;
+HANDLE g_screen = INVALID_HANDLE_VALUE;
 COORD g_last_size{};
+unsigned g_resizes = 0;
 
-COORD console_size()
+COORD console_size(HANDLE screen)
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    if (!GetConsoleScreenBufferInfo(screen, &info))
         return COORD{};
     return COORD{static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
                  static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
@@ -102,7 +109,6 @@ void install_all()
     SetConsoleCtrlHandler(on_console_event, TRUE);
     SetUnhandledExceptionFilter(on_crash);
     std::atexit(at_exit);
-    g_last_size = console_size();
 }
 
 }  // namespace
@@ -141,14 +147,28 @@ void ignore_broken_pipes() { windows_signals::ensure_installed(); }
 
 void ignore_file_size_limit() { windows_signals::ensure_installed(); }
 
-bool resized()
+void count_resizes()
 {
     windows_signals::ensure_installed();
-    const COORD size = console_size();
     const std::lock_guard lock(g_size_mutex);
-    const bool changed = size.X != g_last_size.X || size.Y != g_last_size.Y;
-    g_last_size = size;
-    return changed;
+    if (g_screen != INVALID_HANDLE_VALUE)
+        return;
+    g_screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    g_last_size = console_size(g_screen);
+}
+
+unsigned resizes()
+{
+    const std::lock_guard lock(g_size_mutex);
+    if (g_screen == INVALID_HANDLE_VALUE)
+        return g_resizes;
+    const COORD size = console_size(g_screen);
+    if (size.X != g_last_size.X || size.Y != g_last_size.Y) {
+        g_last_size = size;
+        ++g_resizes;
+    }
+    return g_resizes;
 }
 
 }  // namespace host

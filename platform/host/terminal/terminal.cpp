@@ -1,14 +1,14 @@
+// What the Terminal does on every host: the screen, the notices, the keys
+// from the bytes typed, the ends. Each host's file (linux_terminal.cpp,
+// windows_terminal.cpp) opens the terminal, sets and puts back its modes,
+// reads its bytes and tells its size.
 #include "platform/host/terminal/terminal.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <utility>
 
 #include "platform/ansi/key_decoder.h"
+#include "platform/host/files/standard_streams.h"
 #include "platform/host/files/write_all.h"
 #include "platform/host/signals/emergency_actions.h"
 #include "platform/host/signals/signal_dispositions.h"
@@ -29,40 +29,10 @@ constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr char kCutNotice[] =
     "The terminal is smaller than the screen's 80x25: only the part around the cursor is shown.";
 
-// A read blocks until a byte comes (VMIN 1), as in the shell's own modes:
-// a process stopped where it cannot give the terminal back first (SIGSTOP)
-// leaves the shell a terminal whose reads wait for keys, not one whose
-// reads come back empty at once, which a shell takes for the end of its
-// input. The terminal is read only where a wait has found input.
-termios raw_mode(termios mode)
-{
-    mode.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    return mode;
-}
-
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open()
-{
-    termios saved {};
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
-        return nullptr;
-    int output_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    const bool owns_output = output_fd >= 0;
-    if (!owns_output)
-        output_fd = STDIN_FILENO;
-    std::unique_ptr<Terminal> terminal(new Terminal(STDIN_FILENO, output_fd, owns_output, saved));
-    const termios raw = raw_mode(saved);
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
-        return nullptr;
-    return terminal;
-}
-
-Terminal::Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved)
-    : m_input_fd(input_fd), m_output_fd(output_fd), m_owns_output(owns_output), m_saved(saved)
+Terminal::Terminal(int input_fd, int output_fd, std::unique_ptr<Found, FoundDeleter> found)
+    : m_input_fd(input_fd), m_output_fd(output_fd), m_found(std::move(found))
 {
     m_emergency_slot = add_emergency_action(on_emergency, this);
     m_continues_seen = continues();
@@ -77,8 +47,6 @@ Terminal::~Terminal()
     remove_stop_action(m_stop_slot);
     remove_emergency_action(m_emergency_slot);
     restore();
-    if (m_owns_output)
-        ::close(m_output_fd);
 }
 
 // Only async-signal-safe calls: it also runs from a signal handler.
@@ -89,14 +57,16 @@ void Terminal::restore_then_write(const char* text, std::size_t size)
     if (m_restored.exchange(true))
         return;
     // Given back, the terminal is as it was found, and may be the shell's.
-    if (!m_given_back.load()) {
-        if (m_on_alternate_screen.load())
-            host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
-        tcsetattr(m_input_fd, TCSANOW, &m_saved);
-    }
+    const bool held = !m_given_back.load();
+    if (held && m_on_alternate_screen.load())
+        host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    // The text is the screen's, in UTF-8, which a Windows console takes
+    // only while its code page is still set to it.
     host::write_all(m_output_fd, text, size);
+    if (held)
+        put_back_modes();
     if (!m_adding_notice.load())
-        host::write_all(STDERR_FILENO, m_held_notices.data(), m_held_notices.size());
+        host::write_all(kStandardError, m_held_notices.data(), m_held_notices.size());
 }
 
 void Terminal::notice(const std::string& line)
@@ -111,9 +81,9 @@ void Terminal::notice(const std::string& line)
 
 bool Terminal::hold_notice(const std::string& line)
 {
-    if (m_restored.load() || !m_on_alternate_screen.load() || !isatty(STDERR_FILENO)) {
+    if (m_restored.load() || !m_on_alternate_screen.load() || !is_terminal(kStandardError)) {
         const std::string text = line + "\n";
-        host::write_all(STDERR_FILENO, text.data(), text.size());
+        host::write_all(kStandardError, text.data(), text.size());
         return false;
     }
     m_adding_notice.store(true);
@@ -124,10 +94,10 @@ bool Terminal::hold_notice(const std::string& line)
 
 ansi::ScreenMirror Terminal::mirror_for_size()
 {
-    winsize size {};
+    const WindowSize size = window_size(m_output_fd);
     ansi::ScreenMirror mirror;
-    if (ioctl(m_output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        mirror = ansi::ScreenMirror(size.ws_row, size.ws_col);
+    if (size.rows > 0 && size.columns > 0)
+        mirror = ansi::ScreenMirror(size.rows, size.columns);
     // Told once the terminal is back: shown on the cut screen it would only
     // take a row from it.
     if (mirror.cut() && !m_cut_noticed) {
@@ -139,25 +109,7 @@ ansi::ScreenMirror Terminal::mirror_for_size()
 
 void Terminal::on_emergency(void* terminal) { static_cast<Terminal*>(terminal)->restore(); }
 
-bool Terminal::in_foreground(int fd)
-{
-    const pid_t foreground = tcgetpgrp(fd);
-    return foreground < 0 || foreground == getpgrp();
-}
-
-bool Terminal::is_terminal(int fd) { return isatty(fd) == 1; }
-
-bool Terminal::echoes_typed_break(int fd)
-{
-    termios mode {};
-    return tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
-}
-
-int Terminal::columns(int fd)
-{
-    winsize size {};
-    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
+int Terminal::columns(int fd) { return window_size(fd).columns; }
 
 void Terminal::on_stop(void* terminal) { static_cast<Terminal*>(terminal)->give_back(); }
 
@@ -169,7 +121,7 @@ void Terminal::give_back()
         return;
     if (m_on_alternate_screen.exchange(false))
         host::write_all(m_output_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
-    tcsetattr(m_input_fd, TCSANOW, &m_saved);
+    put_back_modes();
     m_given_back.store(true);
 }
 
@@ -187,28 +139,10 @@ bool Terminal::take_back()
     }
     if (!m_given_back.load() || m_restored.load() || !in_foreground(m_input_fd))
         return false;
-    const termios raw = raw_mode(m_saved);
-    tcsetattr(m_input_fd, TCSANOW, &raw);
+    set_raw_modes();
     m_redraw = m_on_alternate_screen.load();
     m_given_back.store(false);
     return true;
-}
-
-bool Terminal::read_available()
-{
-    bool got = false;
-    char bytes[256];
-    // With VMIN 1 a read that finds nothing would wait for the next key.
-    while (wait_for_input(m_input_fd, 0) == WaitEnd::ready) {
-        const ssize_t n = ::read(m_input_fd, bytes, sizeof bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return got;
-        m_pending.append(bytes, static_cast<std::size_t>(n));
-        got = true;
-    }
-    return got;
 }
 
 std::vector<ansi::TerminalKey> Terminal::read_keys()

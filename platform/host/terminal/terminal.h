@@ -13,9 +13,13 @@
 // does: its own modes, the main screen, the cursor shown. From then on the
 // Terminal neither reads nor draws until take_back() finds the program in
 // the foreground again, after it was continued.
+//
+// On Windows the terminal is the console, with its virtual-terminal input
+// and output: keys come as the bytes a terminal sends and the screen is
+// drawn with the same sequences, in UTF-8 (the console's code pages are
+// set to it meanwhile). Ctrl-Break stays the console's break. Windows has
+// no stops, so a Terminal there is never given back.
 #pragma once
-
-#include <termios.h>
 
 #include <atomic>
 #include <cstdint>
@@ -41,18 +45,25 @@ public:
 
     // Once the program has been continued after a stop, and where it is in
     // the foreground, the raw mode again: true then, and a text screen that
-    // was shown is drawn whole by the next show_text_screen.
+    // was shown is drawn whole by the next show_text_screen. Always false
+    // on Windows, where nothing stops a program and lets it go on.
     bool take_back();
-    // Stopped and continued, and not yet taken back.
+    // Stopped and continued, and not yet taken back (never on Windows).
     bool given_back() const { return m_given_back.load(); }
     // Whether the process may touch the terminal at fd: it is in the
     // terminal's foreground, or the terminal is not the one whose jobs the
-    // shell controls. Async-signal-safe.
+    // shell controls (always, on Windows). Async-signal-safe.
     static bool in_foreground(int fd);
     // Whether fd is a terminal.
     static bool is_terminal(int fd);
+    // Whether the terminal at fd carries out the escape sequences written
+    // to it (a line's clearing): every terminal on Linux; a Windows console
+    // in its virtual-terminal mode only, which a Terminal sets meanwhile.
+    static bool draws_sequences(int fd);
     // Whether the terminal at fd echoes a typed Ctrl-C as "^C" in its line
-    // mode (canonical, with echo of control keys). Async-signal-safe.
+    // mode (canonical, with echo of control keys; never the console, which
+    // shows nothing for the Ctrl-C it turns into an event).
+    // Async-signal-safe.
     static bool echoes_typed_break(int fd);
     // The terminal's width in columns; 0 where fd is none or does not say.
     static int columns(int fd);
@@ -90,8 +101,27 @@ public:
     void restore_leaving_text(const std::uint8_t* cells);
 
 private:
-    Terminal(int input_fd, int output_fd, bool owns_output, const termios& saved);
+    // What open() found and took on the host: the modes to put back, and
+    // the output it opened for the screen, which is closed with it. Each
+    // host's file defines it.
+    struct Found;
+    struct FoundDeleter {
+        void operator()(Found* found) const;
+    };
+    struct WindowSize {
+        int rows = 0;
+        int columns = 0;
+    };
+
+    Terminal(int input_fd, int output_fd, std::unique_ptr<Found, FoundDeleter> found);
+    // The host's side. Putting the modes back is async-signal-safe.
+    bool set_raw_modes();
+    void put_back_modes();
+    // Appends what was typed to m_pending, without waiting; whether any came.
     bool read_available();
+    // The size of the terminal at fd; zeros where it does not say.
+    static WindowSize window_size(int fd);
+
     void write_all(const std::string& bytes);
     // Holds a line for standard error while the screen is shown (true), or
     // writes it there at once.
@@ -111,8 +141,7 @@ private:
 
     int m_input_fd;
     int m_output_fd;
-    bool m_owns_output;
-    termios m_saved;
+    std::unique_ptr<Found, FoundDeleter> m_found;
     std::string m_pending;  // the start of an escape sequence
     ansi::ScreenMirror m_mirror;
     bool m_cut_noticed = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/host/terminal/windows_typed_keys.h"
 #include "platform/host/time/monotonic_clock.h"
 #include "platform/host/time/waits.h"
 #include "platform/host/time/windows_wake.h"
@@ -44,10 +45,10 @@ InputKind kind_of(HANDLE handle)
     }
 }
 
-// Whether the console has a typed character to read. A console input
-// handle is signalled by every event (a key let go, a Shift alone, the
-// mouse, focus, the window resized), of which a read takes only typed
-// characters and waits on for the rest: those are taken away here, so that
+// Whether the console has a typed key to read (windows_typed_keys.h). A
+// console input handle is signalled by every event (a key let go, a Shift
+// alone, the mouse, focus, the window resized), of which a read takes only
+// typed keys and waits on for the rest: those are taken away here, so that
 // a wait ends only when a read would not wait.
 bool console_has_key(HANDLE console)
 {
@@ -58,8 +59,8 @@ bool console_has_key(HANDLE console)
             return false;
         for (DWORD i = 0; i < count; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown && record.Event.KeyEvent.uChar.UnicodeChar != 0) {
-                // Only what stands before the first typed character goes.
+            if (record.EventType == KEY_EVENT && types_characters(record.Event.KeyEvent)) {
+                // Only what stands before the first typed key goes.
                 if (i > 0) {
                     DWORD taken = 0;
                     ReadConsoleInputW(console, records.data(), i, &taken);

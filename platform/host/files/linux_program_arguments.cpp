@@ -1,0 +1,10 @@
+#include "platform/host/files/program_arguments.h"
+
+namespace host {
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+}  // namespace host
