@@ -18,6 +18,9 @@
 # usage: bench/zinto.sh [zinto io_limit]   (default: a Release build made
 #        into build/bench)
 # DISK_DIR names the folder on the disk for the outputs (default /var/tmp).
+# BEFORE names another zinto (an earlier build) that runs by turns with the
+# others, so that the ratios of both builds come from the same moments; its
+# ratios stand in two more columns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/zinto_inputs.sh
@@ -32,6 +35,7 @@ if [ -z "$zinto" ] || [ -z "$io_limit" ]; then
 fi
 zinto=$(realpath "$zinto")
 io_limit=$(realpath "$io_limit")
+before=${BEFORE:+$(realpath "$BEFORE")}
 runs=${RUNS:-5}
 goal=1.3
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/zinto-bench.XXXXXX")
@@ -62,13 +66,21 @@ median() {
 }
 
 # zinto with the cache, zinto without it and io_limit by turns into the
-# folder out: prints the fastest microseconds of each, zinto's largest
-# resident set, and the median microseconds of zinto with the cache and of
-# io_limit.
+# folder out (and the zinto before, with its cache): prints the fastest
+# microseconds of each, zinto's largest resident set, the median
+# microseconds of zinto with the cache and of io_limit, and the fastest and
+# the median of the zinto before (0 0 without one).
 zinto_and_limit() {  # input answers out
-  local input=$1 answers=$2 out=$3 best_z= best_o= best_l= peak=0 z o l kb size
-  local -a all_z=() all_l=()
+  local input=$1 answers=$2 out=$3 best_z= best_o= best_l= best_b=0 peak=0 z o l b kb size
+  local -a all_z=() all_l=() all_b=(0)
+  if [ -n "$before" ]; then all_b=(); fi
   for _ in $(seq "$runs"); do
+    if [ -n "$before" ]; then
+      rm -f "$out"/*
+      read -r b _ < <(timed "$answers" "$before" "$input" "$out/b.wav")
+      if [ "$best_b" = 0 ] || [ "$b" -lt "$best_b" ]; then best_b=$b; fi
+      all_b+=("$b")
+    fi
     rm -f "$out"/*
     read -r z kb < <(timed "$answers" "$zinto" "$input" "$out/z.wav")
     size=$(stat -c %s "$out/z.wav")
@@ -84,7 +96,7 @@ zinto_and_limit() {  # input answers out
     all_l+=("$l")
   done
   rm -f "$out"/*
-  echo "$best_z $best_o $best_l $peak $(median "${all_z[@]}") $(median "${all_l[@]}")"
+  echo "$best_z $best_o $best_l $peak $(median "${all_z[@]}") $(median "${all_l[@]}") $best_b $(median "${all_b[@]}")"
 }
 
 # The fastest microseconds of an outside tool's run into the tmpfs.
@@ -129,8 +141,14 @@ echo
 echo "Milliseconds (fastest of $runs); ratio = zinto (with the cache) / I/O limit, of the fastest runs and (after"
 echo "the slash) of the medians, goal <= $goal for both on both file systems"
 echo
-echo "| input | answers | zinto tmpfs | cache off | limit tmpfs | ratio | zinto disk | cache off | limit disk | ratio | sox | ffmpeg | reads/MB | writes/MB | cache off | reservations/MB | memory | goal |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+before_head=
+if [ -n "$before" ]; then
+  echo "(before: $before, by turns with the others)"
+  echo
+  before_head=" before: ratio tmpfs | ratio disk |"
+fi
+echo "| input | answers | zinto tmpfs | cache off | limit tmpfs | ratio | zinto disk | cache off | limit disk | ratio |$before_head sox | ffmpeg | reads/MB | writes/MB | cache off | reservations/MB | memory | goal |"
+echo "|---|---|---|---|---|---|---|---|---|---|${before_head:+---|---|}---|---|---|---|---|---|---|---|"
 while read -r name channels rate bits frames <&3; do
   in=$work/$name.wav
   half=$((rate / 2))
@@ -155,8 +173,8 @@ while read -r name channels rate bits frames <&3; do
       sox_line=(sox -V1 -D "$in" -b 8 -e unsigned-integer -r "$half" "$tmpfs_out/s.wav" remix - downsample 2)
       ffmpeg_options=(-ac 1 -ar "$half" -c:a pcm_u8) ;;
     esac
-    read -r zt ot lt kb zmt lmt < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
-    read -r zd od ld _ zmd lmd < <(zinto_and_limit "$in" "$answers" "$disk_out")
+    read -r zt ot lt kb zmt lmt bt bmt < <(zinto_and_limit "$in" "$answers" "$tmpfs_out")
+    read -r zd od ld _ zmd lmd bd bmd < <(zinto_and_limit "$in" "$answers" "$disk_out")
     st=$(fastest "${sox_line[@]}")
     ft=$(fastest ffmpeg -nostdin -v error -y -i "$in" "${ffmpeg_options[@]}" "$tmpfs_out/f.wav")
     read -r reads writes writes_off reservations < <(host_calls "$in" "$answers")
@@ -170,9 +188,13 @@ while read -r name channels rate bits frames <&3; do
       met=$((met + 1))
     fi
     rows=$((rows + 1))
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s KB | %s |\n' \
+    before_cells=
+    if [ -n "$before" ]; then
+      before_cells=" $(ratio "$bt" "$lt") / $(ratio "$bmt" "$lmt") | $(ratio "$bd" "$ld") / $(ratio "$bmd" "$lmd") |"
+    fi
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |%s %s | %s | %s | %s | %s | %s | %s KB | %s |\n' \
       "$name" "$pass" "$(ms "$zt")" "$(ms "$ot")" "$(ms "$lt")" "$rt / $rmt" "$(ms "$zd")" "$(ms "$od")" "$(ms "$ld")" "$rd / $rmd" \
-      "$(ms "$st")" "$(ms "$ft")" "$reads" "$writes" "$writes_off" "$reservations" "$kb" "$verdict"
+      "$before_cells" "$(ms "$st")" "$(ms "$ft")" "$reads" "$writes" "$writes_off" "$reservations" "$kb" "$verdict"
   done
 done 3< <(zinto_formats)
 echo

@@ -105,6 +105,11 @@ FrameLoop portable_frame_loop(const FrameShape& shape)
 
 FrameLoop frame_loop_for(const FrameShape& shape)
 {
+    static const bool has_byte_permutes = processor_has_byte_permutes();
+    if (has_byte_permutes) {
+        if (const FrameLoop loop = permute_frame_loop(shape))
+            return loop;
+    }
     static const bool has_wide_vectors = processor_has_wide_vectors();
     if (has_wide_vectors) {
         if (const FrameLoop loop = wide_shuffle_frame_loop(shape))

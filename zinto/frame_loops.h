@@ -49,8 +49,8 @@ bool processor_has_wide_vectors();
 
 // The byte-shuffle loop whose mean takes eight frames a step with AVX2,
 // for a shape of 3-byte samples that mixes 3 to 5 channels, or stereo
-// halved and not narrowed; nullptr otherwise, and on processors of another
-// family. Only for a processor that has AVX2.
+// not narrowed; nullptr otherwise, and on processors of another family.
+// Only for a processor that has AVX2.
 FrameLoop wide_shuffle_frame_loop(const FrameShape& shape);
 
 // The loop with SSE2, which every x86-64 processor has, for a shape whose
@@ -60,7 +60,18 @@ FrameLoop wide_shuffle_frame_loop(const FrameShape& shape);
 // another family.
 FrameLoop sse2_frame_loop(const FrameShape& shape);
 
-// The wide shuffle loop where there is one and the processor has AVX2,
+// Whether this processor has AVX-512 with its byte permutes (VBMI).
+bool processor_has_byte_permutes();
+
+// The loop whose mean takes 4 to 16 frames a step with AVX-512's byte
+// permutes, for a shape of 2-byte or 3-byte samples or of 32-bit stereo
+// whose answers mix (3-byte ones of 3 to 5 channels not halved);
+// nullptr otherwise, and on processors of another family. Only for a
+// processor that has them.
+FrameLoop permute_frame_loop(const FrameShape& shape);
+
+// The permute loop where there is one and the processor has the permutes,
+// else the wide shuffle loop where there is one and the processor has AVX2,
 // else the shuffle loop where there is one and the processor has SSSE3,
 // else the SSE2 loop where there is one, else the portable one.
 FrameLoop frame_loop_for(const FrameShape& shape);

@@ -287,19 +287,30 @@ template <unsigned kChannels, unsigned kPasses>
     return done;
 }
 
-// Whether the answers mix with mean_frames, one frame a load: 3 to 5
-// channels, or stereo that is halved and not narrowed.
+// Whether the answers mix with mean_frames, one or two frames a load:
+// every mix but that of narrowed stereo, which has a loop of its own.
 template <unsigned kChannels, unsigned kPasses>
-constexpr bool means_frame_by_load()
+constexpr bool means_by_lanes()
 {
     constexpr bool mixes = (kPasses & kMixPass) != 0 && kChannels > 1;
     constexpr bool narrowed_stereo = kChannels == 2 && (kPasses & kNarrowPass) != 0;
-    return mixes && !narrowed_stereo && !MeanStep<kChannels, kPasses>::pairs;
+    return mixes && !narrowed_stereo;
 }
 
 [[gnu::target("avx2")]] inline __m256i broadcast16(const Bytes16& bytes)
 {
     return _mm256_broadcastsi128_si256(load16(bytes.data()));
+}
+
+// The 32-bit lanes of both halves that hold the eight frames' means, one
+// after the other: three of each half for 3-byte means, one for bytes.
+template <unsigned kOutSample>
+[[gnu::target("avx2")]] inline __m256i joined_halves()
+{
+    if constexpr (kOutSample == 1)
+        return _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+    else
+        return _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
 }
 
 // mean_frames with AVX2: eight frames a step, each 128-bit half of a
@@ -309,7 +320,8 @@ template <unsigned kChannels, unsigned kPasses>
 [[gnu::target("avx2")]] unsigned wide_mean_frames(unsigned frames)
 {
     using Step = MeanStep<kChannels, kPasses>;
-    static_assert(means_frame_by_load<kChannels, kPasses>());
+    static_assert(means_by_lanes<kChannels, kPasses>());
+    static_assert(Step::out_sample == 1 || Step::out_sample == 3);
     static constexpr auto kLow = lane_shuffle<kChannels, kPasses>(0);
     static constexpr auto kHigh = lane_shuffle<kChannels, kPasses>(4);
     static constexpr Bytes16 kPack = pack_lanes<kChannels, kPasses>();
@@ -318,27 +330,38 @@ template <unsigned kChannels, unsigned kPasses>
     const __m256i high_mask = broadcast16(kHigh.first);
     const __m256i high_flip = broadcast16(kHigh.second);
     const __m256i pack = broadcast16(kPack);
+    const __m256i join = joined_halves<Step::out_sample>();
     const __m256i reciprocal = _mm256_set1_epi32(static_cast<int>(Step::reciprocal));
     const __m256i odd_lanes = _mm256_set_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
     const __m256i out_flip = _mm256_set1_epi32(Step::narrows ? 0 : static_cast<int>(Step::lane_flip));
     constexpr std::size_t kFrame = Step::in_step;
+    constexpr std::size_t kLoadStep = Step::frames_per_load * kFrame;
+    constexpr std::size_t kLastByte = (Step::loads - 1) * kLoadStep + 4 * kFrame + 16;
 
     unsigned done = 0;
     std::size_t in_at = 0;
-    while (done + 8 <= frames && in_at + 7 * kFrame + 16 <= kInputBufferSize) {
-        // Register l holds frame l in its low half and frame l + 4 in its
-        // high half.
-        __m256i lanes[4];
-        for (unsigned l = 0; l < 4; ++l) {
-            const std::uint8_t* at = input_buffer + in_at + l * kFrame;
+    while (done + 8 <= frames && in_at + kLastByte <= kInputBufferSize) {
+        // Register l holds in its low half what mean_frames loads for
+        // frames 0 to 3, and in its high half the same for frames 4 to 7.
+        __m256i lanes[Step::loads];
+        for (unsigned l = 0; l < Step::loads; ++l) {
+            const std::uint8_t* at = input_buffer + in_at + l * kLoadStep;
             const __m256i loaded = _mm256_inserti128_si256(_mm256_castsi128_si256(load16(at)), load16(at + 4 * kFrame), 1);
             lanes[l] = _mm256_xor_si256(_mm256_shuffle_epi8(loaded, low_mask), low_flip);
             if constexpr (kChannels > 4)
                 lanes[l] = _mm256_add_epi32(lanes[l], _mm256_xor_si256(_mm256_shuffle_epi8(loaded, high_mask), high_flip));
         }
-        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[0], lanes[1]), _mm256_unpackhi_epi32(lanes[0], lanes[1]));
-        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[2], lanes[3]), _mm256_unpackhi_epi32(lanes[2], lanes[3]));
-        const __m256i sums = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+        __m256i sums;
+        if constexpr (Step::pairs) {
+            const __m256 first = _mm256_castsi256_ps(lanes[0]);
+            const __m256 second = _mm256_castsi256_ps(lanes[1]);
+            sums = _mm256_add_epi32(_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))));
+        } else {
+            const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[0], lanes[1]), _mm256_unpackhi_epi32(lanes[0], lanes[1]));
+            const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(lanes[2], lanes[3]), _mm256_unpackhi_epi32(lanes[2], lanes[3]));
+            sums = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+        }
         __m256i means;
         if constexpr (Step::power_of_two) {
             means = _mm256_srli_epi32(sums, Step::shift);
@@ -347,12 +370,17 @@ template <unsigned kChannels, unsigned kPasses>
             const __m256i odd = _mm256_and_si256(_mm256_mul_epu32(_mm256_srli_epi64(sums, 32), reciprocal), odd_lanes);
             means = _mm256_or_si256(even, odd);
         }
+        // Each half packs its four frames' means into its first lanes;
+        // those of both halves are then joined and stored at once.
         means = _mm256_shuffle_epi8(_mm256_xor_si256(means, out_flip), pack);
-
-        // Each half holds four frames' means.
+        means = _mm256_permutevar8x32_epi32(means, join);
         std::uint8_t* out = output_buffer + std::size_t{done} * Step::out_sample;
-        store_four_means<Step::narrows>(out, _mm256_castsi256_si128(means));
-        store_four_means<Step::narrows>(out + 4 * Step::out_sample, _mm256_extracti128_si256(means, 1));
+        if constexpr (Step::out_sample == 1) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(means));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(means));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(means, 1));
+        }
         done += 8;
         in_at += 8 * kFrame;
     }
@@ -379,12 +407,12 @@ template <unsigned kChannels, unsigned kPasses, bool kWide>
 }
 
 // No loop of its own where the answers leave the frames as they are; a
-// wide one only where the mean takes a frame a load.
+// wide one only where the mean takes one or two frames a load.
 template <unsigned kChannels, unsigned kPasses, bool kWide>
 constexpr FrameLoop shuffle_loop()
 {
     constexpr bool changes = (kPasses & (kNarrowPass | kHalvePass)) != 0 || ((kPasses & kMixPass) != 0 && kChannels > 1);
-    if constexpr (kWide ? means_frame_by_load<kChannels, kPasses>() : changes)
+    if constexpr (kWide ? means_by_lanes<kChannels, kPasses>() : changes)
         return shuffle_block<kChannels, kPasses, kWide>;
     else
         return nullptr;

@@ -70,7 +70,7 @@ WriteBehind::WriteBehind(host::File& file, std::uint64_t size_limit)
 {
     if (!m_reserves)
         return;
-    m_buffer = pages::PageBuffer(kBufferBytes + pages::kPageBytes + pages::kCopyBand, 0);
+    m_buffer = pages::PageBuffer(kRunBytes + pages::kPageBytes + pages::kCopyBand, 0);
     m_slot = end_writes_buffers_out() ? take_slot(this) : -1;
     if (m_slot < 0) {
         m_reserves = false;
@@ -97,8 +97,12 @@ bool WriteBehind::gather(std::uint64_t position, const void* bytes, std::size_t 
         write_out();
         return false;
     }
-    if (m_length > 0 && (position != m_start + m_length || m_length + count > kBufferBytes)) {
+    if (m_length > 0 && position != m_start + m_length) {
         write_out();
+        if (m_error != 0)
+            return false;
+    } else if (m_length > 0 && reaches_block_end()) {
+        write_out_to_block_end(bytes);
         if (m_error != 0)
             return false;
     }
@@ -110,8 +114,14 @@ bool WriteBehind::gather(std::uint64_t position, const void* bytes, std::size_t 
     }
     std::memcpy(gathered() + m_length, bytes, count);
     m_length += count;
-    m_published.store(m_start | (std::uint64_t{m_length} << 32), std::memory_order_release);
+    publish();
     return true;
+}
+
+void WriteBehind::publish()
+{
+    m_published.store(m_start | (std::uint64_t{m_length} << kLengthShift) | (std::uint64_t{m_place} << kPlaceShift),
+                      std::memory_order_release);
 }
 
 bool WriteBehind::reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end)
@@ -147,6 +157,50 @@ void WriteBehind::write_out()
     m_published.store(0);
     wait_while_writing_at_end();
     m_length = 0;
+    keep_failure(written);
+}
+
+void WriteBehind::write_out_to_block_end(const void* next)
+{
+    const std::uint64_t block_end = (m_start / kBufferBytes + 1) * kBufferBytes;
+    const std::size_t whole = static_cast<std::size_t>(block_end - m_start);
+    const std::size_t kept = m_length - whole;
+    // The kept bytes go to the buffer's start, the place of their offset (a
+    // page's start), or kCopyBand further on where the program's next bytes
+    // would be copied in behind them from 1 to kCopyBand - 1 bytes before.
+    std::size_t place = 0;
+    if (pages::in_copy_band(m_buffer.data() + place + kept, next))
+        place += pages::kCopyBand;
+    // A run too short before the block's end for them to move out of their
+    // own way goes out whole.
+    if (place + kept > m_place + whole) {
+        write_out();
+        return;
+    }
+    const host::Written written = m_file.write_at(gathered(), whole, m_start);
+    if (!written.ok()) {
+        m_published.store(0);
+        wait_while_writing_at_end();
+        m_length = 0;
+        keep_failure(written);
+        return;
+    }
+    // While they move, the end of the process finds them where they were:
+    // the copy overwrites the start of the run just written, not them.
+    m_moving_from.store(m_place + whole, std::memory_order_relaxed);
+    m_published.store(block_end | (std::uint64_t{kept} << kLengthShift) | (std::uint64_t{kMovingPlace} << kPlaceShift),
+                      std::memory_order_release);
+    wait_while_writing_at_end();
+    std::memcpy(m_buffer.data() + place, gathered() + whole, kept);
+    m_start = block_end;
+    m_length = kept;
+    m_place = place;
+    publish();
+    wait_while_writing_at_end();
+}
+
+void WriteBehind::keep_failure(const host::Written& written)
+{
     if (!written.ok() && m_error == 0) {
         m_error = written.error.number;
         m_failed_at = m_start + written.bytes;
@@ -170,10 +224,13 @@ int WriteBehind::take_error() { return std::exchange(m_error, 0); }
 
 void WriteBehind::write_out_at_end() const
 {
-    const std::uint64_t published = m_published.load();
-    const std::size_t length = static_cast<std::size_t>(published >> 32);
+    const std::uint64_t published = m_published.load(std::memory_order_acquire);
+    const auto length = static_cast<std::size_t>((published >> kLengthShift) & ((1u << kLengthBits) - 1));
+    auto place = static_cast<std::size_t>(published >> kPlaceShift);
+    if (place == kMovingPlace)
+        place = m_moving_from.load(std::memory_order_relaxed);
     if (length > 0)
-        m_file.write_at(gathered(), length, published & UINT32_MAX);
+        m_file.write_at(m_buffer.data() + place, length, published & UINT32_MAX);
     // Then the space reserved past the file's end goes back, as at a close:
     // the file is cut to its own length (fstat and ftruncate are safe in a
     // signal handler). A file with nothing reserved is not touched.

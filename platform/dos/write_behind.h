@@ -1,6 +1,9 @@
 // What a disk cache holds back of one file open for writing: the program's
 // writes gathered in one buffer and handed to the host in one call, behind
-// space that the host has reserved for them.
+// space that the host has reserved for them. A run of writes goes out in
+// blocks that end where the file's blocks of kBufferBytes end, the bytes
+// after such an end kept for the next block, so that the host writes whole
+// pages into the file, in the pieces that it reads and writes fastest.
 //
 // A write is gathered only where all of its bytes lie in space already
 // reserved for the file (reserved without changing the file's size, ahead
@@ -32,6 +35,7 @@
 #include <cstdint>
 
 #include "bytes/page_buffer.h"
+#include "platform/host/host_result.h"
 
 namespace host {
 class File;
@@ -44,6 +48,9 @@ public:
     // 128 KiB: the same block as the read cache's, so that a host write
     // moves as much as a host read.
     static constexpr std::size_t kBufferBytes = std::size_t{128} << 10;
+    // A run reaches at most a write of kBufferBytes past a block's end
+    // before that block goes out.
+    static constexpr std::size_t kRunBytes = 2 * kBufferBytes;
     static constexpr std::uint64_t kFirstReservation = kBufferBytes;
     static constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 20;
 
@@ -81,7 +88,31 @@ public:
     void write_out_at_end() const;
 
 private:
+    // m_start, m_length and m_place as one word for the end of the
+    // process: the start in the low 32 bits, the length (up to kRunBytes)
+    // in the next kLengthBits, the place above them.
+    static constexpr unsigned kLengthShift = 32;
+    static constexpr unsigned kLengthBits = 19;
+    static constexpr unsigned kPlaceShift = kLengthShift + kLengthBits;
+    static_assert(kRunBytes < (std::size_t{1} << kLengthBits));
+    // The place that says the run's bytes lie at m_moving_from, where the
+    // bytes kept past a block's end wait to move to the buffer's start.
+    static constexpr std::size_t kMovingPlace = (std::size_t{1} << (64 - kPlaceShift)) - 1;
+    static_assert(pages::kPageBytes + pages::kCopyBand < kMovingPlace);
+
     bool reserve(std::uint64_t position, std::uint64_t end, std::uint64_t limit_end);
+    // Whether the run has reached the end of the file's block of
+    // kBufferBytes that it started in.
+    bool reaches_block_end() const { return m_start % kBufferBytes + m_length >= kBufferBytes; }
+    // Hands the host the run up to its block's end and keeps the bytes after
+    // it as the next run, which the bytes at next follow: a host write that
+    // ends inside a page of the file costs the host more than one that ends
+    // at a page's end (on ext4, 50 MB in 128 KiB writes 44 bytes past each
+    // page took half as long again), and one of whole aligned blocks the
+    // least.
+    void write_out_to_block_end(const void* next);
+    void keep_failure(const host::Written& written);
+    void publish();
     std::uint8_t* gathered() const { return m_buffer.data() + m_place; }
 
     host::File& m_file;
@@ -103,9 +134,9 @@ private:
     std::atomic<bool> m_holds_reservation{false};
     int m_error = 0;
     std::uint64_t m_failed_at = 0;
-    // m_start and m_length as one word for the end of the process: the
-    // start in the low 32 bits, the length in the high ones.
+    // The run as one word (kLengthShift) for the end of the process.
     std::atomic<std::uint64_t> m_published{0};
+    std::atomic<std::size_t> m_moving_from{0};
     int m_slot = -1;
 };
 

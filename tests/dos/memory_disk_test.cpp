@@ -204,11 +204,13 @@ TEST_F(MemoryDiskTest, EveryKindOfFullDiskGivesAShortWrite)
 // the disk took. Other calls meanwhile do not fail for it.
 TEST_F(MemoryDiskTest, AFullDiskAtAWriteOutGivesTheNextWriteShort)
 {
-    const std::string gathered = std::string(60000, 'a') + std::string(60000, 'b');
+    // Past the end of the file's first block, which the next write sends
+    // out.
+    const std::string gathered = std::string(60000, 'a') + std::string(60000, 'b') + std::string(20000, 'd');
     const struct {
         const char* what;
         std::function<void(test_support::MemoryFileSystem&)> fill;
-        bool at_size_query;  // else at the write that no longer fits beside them
+        bool at_size_query;  // else at the next write
         std::size_t taken;   // of the gathered bytes
     } cases[] = {
         {"ENOSPC at a write", [](test_support::MemoryFileSystem& d) { d.set_capacity(100000); }, false, 100000},
@@ -227,6 +229,7 @@ TEST_F(MemoryDiskTest, AFullDiskAtAWriteOutGivesTheNextWriteShort)
         const dos::Handle h = out.value();
         ASSERT_EQ(program.files.write(h, gathered.data(), 60000).value(), 60000u);
         ASSERT_EQ(program.files.write(h, gathered.data() + 60000, 60000).value(), 60000u);
+        ASSERT_EQ(program.files.write(h, gathered.data() + 120000, 20000).value(), 20000u);
         EXPECT_EQ(files.bytes_of("/disk/OUT.BIN"), "") << "gathered";
         c.fill(files);
         if (c.at_size_query) {

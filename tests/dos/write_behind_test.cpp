@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bytes/page_buffer.h"
 #include "platform/dos/files.h"
@@ -244,9 +247,11 @@ TEST_F(WriteBehindTest, AFailedWriteOutIsTheErrorOfTheNextCallOnTheHandle)
     for (const auto& call : calls) {
         SCOPED_TRACE(call.call);
         const dos::Handle out = create("out.bin");
-        // Both are gathered; a third as long would no longer fit beside them.
+        // All are gathered, past the end of the file's first block, which
+        // the next write sends out.
         write(out, std::string(60000, 'a'));
         write(out, std::string(60000, 'b'));
+        write(out, std::string(20000, 'd'));
         break_descriptor("out.bin");
         EXPECT_EQ(call.make(*files, out), dos::kGeneralFailure);
         EXPECT_TRUE(files->close_all().empty()) << "reported once";
@@ -262,6 +267,101 @@ TEST_F(WriteBehindTest, AFailedWriteOutThatNoCallReportsNamesTheFileAtTheEnd)
     ASSERT_EQ(unwritten.size(), 1u);
     EXPECT_EQ(unwritten[0].host_path, dir->file("out.bin"));
     EXPECT_EQ(unwritten[0].host_errno, ESPIPE);
+}
+
+// A file held in memory that keeps the host writes made to it.
+class RecordingFile final : public host::File {
+public:
+    struct HostWrite {
+        std::uint64_t offset;
+        std::size_t count;
+    };
+
+    host::Result<std::size_t> read_at(void*, std::size_t, std::uint64_t) override
+    {
+        return host::Result<std::size_t>::failure(EBADF);
+    }
+    host::Written write_at(const void* bytes, std::size_t count, std::uint64_t offset) override
+    {
+        if (offset + count > m_bytes.size())
+            m_bytes.resize(offset + count);
+        std::memcpy(m_bytes.data() + offset, bytes, count);
+        m_writes.push_back({offset, count});
+        return host::Written{count, {}};
+    }
+    host::Result<std::size_t> read(void*, std::size_t) override { return host::Result<std::size_t>::failure(ESPIPE); }
+    host::Written write(const void*, std::size_t) override { return host::Written{0, host::Error{ESPIPE, {}}}; }
+    host::Status seek(std::uint64_t) override { return host::Status::failure(ESPIPE); }
+    host::Result<host::FileStatus> status() const override
+    {
+        host::FileStatus status;
+        status.kind = host::FileKind::regular;
+        status.size_bytes = m_bytes.size();
+        return status;
+    }
+    host::Status truncate(std::uint64_t size_bytes) override
+    {
+        m_bytes.resize(size_bytes);
+        return {};
+    }
+    bool keeps_reservations() const override { return true; }
+    host::Status reserve(std::uint64_t, std::uint64_t) override { return {}; }
+    bool try_lock(host::FileLock) override { return true; }
+    host::Status close() override { return {}; }
+
+    const std::string& bytes() const { return m_bytes; }
+    const std::vector<HostWrite>& writes() const { return m_writes; }
+
+private:
+    std::string m_bytes;
+    std::vector<HostWrite> m_writes;
+};
+
+// Runs of writes of any length from any place go to the host in blocks
+// that end at the ends of the file's blocks of the buffer's size, after a
+// run's first host write (which goes out whole where its bytes past a
+// block's end could not move out of their own way: a run that starts just
+// before one); the end of the process halfway into a block loses nothing.
+TEST(WriteBehindBlocks, RunsReachTheHostInBlocksThatEndAtTheFilesBlockEnds)
+{
+    constexpr std::size_t kBlock = dos::WriteBehind::kBufferBytes;
+    std::mt19937 random(29);
+    const struct {
+        std::uint64_t start;
+        std::size_t largest_write;
+    } runs[] = {{44, 3072}, {0, 65535}, {kBlock - 100, 60000}, {7, 1}, {3 * kBlock + 4095, 32768}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE("a run from " + std::to_string(run.start));
+        RecordingFile file;
+        dos::WriteBehind behind(file, UINT64_MAX);
+        std::string expected(run.start, '\0');
+        std::uint64_t position = run.start;
+        while (position < run.start + 5 * kBlock / 2) {
+            const std::size_t count = 1 + random() % run.largest_write;
+            std::string bytes(count, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(random());
+            ASSERT_TRUE(behind.gather(position, bytes.data(), count, UINT32_MAX));
+            expected += bytes;
+            position += count;
+        }
+        // What is gathered goes out at the end of the process too.
+        behind.write_out_at_end();
+        EXPECT_TRUE(file.bytes().substr(run.start) == expected.substr(run.start));
+
+        const auto& writes = file.writes();
+        ASSERT_GE(writes.size(), 2u);
+        for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
+            SCOPED_TRACE("host write " + std::to_string(i));
+            if (i > 0 || run.start % kBlock + run.largest_write < kBlock) {
+                EXPECT_EQ((writes[i].offset + writes[i].count) % kBlock, 0u);
+            }
+            EXPECT_LE(writes[i].count, kBlock);
+            EXPECT_EQ(writes[i + 1].offset, writes[i].offset + writes[i].count);
+        }
+        EXPECT_EQ(writes.front().offset, run.start);
+        EXPECT_EQ(writes.back().offset + writes.back().count, position);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the portable loops (which every processor can fall back on), the SSE2
 // loops that mix or narrow 16-bit and 32-bit samples and, where the processor has
 // SSSE3, the byte-shuffle loops of 3-byte samples (with AVX2, their wide
-// means too).
+// means too) and, with AVX-512's byte permutes, the means of 2-byte and
+// 3-byte samples and of 32-bit stereo.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -68,8 +69,10 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     std::mt19937 random(4711);
     const bool shuffles = zinto::processor_has_byte_shuffle();
     const bool wide = zinto::processor_has_wide_vectors();
+    const bool permutes = zinto::processor_has_byte_permutes();
     unsigned shuffle_loops = 0;
     unsigned wide_loops = 0;
+    unsigned permute_loops = 0;
     unsigned sse2_loops = 0;
     for (unsigned width = 1; width <= 16; ++width) {
         for (unsigned channels = 1; width * channels <= 16; ++channels) {
@@ -108,6 +111,11 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
                         ++wide_loops;
                         EXPECT_TRUE(run_loop(wide_shuffle, shape, data, frames) == expected) << "wide, " << where;
                     }
+                    const FrameLoop permute = zinto::permute_frame_loop(shape);
+                    if (permute && permutes) {
+                        ++permute_loops;
+                        EXPECT_TRUE(run_loop(permute, shape, data, frames) == expected) << "permutes, " << where;
+                    }
                 }
             }
         }
@@ -119,8 +127,15 @@ TEST(FrameLoops, EveryShapeAndAnswerSetMatchesTheFrameByFrameReading)
     }
     if (wide) {
         // The four answer sets that mix 3-byte samples of 3, 4 and 5
-        // channels, and halved stereo mixed alone, four data sets each.
-        EXPECT_EQ(wide_loops, 4u * (3 * 4 + 1));
+        // channels, and stereo mixed alone and mixed and halved, four data
+        // sets each.
+        EXPECT_EQ(wide_loops, 4u * (3 * 4 + 2));
+    }
+    if (permutes) {
+        // The four answer sets that mix 2-byte samples of 2 to 8 channels,
+        // 3-byte stereo and 32-bit stereo, and the two that mix 3-byte
+        // samples of 3 to 5 channels without halving, four data sets each.
+        EXPECT_EQ(permute_loops, 4u * (7 * 4 + 4 + 4 + 3 * 2));
     }
 #if defined(__x86_64__)
     // Four data sets each: the four answer sets that mix, of 16-bit
@@ -138,11 +153,11 @@ TEST(FrameLoops, OnlyThreeByteSamplesHaveShuffleLoops)
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(4, 2, true, false, false)), nullptr);
     EXPECT_EQ(zinto::shuffle_frame_loop(shape_of(3, 2, false, false, false)), nullptr);
     if (zinto::processor_has_byte_shuffle())
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, false, false)),
-                  zinto::shuffle_frame_loop(shape_of(3, 2, true, false, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, false, true, false)),
+                  zinto::shuffle_frame_loop(shape_of(3, 2, false, true, false)));
     else
-        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, true, false, false)),
-                  zinto::portable_frame_loop(shape_of(3, 2, true, false, false)));
+        EXPECT_EQ(zinto::frame_loop_for(shape_of(3, 2, false, true, false)),
+                  zinto::portable_frame_loop(shape_of(3, 2, false, true, false)));
 }
 
 // The shuffle loops divide the sum of a frame's samples by multiplying with
