@@ -108,9 +108,11 @@ constexpr Bytes64 pack_frame_lanes()
 
 // GCC 12's AVX-512 operations start their results from a register left
 // undefined on purpose, which it then warns of as maybe used uninitialised
-// wherever they are inlined.
+// wherever they are inlined. Clang has no such warning.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 [[gnu::target(ZINTO_PERMUTES)]] inline __m512i load64(const std::uint8_t* at) { return _mm512_loadu_si512(at); }
 
