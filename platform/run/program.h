@@ -60,10 +60,10 @@ struct ProgramOptions {
 
 // Runs a program to its end and gives its exit code: 0 after --help or
 // --version without starting the machine; 2 without running it for an
-// unknown host option, a bad setting or a current directory that drive C:
-// cannot hold; the error number after "Runtime error NNN" on standard error
-// for a fatal run-time error; with --strict, 1 in place of 0 where the
-// program met a refusal or an error.
+// unknown host option, a bad setting or a current directory outside the
+// folder of its drive; the error number after "Runtime error NNN" on
+// standard error for a fatal run-time error; with --strict, 1 in place of
+// 0 where the program met a refusal or an error.
 int run_program(int argc, char** argv, const ProgramMain& program, const ProgramOptions& options = {});
 
 }  // namespace run
