@@ -27,51 +27,23 @@
 #include "platform/host/files/windows_paths.h"
 #include "platform/sound/hold_resampler.h"
 #include "tests/support/temp_dir.h"
+#include "tests/windows/piped_run.h"
 
 namespace {
 
 using test_support::TempDir;
 
-struct ProbeRun {
-    DWORD exit_code = 0xFFFFFFFF;
-    std::string err;
-};
+using test_support::PipedRun;
 
 // Runs the probe in the folder, its standard error read through a pipe.
 // What Wine's ALSA library itself prints goes to the test's own output.
-ProbeRun run_probe(const TempDir& dir, const std::vector<std::string>& args)
+PipedRun run_probe(const TempDir& dir, const std::vector<std::string>& args)
 {
-    ProbeRun run;
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE read_end = nullptr;
-    HANDLE write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherited, 0))
-        return run;
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = write_end;
     std::wstring command = L"\"" + *host::windows_path(WAVE_PROBE_BINARY) + L"\"";
     for (const std::string& arg : args)
         command += L" " + *host::windows_path(arg);
     const std::wstring folder = *host::windows_path(dir.path());
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        folder.c_str(), &startup, &process);
-    CloseHandle(write_end);
-    if (started) {
-        char buffer[256];
-        DWORD got = 0;
-        while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            run.err.append(buffer, got);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.exit_code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(read_end);
-    return run;
+    return test_support::run_piped(command, test_support::PipedStream::error, folder.c_str());
 }
 
 void write_sound_config(const TempDir& dir, const std::string& text) { dir.write("sound.conf", text); }
@@ -151,13 +123,13 @@ TEST_F(WindowsAudio, BothDefaultDevicesOpenFirstAndAlone)
         input += std::string("\x00\xB3", 2);  // the 8-bit sample 33h
     m_dir.write("input.raw", input);
     m_dir.write("samples.raw", pattern(100));
-    const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw"});
+    const PipedRun played = run_probe(m_dir, {"play", "8000", "samples.raw"});
     EXPECT_EQ(played.exit_code, 0u);
-    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(played.text, "");
     EXPECT_TRUE(sounding_frames(m_dir.read("played.raw")) == sounding_frames(held_frames(pattern(100), 8000)));
-    const ProbeRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw"});
+    const PipedRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw"});
     EXPECT_EQ(captured.exit_code, 0u);
-    EXPECT_EQ(captured.err, "");
+    EXPECT_EQ(captured.text, "");
     EXPECT_EQ(m_dir.read("captured.raw"), "\x33\x33\x33\x33");
 }
 
@@ -171,9 +143,9 @@ TEST_F(WindowsAudio, PlaysTheHeldSamplesAt48000Hz)
         // A quarter of a second at most, since the device plays in real time.
         const std::string samples = pattern(std::min<std::size_t>(4000, static_cast<std::size_t>(std::stod(rate) / 4)));
         m_dir.write("samples.raw", samples);
-        const ProbeRun run = run_probe(m_dir, {"play", rate, "samples.raw"});
-        ASSERT_EQ(run.exit_code, 0u) << rate << ": " << run.err;
-        EXPECT_EQ(run.err, "") << rate;
+        const PipedRun run = run_probe(m_dir, {"play", rate, "samples.raw"});
+        ASSERT_EQ(run.exit_code, 0u) << rate << ": " << run.text;
+        EXPECT_EQ(run.text, "") << rate;
         const std::string expected = held_frames(samples, std::stod(rate));
         const std::string played = m_dir.read("played.raw");
         EXPECT_GE(played.size(), expected.size()) << rate;
@@ -193,9 +165,9 @@ TEST_F(WindowsAudio, CapturesFromTheDevice)
         input += std::string("\x00\xB3", 2);
     m_dir.write("input.raw", input);
     for (const std::string rate : {"2000", "8000", "22050"}) {
-        const ProbeRun run = run_probe(m_dir, {"capture", rate, "1500", "captured.raw"});
-        ASSERT_EQ(run.exit_code, 0u) << rate << ": " << run.err;
-        EXPECT_EQ(run.err, "") << rate;
+        const PipedRun run = run_probe(m_dir, {"capture", rate, "1500", "captured.raw"});
+        ASSERT_EQ(run.exit_code, 0u) << rate << ": " << run.text;
+        EXPECT_EQ(run.text, "") << rate;
         EXPECT_EQ(m_dir.read("captured.raw"), std::string(1500, '\x33')) << rate;
     }
 }
@@ -228,9 +200,9 @@ TEST_F(WindowsAudio, MissingDeviceRefusesOrFallsBack)
          "the DAC's input is silent\n"},
     };
     for (const auto& c : cases) {
-        const ProbeRun run = run_probe(m_dir, c.args);
+        const PipedRun run = run_probe(m_dir, c.args);
         EXPECT_EQ(run.exit_code, c.exit_code) << c.err;
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.text, c.err);
     }
     EXPECT_EQ(m_dir.read("captured.raw"), "\x80\x80\x80\x80");
 }
@@ -245,13 +217,13 @@ TEST_F(WindowsAudio, WithoutWinmmADefaultDeviceIsSilentWithOneLine)
         GTEST_SKIP() << "winmm.dll is there";
     }
     m_dir.write("samples.raw", pattern(100));
-    const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "default"});
+    const PipedRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "default"});
     EXPECT_EQ(played.exit_code, 0u);
-    EXPECT_EQ(played.err, "VPC_DAC_OUT: no playback device (winmm.dll cannot be loaded: Windows error 126), the "
+    EXPECT_EQ(played.text, "VPC_DAC_OUT: no playback device (winmm.dll cannot be loaded: Windows error 126), the "
                           "DAC's output is not played\n");
-    const ProbeRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw", "default"});
+    const PipedRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw", "default"});
     EXPECT_EQ(captured.exit_code, 0u);
-    EXPECT_EQ(captured.err, "VPC_DAC_IN: no capture device (winmm.dll cannot be loaded: Windows error 126), the "
+    EXPECT_EQ(captured.text, "VPC_DAC_IN: no capture device (winmm.dll cannot be loaded: Windows error 126), the "
                             "DAC's input is silent\n");
     EXPECT_EQ(m_dir.read("captured.raw"), "\x80\x80\x80\x80");
 }
@@ -270,24 +242,24 @@ TEST_F(WindowsAudio, NamedDeviceIsTheOneOpened)
     m_dir.write("samples.raw", samples);
     for (const std::string name : {"0", "Out"}) {
         DeleteFileW(host::windows_path(m_dir.file("played.raw"))->c_str());
-        const ProbeRun run = run_probe(m_dir, {"play", "8000", "samples.raw", "device=" + name});
-        ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.err;
+        const PipedRun run = run_probe(m_dir, {"play", "8000", "samples.raw", "device=" + name});
+        ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.text;
         EXPECT_TRUE(sounding_frames(m_dir.read("played.raw")) == sounding_frames(held_frames(samples, 8000)))
             << name;
     }
     for (const std::string name : {"0", "In"}) {
-        const ProbeRun run = run_probe(m_dir, {"capture", "8000", "400", "captured.raw", "device=" + name});
-        ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.err;
+        const PipedRun run = run_probe(m_dir, {"capture", "8000", "400", "captured.raw", "device=" + name});
+        ASSERT_EQ(run.exit_code, 0u) << name << ": " << run.text;
         EXPECT_EQ(m_dir.read("captured.raw"), std::string(400, '\x5A')) << name;
     }
-    const ProbeRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "device=Speakers"});
+    const PipedRun played = run_probe(m_dir, {"play", "8000", "samples.raw", "device=Speakers"});
     EXPECT_EQ(played.exit_code, 2u);
-    EXPECT_EQ(played.err,
+    EXPECT_EQ(played.text,
               "VPC_DAC_OUT: no playback device: cannot open the waveOut device Speakers: Windows has no such waveOut "
               "device\n");
-    const ProbeRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw", "device=7"});
+    const PipedRun captured = run_probe(m_dir, {"capture", "8000", "4", "captured.raw", "device=7"});
     EXPECT_EQ(captured.exit_code, 2u);
-    EXPECT_EQ(captured.err,
+    EXPECT_EQ(captured.text,
               "VPC_DAC_IN: no capture device: cannot open the waveIn device 7: Windows has no such waveIn device\n");
 }
 
