@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/sound/hold_resampler.h"
 #include "tests/support/run_process.h"
+#include "tests/support/s16_words.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,13 +84,7 @@ std::string held_frames(const std::string& samples, const std::vector<double>& r
         start = times.time_of(end - at);
         at = end;
     }
-    std::string bytes;
-    for (double frame : frames) {
-        const auto word = static_cast<std::uint16_t>(std::clamp(std::lround(frame * 32768), -32768L, 32767L));
-        bytes += static_cast<char>(word & 0xFF);
-        bytes += static_cast<char>(word >> 8);
-    }
-    return bytes;
+    return test_support::s16_words(frames);
 }
 
 std::string describe_played(const std::string& played, const std::string& expected)

@@ -18,7 +18,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,6 +25,7 @@
 
 #include "platform/host/files/windows_paths.h"
 #include "platform/sound/hold_resampler.h"
+#include "tests/support/s16_words.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/piped_run.h"
 
@@ -74,13 +74,7 @@ std::string held_frames(const std::string& samples, double rate_hz)
     sound::HoldResampler hold(48000, times.time_of(1), 0x80);
     std::vector<double> frames;
     hold.play(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size(), times, 1, frames);
-    std::string bytes;
-    for (double frame : frames) {
-        const auto word = static_cast<std::uint16_t>(std::clamp(std::lround(frame * 32768), -32768L, 32767L));
-        bytes += static_cast<char>(word & 0xFF);
-        bytes += static_cast<char>(word >> 8);
-    }
-    return bytes;
+    return test_support::s16_words(frames);
 }
 
 // The 16-bit frames other than silence. Where the probe's device thread
