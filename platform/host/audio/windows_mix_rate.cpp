@@ -10,7 +10,10 @@
 #include <mmdeviceapi.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
+
+#include "platform/host/audio/windows_system_library.h"
 
 namespace host {
 
@@ -23,23 +26,16 @@ struct Com {
     decltype(&::CoTaskMemFree) free_memory;
 };
 
-template <typename Function>
-bool find(HMODULE module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-    return function != nullptr;
-}
-
 // Loaded once per process; null where it cannot be.
 const Com* com()
 {
     static const std::optional<Com> loaded = []() -> std::optional<Com> {
-        const HMODULE module = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const HMODULE module = load_system_library(L"ole32.dll");
         Com functions{};
-        if (module == nullptr || !find(module, "CoInitializeEx", functions.initialize) ||
-            !find(module, "CoUninitialize", functions.uninitialize) ||
-            !find(module, "CoCreateInstance", functions.create_instance) ||
-            !find(module, "CoTaskMemFree", functions.free_memory))
+        if (module == nullptr || !find_entry(module, "CoInitializeEx", functions.initialize) ||
+            !find_entry(module, "CoUninitialize", functions.uninitialize) ||
+            !find_entry(module, "CoCreateInstance", functions.create_instance) ||
+            !find_entry(module, "CoTaskMemFree", functions.free_memory))
             return std::nullopt;
         return functions;
     }();
